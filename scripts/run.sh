@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and starts the program from the build's program folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default
+if [ -x build/bin/velmaro ]; then
+  exec build/bin/velmaro "$@"
+else
+  echo "Everything is built in build/bin; the Velmaro program itself is not built yet."
+fi
