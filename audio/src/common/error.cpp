@@ -1,5 +1,5 @@
 // Thread-local last error and the version query; both work before the layer is initialised.
-#include "error.h"
+#include "common/error.h"
 
 #include "aul.h"
 

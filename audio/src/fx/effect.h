@@ -1,0 +1,29 @@
+// The built-in effects: each processes a channel's int16 block in place, in float inside, with
+// rounding and saturation on the way out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace aul::fx {
+
+class Effect {
+public:
+    virtual ~Effect() = default;
+
+    // Size of this type's parameter record (aul_fx_records.h).
+    virtual uint32_t recordSize() const = 0;
+    // Any thread, possibly while process() runs on another: values are clamped into range and take
+    // effect from the next processed block, smoothed so that a change does not click. Never blocks
+    // the processing thread.
+    virtual void setParameters(const void *record) = 0;
+    virtual void getParameters(void *record) const = 0;
+    // Pulling thread (real-time): in place, whole frames; never allocates or blocks.
+    // chans 1 or 2 (other counts: the first two are processed); any rate.
+    virtual void process(int16_t *samples, uint32_t frames, uint32_t chans, uint32_t rate) = 0;
+};
+
+// AUL_FX_* type; nullptr for a type we do not have. The effect starts with its default parameters.
+std::unique_ptr<Effect> createEffect(uint32_t type);
+
+} // namespace aul::fx
