@@ -27,6 +27,14 @@ Pcm dc(uint32_t rate, uint32_t channels, uint64_t frames, int16_t value);
 // Writes a WAV file. bits: 16, 24 or 32 (int), or -32 for 32-bit float. Returns false on failure.
 bool writeWav(const std::string &path, const Pcm &pcm, int bits = 16);
 
+// Compressed fixtures, encoded at test time through FFmpeg's libraries (never committed).
+enum class Codec {
+    Mp3, // libmp3lame in an MP3 file with its LAME header (encoder delay and padding recorded)
+    Wma, // wmav2 in an ASF (.wma) file
+};
+// Encodes `pcm` at `bitrate` bit/s. Returns false, with nothing usable at `path`, on failure.
+bool writeCompressed(const std::string &path, const Pcm &pcm, Codec codec, int bitrate = 128000);
+
 // A fresh temporary folder for one test (removed by the caller with removeTree if wanted).
 std::string makeTempDir(const std::string &prefix = "corvanta-test");
 void removeTree(const std::string &path);
