@@ -1,0 +1,36 @@
+// DelayLine: one channel's circular float history, for echo, chorus, flanger, the compressor's
+// look-ahead and the reverb. Sized once (power of two, so wrapping is a mask) when the effect learns
+// its rate; reading and writing never allocate.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace aul::fx {
+
+class DelayLine {
+public:
+    // Not real-time: makes room for lags up to maxLagFrames and clears the history.
+    void allocate(uint32_t maxLagFrames);
+    // Real-time.
+    void clear();
+
+    // Real-time.
+    void write(float x) {
+        buffer_[position_] = x;
+        position_ = (position_ + 1) & mask_;
+    }
+    // Real-time. Lag 1 is the sample written last; lag k the one written k writes ago.
+    float read(uint32_t lagFrames) const { return buffer_[(position_ - lagFrames) & mask_]; }
+    // Real-time. Fractional lag (>= 1), linearly interpolated; used where the lag is modulated.
+    float readFractional(float lagFrames) const;
+
+    uint32_t maxLagFrames() const { return mask_ > 1 ? mask_ - 1 : 0; }
+
+private:
+    std::vector<float> buffer_ = std::vector<float>(2, 0.0f);
+    uint32_t mask_ = 1;
+    uint32_t position_ = 0;
+};
+
+} // namespace aul::fx

@@ -1,0 +1,33 @@
+// EchoEffect: a delay line per side with its own delay and feedback; with pan delay on, the feedback
+// of each side goes into the other side's line, so repeats bounce left, right, left (ping-pong).
+// Delay changes fade between the old and new taps rather than bending the pitch of the repeats.
+#pragma once
+
+#include <cstdint>
+
+#include "aul_fx_records.h"
+#include "fx/delay_line.h"
+#include "fx/linear_ramp.h"
+#include "fx/record_effect.h"
+#include "fx/tap_crossfade.h"
+
+namespace aul::fx {
+
+class EchoEffect final : public RecordEffect<aul_fx_echo> {
+public:
+    EchoEffect();
+
+private:
+    aul_fx_echo clampRecord(const aul_fx_echo &r) const override;
+    void configure(uint32_t rateHz, uint32_t chans) override;
+    void applyParameters(const aul_fx_echo &r, bool immediate) override;
+    void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
+
+    DelayLine lines_[2];
+    TapCrossfade taps_[2];
+    LinearRamp wetFraction_;
+    LinearRamp feedbackFraction_;
+    LinearRamp swapAmount_; // 0 each side feeds itself back, 1 each side feeds the other
+};
+
+} // namespace aul::fx
