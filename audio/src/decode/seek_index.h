@@ -25,7 +25,6 @@ public:
     // the packet has none; such packets cannot be found again and are skipped.
     void offer(uint64_t packetIndex, uint64_t framesBefore, int64_t timestamp, int64_t bytePos);
 
-    bool empty() const { return points_.empty(); }
     // The last point whose packet starts at or before output frame `frame`; nullptr when none does.
     const SeekPoint *pointFor(uint64_t frame) const;
     // The last point at least `packetsBefore` packets before `point`, skipping `extraPoints` more points
