@@ -20,6 +20,9 @@ public:
     virtual void getParameters(void *record) const = 0;
     // Pulling thread (real-time): in place, whole frames; never allocates or blocks.
     // chans 1 or 2 (other counts: the first two are processed); any rate.
+    // The state is built for stereo 44100 Hz at creation; the first block of another rate or channel
+    // count rebuilds it (that block allocates, and the effect starts afresh). Rates outside
+    // 1000..768000 Hz leave the block untouched.
     virtual void process(int16_t *samples, uint32_t frames, uint32_t chans, uint32_t rate) = 0;
 };
 

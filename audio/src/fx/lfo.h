@@ -3,6 +3,7 @@
 // locked however the frequency changes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace aul::fx {
@@ -14,9 +15,9 @@ public:
 
     // Real-time.
     float phase() const { return static_cast<float>(phaseCycles_); }
-    void advance() {
-        phaseCycles_ += incrementCycles_;
-        if (phaseCycles_ >= 1.0) phaseCycles_ -= 1.0;
+    void advance(uint32_t frames) {
+        phaseCycles_ += incrementCycles_ * frames;
+        phaseCycles_ -= std::floor(phaseCycles_);
     }
 
     // Both shapes run -1..1 and start at 0 rising, so switching shape moves the delay only a little.

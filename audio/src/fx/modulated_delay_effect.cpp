@@ -45,6 +45,7 @@ void ModulatedDelayEffect::configure(uint32_t rateHz, uint32_t chans) {
         lastWet_[c] = 0.0f;
     }
     lfo_.reset();
+    controlFramesLeft_ = 0;
 }
 
 void ModulatedDelayEffect::applyParameters(const aul_fx_chorus &r, bool immediate) {
@@ -57,6 +58,9 @@ void ModulatedDelayEffect::applyParameters(const aul_fx_chorus &r, bool immediat
         delayFrames_.reset(r.delay_ms * static_cast<float>(rateHz()) / 1000.0f);
         rightOffsetCycles_.reset(static_cast<float>(r.phase - 2) * 0.25f);
         sineAmount_.reset(static_cast<float>(r.waveform));
+        for (uint32_t c = 0; c < 2; ++c)
+            lfoNow_[c] = lfoValue(lfo_.phase() + (c == 0 ? 0.0f : rightOffsetCycles_.value()), sineAmount_.value());
+        controlFramesLeft_ = 0;
     } else {
         wetFraction_.setTarget(r.wet_dry_mix / 100.0f, ramp);
         depthFraction_.setTarget(r.depth / 100.0f, ramp);
@@ -68,33 +72,45 @@ void ModulatedDelayEffect::applyParameters(const aul_fx_chorus &r, bool immediat
     lfo_.setFrequency(r.frequency, rateHz());
 }
 
+float ModulatedDelayEffect::lfoValue(float phaseCycles, float sineAmount) {
+    if (sineAmount == 1.0f) return Lfo::sine(phaseCycles);
+    const float tri = Lfo::triangle(phaseCycles);
+    if (sineAmount == 0.0f) return tri;
+    return tri + (Lfo::sine(phaseCycles) - tri) * sineAmount;
+}
+
 void ModulatedDelayEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
     for (uint32_t n = 0; n < frames; ++n, samples += stride) {
+        if (controlFramesLeft_ == 0) {
+            // The LFO runs at 10 Hz at most: evaluating it every few frames and interpolating in
+            // between is inaudible and saves a sine per frame and channel.
+            const float offset = rightOffsetCycles_.value();
+            const float sine = sineAmount_.value();
+            lfo_.advance(kLfoControlFrames);
+            const float phase = lfo_.phase();
+            for (uint32_t c = 0; c < chans; ++c) {
+                const float target = lfoValue(c == 0 ? phase : phase + offset, sine);
+                lfoStep_[c] = (target - lfoNow_[c]) / static_cast<float>(kLfoControlFrames);
+            }
+            controlFramesLeft_ = kLfoControlFrames;
+        }
+        --controlFramesLeft_;
+        rightOffsetCycles_.next();
+        sineAmount_.next();
         const float wet = wetFraction_.next();
         const float depth = depthFraction_.next();
         const float feedback = feedbackFraction_.next();
         const float delay = delayFrames_.next();
-        const float offset = rightOffsetCycles_.next();
-        const float sine = sineAmount_.next();
-        const float phase = lfo_.phase();
         for (uint32_t c = 0; c < chans; ++c) {
-            const float p = c == 0 ? phase : phase + offset;
-            float lfo;
-            if (sine == 1.0f)
-                lfo = Lfo::sine(p);
-            else if (sine == 0.0f)
-                lfo = Lfo::triangle(p);
-            else
-                lfo = Lfo::triangle(p) + (Lfo::sine(p) - Lfo::triangle(p)) * sine;
+            lfoNow_[c] += lfoStep_[c];
             const float x = toFloat(samples[c]);
             // Write before reading so that a delay of 0 returns the current input; the feedback
             // therefore goes round at least one frame late, which keeps the loop computable.
             lines_[c].write(x + feedback * lastWet_[c]);
-            const float y = lines_[c].readFractional(delay * (1.0f + depth * lfo) + 1.0f);
+            const float y = lines_[c].readFractional(delay * (1.0f + depth * lfoNow_[c]) + 1.0f);
             lastWet_[c] = y;
             samples[c] = toInt16(x + (y - x) * wet);
         }
-        lfo_.advance();
     }
 }
 

@@ -27,12 +27,18 @@ private:
     void configure(uint32_t rateHz, uint32_t chans) override;
     void applyParameters(const aul_fx_chorus &r, bool immediate) override;
     void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
+    static float lfoValue(float phaseCycles, float sineAmount);
+
+    static constexpr uint32_t kLfoControlFrames = 16;
 
     const float maxDelayMs_;
     const aul_fx_chorus defaults_;
     DelayLine lines_[2];
     float lastWet_[2] = {0.0f, 0.0f};
     Lfo lfo_;
+    uint32_t controlFramesLeft_ = 0;
+    float lfoNow_[2] = {0.0f, 0.0f};  // LFO value of this frame, per channel
+    float lfoStep_[2] = {0.0f, 0.0f}; // per-frame step towards the next control point
     LinearRamp wetFraction_;
     LinearRamp depthFraction_;
     LinearRamp feedbackFraction_;
