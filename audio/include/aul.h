@@ -25,8 +25,13 @@
  * remove, encoder stop) wait for a block of that channel being processed on another thread to finish,
  * and once they return no callback of the removed object runs again.
  * Safe inside a DSP callback or a stream procedure (never block on the pulling thread):
- *   aul_get_last_error, aul_channel_get_info, aul_channel_get_data on a recording, aul_wma_write.
- * Calling free/stop on the channel being processed from its own callback is not supported.
+ *   aul_get_last_error, aul_channel_get_info, aul_channel_get_data on a recording, aul_wma_write,
+ *   and the aul_attr_* calls (they take a spin lock held for a few instructions only).
+ * Structural calls (free, stop, mixer add/remove, DSP/effect set/remove) from inside a callback on a
+ * channel of the tree being pulled would wait for the block that is running them: not supported.
+ * The device thread never allocates, never touches files and never waits on a lock held for more than a
+ * few instructions. The update thread waits at most for one block of one channel; a file stream it
+ * pulls is decoded there.
  *
  * Paths are UTF-8. The flag AUL_UNICODE is accepted and ignored.
  */
@@ -134,8 +139,13 @@ typedef uint32_t (*aul_stream_proc)(aul_handle stream, void *buffer, uint32_t le
 
 /* ---- System and output ------------------------------------------------------------------------ */
 /* Device numbers: -1 = default (a real output when one opens, else "no sound"), 0 = "no sound"
- * (consumes playing channels in real time), 1..n = real output devices. The environment variable
- * AUL_OUTPUT=none forces device 0 whatever is asked. */
+ * (consumes playing channels in real time), 1..n = real output devices. With the environment variable
+ * AUL_OUTPUT=none, "no sound" is the only device and PortAudio/ALSA are never touched: -1 and 0 open it,
+ * any other number fails with AUL_ERROR_DEVICE (so a saved device falls back to the default).
+ * aul_init errors: AUL_ERROR_DEVICE no such device, AUL_ERROR_ALREADY initialised, AUL_ERROR_DRIVER the
+ * device does not open, AUL_ERROR_FORMAT unusable rate. A failed init leaves the layer uninitialised.
+ * Config: AUL_CONFIG_BUFFER_MS is kept as set (1..5000); a playing channel created later gets a buffer
+ * of max(that, update period + 1) ms. AUL_CONFIG_UPDATE_PERIOD_MS is clamped to 5..100. */
 AUL_API uint32_t aul_get_version(void); /* works before init */
 AUL_API int aul_get_last_error(void);
 AUL_API bool aul_init(int device, uint32_t rate, uint32_t flags, void *owner);
@@ -156,22 +166,33 @@ AUL_API uint64_t aul_channel_get_length(aul_handle h, uint32_t mode);      /* UI
 AUL_API bool aul_channel_set_position(aul_handle h, uint64_t pos, uint32_t mode);
 AUL_API uint64_t aul_channel_seconds_to_bytes(aul_handle h, double seconds);
 AUL_API double aul_channel_bytes_to_seconds(aul_handle h, uint64_t bytes);
-/* 0xFFFFFFFF on error (ended, freed). Length 0 on a recording = bytes available. */
+/* 0xFFFFFFFF on error: AUL_ERROR_ENDED once a decoding channel has nothing more (a file stream first
+ * returns a short read, then this), AUL_ERROR_NOTAVAIL for a playing channel. Length 0 on a recording =
+ * bytes available. */
 AUL_API uint32_t aul_channel_get_data(aul_handle h, void *buffer, uint32_t length);
+/* Playing channels only (AUL_ERROR_DECODE on a decoding one, which is left as it was). restart: from
+ * the start, the playback buffer dropped and refilled before the call returns. */
 AUL_API bool aul_channel_play(aul_handle h, bool restart);
+/* Playing channel: stops and drops its buffer. Decoding channel: contributes nothing more to its mixer
+ * (a new position revives a file stream). Recording: stops the capture. */
 AUL_API bool aul_channel_stop(aul_handle h);
 
 /* ---- Mixers ----------------------------------------------------------------------------------- */
 AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flags);
+/* source: a decoding channel (else AUL_ERROR_DECODE) not yet in a mixer (else AUL_ERROR_ALREADY);
+ * a freed mixer or source: AUL_ERROR_HANDLE. Taken from the mixer's next block. Pan law: left x
+ * min(1, 1 - pan), right x min(1, 1 + pan). */
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t flags);
 /* length: a limit counted in the source's own bytes; 0 = no limit. start: unused, must be 0. */
 AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length);
-AUL_API bool aul_mixer_remove(aul_handle source);
+AUL_API bool aul_mixer_remove(aul_handle source); /* AUL_ERROR_HANDLE when it is in no mixer */
 
 /* ---- Attributes and slides -------------------------------------------------------------------- */
 AUL_API bool aul_attr_set(aul_handle h, uint32_t attr, float value);
 AUL_API bool aul_attr_get(aul_handle h, uint32_t attr, float *value);
-/* Slides run on the consumer's clock (frames taken by whoever consumes the channel). */
+/* A set cancels a running slide and is ramped across the consumer's next block. Slides run on the
+ * consumer's clock (frames taken by whoever consumes the channel), evaluated at every frame; a channel
+ * nobody consumes does not advance. get returns the current value, mid-slide too. */
 AUL_API bool aul_attr_slide(aul_handle h, uint32_t attr, float target, uint32_t ms);
 AUL_API bool aul_attr_is_sliding(aul_handle h, uint32_t attr);
 
@@ -186,6 +207,7 @@ AUL_API bool aul_attr_is_sliding(aul_handle h, uint32_t attr);
 
 AUL_API aul_fxh aul_dsp_set(aul_handle h, aul_dsp_proc proc, void *user, int priority);
 AUL_API bool aul_dsp_remove(aul_handle h, aul_fxh dsp);
+/* 0 with AUL_ERROR_ILLPARAM for a type the layer does not have. */
 AUL_API aul_fxh aul_fx_set(aul_handle h, uint32_t type, int priority);
 AUL_API bool aul_fx_remove(aul_handle h, aul_fxh fx);
 /* record: the packed little-endian parameter record of the effect's type (see aul_fx_records.h). */

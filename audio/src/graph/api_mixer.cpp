@@ -1,0 +1,94 @@
+// C API: mixers and their sources.
+#include <mutex>
+#include <vector>
+
+#include "aul.h"
+#include "common/error.h"
+#include "graph/audio_system.h"
+#include "graph/graph_limits.h"
+#include "graph/graph_ops.h"
+#include "graph/host_hooks.h"
+#include "graph/mixer.h"
+#include "graph/registry.h"
+
+using namespace aul;
+
+namespace {
+
+bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, uint64_t limitBytes) {
+    Registry &reg = Registry::instance();
+    std::lock_guard structure(reg.structureMutex());
+    auto target = lookupChannel(mixerHandle);
+    if (!target) return false;
+    if (target->kind() != AUL_KIND_MIXER) return fail(AUL_ERROR_HANDLE, false);
+    auto source = lookupChannel(sourceHandle);
+    if (!source) return false;
+    if (source == target) return fail(AUL_ERROR_ILLPARAM, false);
+    // Only decoding channels can be pulled by a mixer; playing ones belong to the device.
+    if (!source->decoding()) return fail(AUL_ERROR_DECODE, false);
+    if (source->owner()) return fail(AUL_ERROR_ALREADY, false);
+    auto *mixer = static_cast<Mixer *>(target.get());
+    // A mixer fed (directly or further down) by its own output would pull itself forever.
+    for (Mixer *m = mixer; m; m = m->owner())
+        if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
+
+    const uint64_t limitFrames = limitBytes / source->frameBytes();
+    auto input = std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames);
+    if (!input->ok()) return fail(AUL_ERROR_FORMAT, false);
+    std::vector<std::shared_ptr<MixerInput>> inputs;
+    inputs.reserve(mixer->inputs().size() + 1);
+    inputs = mixer->inputs();
+    inputs.push_back(std::move(input));
+    {
+        std::lock_guard lk(mixer->processMutex());
+        mixer->swapInputsLocked(inputs);
+    }
+    source->setOwner(mixer);
+    setError(AUL_OK);
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flags) {
+    if (!requireInit()) return 0;
+    if (rate < kMinRateHz || rate > kMaxRateHz || chans == 0 || chans > kMaxMixerChannels)
+        return fail(AUL_ERROR_FORMAT, 0u);
+    return publishChannel(
+        std::make_shared<Mixer>(newHandle(), rate, chans, flags & (AUL_STREAM_DECODE | AUL_MIXER_NONSTOP)));
+}
+
+AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t) {
+    return addSource(mixer, source, false, 0);
+}
+
+AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t, uint64_t start, uint64_t length) {
+    if (start != 0) return fail(AUL_ERROR_ILLPARAM, false);
+    return addSource(mixer, source, length != 0, length);
+}
+
+AUL_API bool aul_mixer_remove(aul_handle sourceHandle) {
+    Registry &reg = Registry::instance();
+    std::vector<std::shared_ptr<MixerInput>> inputs;
+    {
+        std::lock_guard structure(reg.structureMutex());
+        auto source = lookupChannel(sourceHandle);
+        if (!source) return false;
+        Mixer *mixer = source->owner();
+        if (!mixer) return fail(AUL_ERROR_HANDLE, false);
+        inputs.reserve(mixer->inputs().size());
+        for (const auto &in : mixer->inputs())
+            if (&in->source() != source.get()) inputs.push_back(in);
+        {
+            std::lock_guard lk(mixer->processMutex());
+            mixer->swapInputsLocked(inputs);
+        }
+        source->setOwner(nullptr);
+    }
+    setError(AUL_OK);
+    return true;
+}
+
+} // extern "C"

@@ -1,0 +1,59 @@
+// VOL, PAN and FREQ of one channel and their slides. API threads set, slide and read them; the
+// channel's consumer (the mixer it is a source of, or the device for a playing channel) turns them into
+// per-frame gains and advances the slides on its own output clock, so fades are sample-accurate and the
+// same in real time and in offline pulls. Everything sits behind a spin lock held for a few
+// instructions; the per-frame work is done outside it from a snapshot.
+#pragma once
+
+#include <cstdint>
+
+#include "graph/spin_lock.h"
+
+namespace aul {
+
+// What one consumer applied last, so that a set value is ramped from there across its next block.
+struct GainState {
+    bool started = false;
+    float lastVol = 1.0f;
+    float lastPan = 0.0f;
+};
+
+class Attributes {
+public:
+    explicit Attributes(float freqHz);
+
+    // AUL_ATTR_*; false with AUL_ERROR_ILLPARAM for an unknown attribute or a NaN value.
+    bool set(uint32_t attr, float value);
+    bool get(uint32_t attr, float *value) const;
+    bool slide(uint32_t attr, float target, uint32_t durationMs);
+    bool isSliding(uint32_t attr) const;
+
+    // Consumer thread (real-time; no allocation): fills vol[] and pan[] for the next `frames` frames at
+    // the consumer's rate and advances the slides by that much time. A set value is ramped from the
+    // consumer's last applied value; a slide is evaluated at every frame.
+    void renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan);
+    // Consumer thread: advances the slides without producing gains (a source that contributes nothing
+    // this block still runs on its consumer's clock).
+    void advance(GainState &state, uint32_t frames, uint32_t consumerRateHz);
+
+private:
+    struct Param {
+        float value = 0.0f;
+        bool sliding = false;
+        float from = 0.0f;
+        float to = 0.0f;
+        double durationSec = 0.0;
+        double elapsedSec = 0.0;
+    };
+    enum { kVol, kPan, kFreq, kCount };
+
+    static int indexOf(uint32_t attr);
+    static float clampValue(int index, float value);
+    static void advanceParam(Param &p, double seconds);
+    static void fill(const Param &snapshot, float last, bool started, uint32_t frames, double rateHz, float *out);
+
+    mutable SpinLock lock_;
+    Param params_[kCount];
+};
+
+} // namespace aul

@@ -1,0 +1,31 @@
+// Mixers; see mixer.h.
+#include "graph/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/graph_limits.h"
+
+namespace aul {
+
+Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags)
+    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans) {
+    scratch_.vol.resize(kMaxBlockFrames);
+    scratch_.pan.resize(kMaxBlockFrames);
+}
+
+Mixer::~Mixer() = default;
+
+uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
+    const size_t samples = static_cast<size_t>(frames) * chans();
+    std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+    uint32_t delivered = 0;
+    for (const auto &input : inputs_) delivered = std::max(delivered, input->mixInto(sum_.data(), frames, scratch_));
+    const uint32_t n = nonstop() ? frames : delivered;
+    const size_t outSamples = static_cast<size_t>(n) * chans();
+    for (size_t i = 0; i < outSamples; ++i)
+        out[i] = static_cast<int16_t>(std::clamp(std::nearbyint(sum_[i]), -32768.0f, 32767.0f));
+    return n;
+}
+
+} // namespace aul

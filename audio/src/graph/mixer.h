@@ -1,0 +1,40 @@
+// A mixer: a channel whose data are the sum of its sources, at its own rate and channel count. Pulling
+// it pulls every source (under the mixer's processing lock, each source under its own), sums in float,
+// rounds and clips to int16; then its own chain and sinks run like any channel's. A non-stop mixer
+// always returns full blocks, silence included; ended or stopped sources stay attached and contribute
+// silence until they are removed or freed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "graph/channel.h"
+#include "graph/mixer_input.h"
+
+namespace aul {
+
+class Mixer final : public Channel {
+public:
+    Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags);
+    ~Mixer() override;
+
+    bool nonstop() const { return (flags() & AUL_MIXER_NONSTOP) != 0; }
+
+    // Structure lock held: the current inputs, readable without the processing lock because only
+    // holders of the structure lock change them.
+    const std::vector<std::shared_ptr<MixerInput>> &inputs() const { return inputs_; }
+    // Structure and processing locks held: installs a new input list; the old one comes back to be
+    // destroyed outside the processing lock.
+    void swapInputsLocked(std::vector<std::shared_ptr<MixerInput>> &other) noexcept { inputs_.swap(other); }
+
+protected:
+    uint32_t produce(int16_t *out, uint32_t frames) override;
+    bool sourceEndedLocked() const override { return false; }
+
+private:
+    std::vector<std::shared_ptr<MixerInput>> inputs_;
+    std::vector<float> sum_;
+    MixScratch scratch_;
+};
+
+} // namespace aul

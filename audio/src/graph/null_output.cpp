@@ -1,0 +1,63 @@
+// The "no sound" clock; see null_output.h.
+#include "graph/null_output.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "graph/device_mixer.h"
+#include "graph/graph_limits.h"
+
+namespace aul {
+
+NullOutput::NullOutput(DeviceMixer &mixer) : mixer_(mixer), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+
+NullOutput::~NullOutput() { stop(); }
+
+uint32_t NullOutput::rateHz() const { return mixer_.rateHz(); }
+
+bool NullOutput::start() {
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void NullOutput::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lk(wakeMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void NullOutput::run() {
+    using Clock = std::chrono::steady_clock;
+    const uint64_t rate = mixer_.rateHz();
+    auto origin = Clock::now();
+    uint64_t consumed = 0;
+    for (;;) {
+        // Frames due by now, from the monotonic clock: rounding never accumulates because the count is
+        // recomputed from the origin every time.
+        const auto now = Clock::now();
+        const uint64_t elapsedNs =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - origin).count());
+        uint64_t due = elapsedNs * rate / 1000000000ull - consumed;
+        // A thread held up for long (debugger, suspend) does not replay what it missed.
+        if (due > rate / 2) {
+            origin = now;
+            consumed = 0;
+            due = 0;
+        }
+        while (due > 0) {
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(due, kMaxBlockFrames));
+            mixer_.render(block_.data(), n, 2);
+            consumed += n;
+            due -= n;
+        }
+        std::unique_lock lk(wakeMutex_);
+        if (wake_.wait_for(lk, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_; })) return;
+    }
+}
+
+} // namespace aul

@@ -1,0 +1,75 @@
+// The playback buffer of a playing channel: a ring of frames at the device rate that the update thread
+// keeps full and the device thread drains. One writer at a time (whoever holds the channel's processing
+// lock), one reader (the device thread). Flushes come from API threads; they and the device's reads
+// share a spin lock held for one device block, so a flush never races a read in progress.
+//
+// When the channel's rate differs from the device's, the conversion happens on the writing side, as the
+// channel is pulled: a converter on the reading side would have to take input the update thread has not
+// produced yet and would fill the gap with silence.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graph/attributes.h"
+#include "graph/resampler.h"
+#include "graph/spin_lock.h"
+
+namespace aul {
+
+class Channel;
+
+class PlaybackBuffer {
+public:
+    // API thread: allocates the ring (`capacityFrames` at the device rate) and, if the rates differ, the
+    // converter. `owner` is the channel this buffer belongs to.
+    PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz);
+    bool ok() const { return !resampler_ || resampler_->ok(); }
+
+    uint32_t capacityFrames() const { return capacityFrames_; }
+    uint32_t bufferedFrames() const;
+
+    // Writer (the owner's processing lock held): tops the ring up to full by pulling the owner in blocks
+    // of at most `periodMs`; stops early when the owner stalls or has ended.
+    void fillLocked(uint32_t periodMs);
+    // Writer (processing lock held): drops what is buffered and the converter's history, for a restart.
+    void resetLocked();
+    // Any thread: drops everything buffered.
+    void flush();
+
+    // Frames handed to the device carry at most two channels.
+    uint32_t deviceChans() const { return deviceChans_; }
+    // Device thread (real-time): exactly `frames` frames, as float in int16 units, deviceChans() per
+    // frame; silence where the buffer ran dry.
+    void readForDevice(float *out, uint32_t frames);
+    // Device thread only: the ramp state of the VOL/PAN the device applies.
+    GainState &deviceGains() { return deviceGains_; }
+
+private:
+    static uint32_t pullThunk(void *self, float *out, uint32_t frames);
+    int16_t *writeRegion(uint32_t *contiguousFrames);
+    void commit(uint32_t frames);
+    void makeResampler();
+
+    Channel *const owner_;
+    const uint32_t capacityFrames_;
+    const uint32_t deviceRateHz_;
+    const uint32_t ringChans_;   // the owner's channels, or two at most once converted
+    const uint32_t deviceChans_;
+    std::vector<int16_t> ring_;
+    std::atomic<uint64_t> writePos_{0};
+    std::atomic<uint64_t> readPos_{0};
+    SpinLock readLock_;
+
+    // Conversion (writer side only).
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<int16_t> pullScratch_;
+    std::vector<float> convertScratch_;
+    uint64_t silentTailFrames_ = 0; // converter input padded since the owner ended
+
+    GainState deviceGains_;
+};
+
+} // namespace aul

@@ -1,0 +1,56 @@
+// libsoxr wrapper; see resampler.h.
+#include "graph/resampler.h"
+
+#include <soxr.h>
+
+#include <algorithm>
+
+namespace aul {
+
+Resampler::Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t maxInputFrames, PullFn pull,
+                     void *context)
+    : chans_(chans), maxInputFrames_(maxInputFrames), pull_(pull), context_(context),
+      input_(static_cast<size_t>(maxInputFrames) * chans) {
+    soxr_error_t err = nullptr;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    // One thread: the pulling thread is the real-time one, and soxr's own threads would not be.
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_ = soxr_create(inRateHz, outRateHz, chans, &err, &io, &quality, &runtime);
+    if (err || !soxr_) {
+        if (soxr_) soxr_delete(soxr_);
+        soxr_ = nullptr;
+        return;
+    }
+    if (soxr_set_input_fn(soxr_, &Resampler::inputThunk, this, maxInputFrames)) {
+        soxr_delete(soxr_);
+        soxr_ = nullptr;
+    }
+}
+
+Resampler::~Resampler() {
+    if (soxr_) soxr_delete(soxr_);
+}
+
+size_t Resampler::inputThunk(void *selfPtr, const void **data, size_t requested) {
+    auto *self = static_cast<Resampler *>(selfPtr);
+    // Never report an end to soxr (a return of 0 would flush and stop it): stalls and ends are silence.
+    const uint32_t n = static_cast<uint32_t>(std::clamp<size_t>(requested, 1, self->maxInputFrames_));
+    const uint32_t got = std::min(self->pull_(self->context_, self->input_.data(), n), n);
+    std::fill(self->input_.begin() + static_cast<std::ptrdiff_t>(got) * self->chans_,
+              self->input_.begin() + static_cast<std::ptrdiff_t>(n) * self->chans_, 0.0f);
+    *data = self->input_.data();
+    return n;
+}
+
+void Resampler::output(float *out, uint32_t frames) {
+    size_t done = 0;
+    while (done < frames) {
+        const size_t n = soxr_output(soxr_, out + done * chans_, frames - done);
+        if (n == 0) break; // cannot happen while the input never ends; guards against a spin
+        done += n;
+    }
+    std::fill(out + done * chans_, out + static_cast<size_t>(frames) * chans_, 0.0f);
+}
+
+} // namespace aul

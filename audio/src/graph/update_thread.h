@@ -1,0 +1,45 @@
+// The update thread: every update period it tops up the playback buffer of every playing channel to
+// its full length, in blocks of at most one period. Pulling a playing mixer pulls its whole tree, so
+// the DSPs, effects, stream procedures and sinks of real-time playback all run here.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace aul {
+
+class PlayList;
+class Channel;
+
+class UpdateThread {
+public:
+    // `periodMs` is read at every round, so a new update period takes effect at once.
+    UpdateThread(PlayList &list, const std::atomic<uint32_t> &periodMs);
+    ~UpdateThread();
+    UpdateThread(const UpdateThread &) = delete;
+    UpdateThread &operator=(const UpdateThread &) = delete;
+
+    void start();
+    void stop();
+
+    // Any thread, processing lock of `channel` held: the top-up the update thread does, for a restart
+    // that refills a playback buffer at once.
+    static void topUpLocked(Channel &channel, uint32_t periodMs);
+
+private:
+    void run();
+
+    PlayList &list_;
+    const std::atomic<uint32_t> &periodMs_;
+    std::vector<Channel *> snapshot_;
+    std::thread thread_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+};
+
+} // namespace aul

@@ -1,0 +1,259 @@
+// Mixers through the C API: arithmetic and clipping, attributes applied by the consumer, source
+// errors, ends and stalls, length limits, and rate conversion accuracy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "aul.h"
+
+namespace {
+
+using testing_fixtures::Pcm;
+
+// A user stream procedure that repeats one frame forever.
+struct ConstantFrame {
+    std::vector<int16_t> frame;
+};
+uint32_t constantProc(aul_handle, void *buffer, uint32_t length, void *user) {
+    const auto &f = static_cast<ConstantFrame *>(user)->frame;
+    auto *out = static_cast<int16_t *>(buffer);
+    for (uint32_t i = 0; i < length / 2; ++i) out[i] = f[i % f.size()];
+    return length;
+}
+
+class MixerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr));
+        dir_ = testing_fixtures::makeTempDir("mixer-test");
+    }
+    void TearDown() override {
+        aul_free();
+        testing_fixtures::removeTree(dir_);
+    }
+    aul_handle constantStream(const std::vector<int16_t> &frame, uint32_t rate = 44100) {
+        sources_.push_back(std::make_unique<ConstantFrame>(ConstantFrame{frame}));
+        return aul_stream_create(rate, static_cast<uint32_t>(frame.size()), AUL_STREAM_DECODE, constantProc,
+                                 sources_.back().get());
+    }
+    aul_handle wavStream(const std::string &name, const Pcm &pcm) {
+        const std::string path = dir_ + "/" + name;
+        EXPECT_TRUE(testing_fixtures::writeWav(path, pcm));
+        return aul_stream_open_file(path.c_str(), AUL_STREAM_DECODE | AUL_STREAM_PRESCAN);
+    }
+    static aul_handle decodeMixer(uint32_t chans = 2, uint32_t rate = 44100) {
+        return aul_mixer_create(rate, chans, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    }
+    static std::vector<int16_t> pull(aul_handle h, uint32_t frames, uint32_t chans = 2) {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * chans);
+        const uint32_t got = aul_channel_get_data(h, out.data(), static_cast<uint32_t>(out.size() * 2));
+        EXPECT_EQ(got, out.size() * 2);
+        return out;
+    }
+
+    std::string dir_;
+    std::vector<std::unique_ptr<ConstantFrame>> sources_;
+};
+
+TEST_F(MixerTest, SumsApplyVolumeAndPanAndClip) {
+    struct Source {
+        std::vector<int16_t> frame;
+        float vol = 1.0f;
+        float pan = 0.0f;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Source> sources;
+        int16_t left, right;
+    };
+    const std::vector<Case> cases = {
+        {"two full-scale sources clip", {{{30000, -30000}}, {{30000, -30000}}}, 32767, -32768},
+        {"mono feeds both sides equally", {{{1000}}}, 1000, 1000},
+        {"vol 0.5 halves", {{{1000, -2000}, 0.5f}}, 500, -1000},
+        {"pan -1 silences the right", {{{1000, 2000}, 1.0f, -1.0f}}, 1000, 0},
+        {"pan +0.5 lowers the left only", {{{1000, 2000}, 1.0f, 0.5f}}, 500, 2000},
+        {"more than two channels: the first two", {{{1000, 2000, 3000, 4000}}}, 1000, 2000},
+        {"mono source panned", {{{1000}, 0.5f, 0.5f}}, 250, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const aul_handle mixer = decodeMixer();
+        for (const Source &s : c.sources) {
+            const aul_handle h = constantStream(s.frame);
+            ASSERT_TRUE(aul_attr_set(h, AUL_ATTR_VOL, s.vol));
+            ASSERT_TRUE(aul_attr_set(h, AUL_ATTR_PAN, s.pan));
+            ASSERT_TRUE(aul_mixer_add(mixer, h, 0));
+        }
+        const auto out = pull(mixer, 1000);
+        for (size_t i = 0; i < out.size(); i += 2) {
+            ASSERT_EQ(out[i], c.left) << "frame " << i / 2;
+            ASSERT_EQ(out[i + 1], c.right) << "frame " << i / 2;
+        }
+    }
+}
+
+TEST_F(MixerTest, EveryStageClipsAndGetDataIgnoresTheChannelsOwnVolume) {
+    const aul_handle inner = decodeMixer();
+    const aul_handle outer = decodeMixer();
+    ASSERT_TRUE(aul_mixer_add(inner, constantStream({30000, 30000}), 0));
+    ASSERT_TRUE(aul_mixer_add(inner, constantStream({30000, 30000}), 0));
+    ASSERT_TRUE(aul_attr_set(inner, AUL_ATTR_VOL, 0.5f));
+    ASSERT_TRUE(aul_mixer_add(outer, inner, 0));
+    // The inner sum is clipped to 32767 before the outer mixer halves it: 16384, not 30000.
+    EXPECT_EQ(pull(outer, 100)[0], 16384);
+
+    const aul_handle quiet = constantStream({1000, -1000});
+    ASSERT_TRUE(aul_attr_set(quiet, AUL_ATTR_VOL, 0.25f));
+    const auto raw = pull(quiet, 10);
+    EXPECT_EQ(raw[0], 1000);
+    EXPECT_EQ(raw[1], -1000);
+    EXPECT_EQ(pull(inner, 10)[0], 32767); // the inner mixer's own VOL 0.5 is not in its data either
+}
+
+TEST_F(MixerTest, SourceErrors) {
+    const aul_handle mixer = decodeMixer();
+    const aul_handle other = decodeMixer();
+    const aul_handle source = constantStream({1, 1});
+    const aul_handle playing = aul_stream_create(44100, 2, 0, constantProc, nullptr);
+
+    ASSERT_TRUE(aul_mixer_add(mixer, source, 0));
+    EXPECT_FALSE(aul_mixer_add(other, source, 0));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_ALREADY);
+    EXPECT_FALSE(aul_mixer_add(mixer, playing, 0));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_DECODE);
+    EXPECT_FALSE(aul_mixer_add(mixer, mixer, 0));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_ILLPARAM);
+    ASSERT_TRUE(aul_mixer_add(other, mixer, 0));
+    EXPECT_FALSE(aul_mixer_add(mixer, other, 0)) << "a loop of mixers";
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_ILLPARAM);
+
+    // The player thread adds to a mixer the UI has just freed: invalid handle, and the source is free
+    // to go elsewhere.
+    ASSERT_TRUE(aul_stream_free(mixer));
+    const aul_handle fresh = constantStream({1, 1});
+    EXPECT_FALSE(aul_mixer_add(mixer, fresh, 0));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
+    EXPECT_FALSE(aul_mixer_remove(source)) << "freeing the mixer detached its sources";
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
+    EXPECT_TRUE(aul_mixer_add(other, source, 0));
+    EXPECT_TRUE(aul_mixer_remove(source));
+    EXPECT_FALSE(aul_mixer_remove(source));
+}
+
+TEST_F(MixerTest, EndedStalledAndStoppedSourcesLeaveANonStopMixerRunning) {
+    const aul_handle mixer = decodeMixer();
+    const aul_handle file = wavStream("short.wav", testing_fixtures::dc(44100, 2, 1000, 1234));
+    ASSERT_NE(file, 0u);
+    ASSERT_TRUE(aul_mixer_add(mixer, file, 0));
+    auto out = pull(mixer, 441 * 4);
+    for (size_t f = 0; f < 441 * 4; ++f) ASSERT_EQ(out[2 * f], f < 1000 ? 1234 : 0) << "frame " << f;
+    out = pull(mixer, 441); // still full blocks, silence
+    EXPECT_EQ(out[0], 0);
+    EXPECT_TRUE(aul_mixer_remove(file)) << "an ended source stays attached";
+
+    // A procedure that returns half of what is asked: what came is mixed, the rest is silence, and the
+    // procedure is asked again next block.
+    struct Half {
+        int calls = 0;
+    } half;
+    const aul_handle stalling = aul_stream_create(
+        44100, 2, AUL_STREAM_DECODE,
+        [](aul_handle, void *buffer, uint32_t length, void *user) -> uint32_t {
+            ++static_cast<Half *>(user)->calls;
+            auto *s = static_cast<int16_t *>(buffer);
+            for (uint32_t i = 0; i < length / 4; ++i) s[i] = 700;
+            return length / 2;
+        },
+        &half);
+    const aul_handle mixer2 = decodeMixer();
+    ASSERT_TRUE(aul_mixer_add(mixer2, stalling, 0));
+    for (int block = 0; block < 3; ++block) {
+        out = pull(mixer2, 400);
+        EXPECT_EQ(out[0], 700);
+        EXPECT_EQ(out[2 * 199], 700);
+        EXPECT_EQ(out[2 * 200], 0);
+    }
+    EXPECT_EQ(half.calls, 3);
+
+    // Stopping a decoding source ends its contribution at once.
+    const aul_handle steady = constantStream({500, 500});
+    ASSERT_TRUE(aul_mixer_add(mixer2, steady, 0));
+    EXPECT_EQ(pull(mixer2, 10)[2 * 9], 500);
+    ASSERT_TRUE(aul_channel_stop(steady));
+    ASSERT_TRUE(aul_channel_stop(stalling));
+    EXPECT_EQ(pull(mixer2, 10)[0], 0);
+}
+
+TEST_F(MixerTest, AddExLimitCountsSourceBytes) {
+    // A 48 kHz mono source limited to 0.1 s of its own bytes lasts 0.1 s of the 44.1 kHz mixer.
+    const aul_handle source = constantStream({8000}, 48000);
+    const uint64_t limit = aul_channel_seconds_to_bytes(source, 0.1);
+    ASSERT_EQ(limit, 9600u);
+    const aul_handle mixer = decodeMixer();
+    EXPECT_FALSE(aul_mixer_add_ex(mixer, source, 0, 5, limit));
+    ASSERT_TRUE(aul_mixer_add_ex(mixer, source, 0, 0, limit));
+    const auto out = pull(mixer, 8820);
+    uint32_t last = 0;
+    for (uint32_t f = 0; f < 8820; ++f)
+        if (std::abs(out[2 * f]) > 4000) last = f;
+    EXPECT_NEAR(last, 4410, 3);
+    EXPECT_EQ(out[2 * 6000], 0);
+}
+
+// Frequency from upward zero crossings, interpolated between samples.
+double measureHz(const std::vector<int16_t> &stereo, uint32_t rate) {
+    double first = -1, lastCrossing = -1;
+    int cycles = -1;
+    for (size_t f = 1; f < stereo.size() / 2; ++f) {
+        const double a = stereo[2 * (f - 1)], b = stereo[2 * f];
+        if (a < 0 && b >= 0) {
+            const double t = (f - 1) + a / (a - b);
+            if (first < 0) first = t;
+            lastCrossing = t;
+            ++cycles;
+        }
+    }
+    return cycles > 0 ? cycles * rate / (lastCrossing - first) : 0.0;
+}
+
+TEST_F(MixerTest, ConvertsRatesWithoutDriftOrDelay) {
+    // 10 s of 1 kHz at 48 kHz, with impulses on the right channel.
+    const uint64_t frames = 480000;
+    Pcm pcm = testing_fixtures::tone(48000, 2, 10.0, 1000.0, 0.5);
+    const std::vector<uint64_t> clicks = {1000, 48000, 240001, 479000};
+    for (size_t f = 0; f < frames; ++f) pcm.samples[2 * f + 1] = 0;
+    for (uint64_t k : clicks) pcm.samples[2 * k + 1] = 30000;
+    const aul_handle source = wavStream("tone48k.wav", pcm);
+    ASSERT_NE(source, 0u);
+    const aul_handle mixer = decodeMixer();
+    ASSERT_TRUE(aul_mixer_add(mixer, source, 0));
+
+    const uint32_t outFrames = 441000 + 4410;
+    std::vector<int16_t> out;
+    while (out.size() < outFrames * 2) {
+        const auto block = pull(mixer, 1764); // the export's step
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    out.resize(outFrames * 2);
+
+    std::vector<int16_t> body(out.begin(), out.begin() + 441000 * 2);
+    EXPECT_NEAR(measureHz(body, 44100), 1000.0, 1.0);
+
+    uint32_t lastLoud = 0;
+    for (uint32_t f = 0; f < outFrames; ++f)
+        if (std::abs(out[2 * f]) > 8000) lastLoud = f;
+    EXPECT_NEAR(lastLoud, 441000, 25) << "the tone ends where 10 s end";
+
+    for (uint64_t k : clicks) {
+        const auto expected = static_cast<long>(std::lround(k * 44100.0 / 48000.0));
+        long peak = expected - 20;
+        for (long f = expected - 20; f <= expected + 20; ++f)
+            if (out[2 * f + 1] > out[2 * peak + 1]) peak = f;
+        EXPECT_NEAR(peak, expected, 1) << "click at source frame " << k;
+    }
+}
+
+} // namespace
