@@ -22,7 +22,9 @@ void DelayLine::clear() {
 
 float DelayLine::readFractional(float lagFrames) const {
     const float limit = static_cast<float>(maxLagFrames());
-    const float lag = std::clamp(lagFrames, 1.0f, limit);
+    // Written out rather than std::clamp so that a NaN lag lands on 1 instead of reaching the
+    // float-to-integer conversion below (undefined for NaN).
+    const float lag = lagFrames > 1.0f ? (lagFrames < limit ? lagFrames : limit) : 1.0f;
     const float whole = std::floor(lag);
     const float frac = lag - whole;
     const uint32_t k = static_cast<uint32_t>(whole);

@@ -83,7 +83,7 @@ void DistortionEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t 
                 const float low = static_cast<float>(lowPass_[c].process(toFloat(samples[c])));
                 const float shaped = (1.0f + k) * low / (1.0f + k * std::fabs(low));
                 const float band = static_cast<float>(bandPass_[c].process(shaped));
-                samples[c] = toInt16(band * gain);
+                samples[c] = toInt16((shaped + band) * gain);
             }
         }
         done += run;

@@ -1,6 +1,9 @@
 // DistortionEffect: a low-pass before the waveshaper (so that high harmonics of the input do not
-// fold back as aliasing), a waveshaper whose hardness follows "edge", a band-pass after it that keeps
-// the band the distortion is heard in (centre and bandwidth in Hz), and the output gain.
+// fold back as aliasing), a waveshaper whose hardness follows "edge", a post-EQ that emphasises one
+// band of the distorted signal (centre and bandwidth in Hz), and the output gain. The post-EQ adds
+// the band-passed signal to the full one (+6 dB at the centre) rather than keeping the band alone:
+// with the program's default 100 Hz bandwidth a band-pass alone leaves a faint whistle, nowhere near
+// what a user choosing "Distortion" expects to hear.
 #pragma once
 
 #include <cstdint>

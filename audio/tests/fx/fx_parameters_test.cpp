@@ -53,7 +53,8 @@ TEST(FxParameters, OutOfRangeValuesAreClamped) {
         Bytes got(tc.expected.size());
         effect->getParameters(got.data());
         EXPECT_EQ(got, tc.expected);
-        // Clamped values are usable: a block afterwards stays finite and bounded.
+        // Clamped values are usable: a block runs on them (the sanitizer builds check for undefined
+        // behaviour such as a NaN or infinite delay reaching an index).
         Pcm pcm = testing_fixtures::tone(44100, 2, 0.1, 440, 0.5);
         run(*effect, pcm);
     }
