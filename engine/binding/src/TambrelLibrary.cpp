@@ -1,0 +1,60 @@
+// TambrelLibrary.cpp — dlopen from the program folder, dlsym by plain name.
+//
+// Opened with RTLD_NOW, as Windows resolves a library's imports when it loads it: a libaul that lacks
+// a function the engine calls fails the load (and the host says so) instead of ending the process at
+// the first call of that function.
+#include "TambrelLibrary.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <limits.h>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+#include "tambrel/TambrelBinding.h"
+
+namespace tambrel {
+
+namespace {
+std::mutex g_loadMutex;
+void *g_library = nullptr;
+} // namespace
+
+std::string programDir() {
+    if (const char *overridden = std::getenv("CORVANTA_PROGRAM_DIR"); overridden && *overridden)
+        return overridden;
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return ".";
+    std::string exe(path, static_cast<size_t>(length));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+void TambrelLibrary::load() {
+    std::lock_guard lock(g_loadMutex);
+    if (g_library != nullptr)
+        return;
+    const std::string path = programDir() + "/libtambrel.so";
+    g_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (g_library == nullptr) {
+        const char *why = dlerror();
+        throw BindingError("cannot load " + path + ": " + (why ? why : "unknown error"));
+    }
+}
+
+void *TambrelLibrary::symbol(const char *name) {
+    load();
+    std::lock_guard lock(g_loadMutex);
+    dlerror();
+    void *address = dlsym(g_library, name);
+    if (address == nullptr)
+        throw BindingError(std::string("libtambrel.so has no export ") + name);
+    return address;
+}
+
+void loadLibrary() { TambrelLibrary::load(); }
+
+} // namespace tambrel

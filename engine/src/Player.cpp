@@ -1,0 +1,234 @@
+// Player.cpp — the passes of the player thread, the transport and the metronome click.
+//
+// Locking: every playing pass holds eventDataAccess from after the metronome step to its end, file
+// opening included, and re-checks under it that the player still plays, so that a pause or seek that
+// began while the pass waited for the lock makes the pass do nothing. Stopped passes take no lock.
+#include "Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "Engine.h"
+#include "EngineSession.h"
+#include "FaultGuard.h"
+#include "HostHooks.h"
+#include "Seams.h"
+#include "dsp.h"
+
+namespace tambrel {
+
+namespace {
+
+constexpr uint32_t kEventStreamFlags = AUL_STREAM_DECODE | AUL_STREAM_PRESCAN | AUL_SAMPLE_SOFTWARE;
+
+void freeStream(uint32_t &handle) {
+    if (handle != 0) {
+        Seams::audio().streamFree(handle);
+        handle = 0;
+    }
+}
+
+// Player or host thread, under eventDataAccess. Opening prescans the whole file, so it is slow.
+aul_handle loadStream(const char *path) {
+    return guarded("loadStream", [&]() -> aul_handle {
+        AudioLibrary &audio = Seams::audio();
+        aul_handle stream = audio.streamOpenFile(path, kEventStreamFlags);
+        if (stream == 0)
+            stream = audio.streamOpenFileAlt(path, kEventStreamFlags);
+        return stream;
+    });
+}
+
+} // namespace
+
+Player::Player(EngineSession &owner) : session(owner) {}
+
+void Player::startThread() {
+    thread = std::thread([this] { PlayerThread(); });
+}
+
+bool Player::endAndJoin(uint32_t waitMs) {
+    endthread.store(-1);
+    bool done = false;
+    {
+        std::unique_lock lock(endedMutex);
+        done = endedSignal.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return ended; });
+    }
+    if (done)
+        thread.join();
+    else
+        thread.detach();
+    return done;
+}
+
+int32_t Player::timePosMs() const {
+    if (player_playing.load() == 0)
+        return player_paused_TimePosMS.load();
+    return static_cast<int32_t>(Seams::clock().tickCountMs() - player_stimeMS.load());
+}
+
+void Player::player_Play() {
+    if (player_playing.load() != 0)
+        return;
+    guarded("player_SetTimePos", [&] { player_SetTimePos(player_paused_TimePosMS.load()); });
+    metronome_lresult.store(-1000000.0);
+    player_playing.store(-1);
+}
+
+void Player::player_Pause() {
+    if (player_playing.load() == 0)
+        return;
+    player_paused_TimePosMS.store(timePosMs());
+    player_playing.store(0);
+    std::lock_guard lock(session.eventDataAccess);
+    session.events.freeAllStreams();
+}
+
+void Player::player_SetTimePos(int32_t positionMs) {
+    PlayerClock &clock = Seams::clock();
+    int32_t wasPlaying = 0;
+    {
+        std::lock_guard lock(session.eventDataAccess);
+        EventList &events = session.events;
+        for (int32_t i = 0; i <= events.maxI(); ++i) {
+            EventListItem &entry = events.item(i);
+            freeStream(entry.stream);
+            const int64_t start = entry.timePosMs;
+            if (entry.used != 0 && entry.preload == 0 && start + entry.lengthMs() > positionMs &&
+                start - positionMs <= PreloadWindowMs)
+                entry.preload = loadStream(entry.filePath.c_str());
+        }
+        wasPlaying = player_playing.load();
+        player_playing.store(0);
+    }
+    // Callers rely on a seek holding the player off for at least 100 ms of the tick count.
+    const uint32_t waitStart = clock.tickCountMs();
+    while (clock.tickCountMs() - waitStart <= SeekSettleMs)
+        clock.sleepMs(SeekSleepMs);
+    player_paused_TimePosMS.store(positionMs);
+    player_stimeMS.store(clock.tickCountMs() - static_cast<uint32_t>(positionMs));
+    player_playing.store(wasPlaying);
+}
+
+void Player::PlayerThread() {
+    FaultGuard::setPlayerThread(gettid());
+    pthread_setname_np(pthread_self(), "Tambrel Thread");
+    guarded("PlayerThread", [&] {
+        PlayerClock &clock = Seams::clock();
+        while (endthread.load() == 0) {
+            if (player_playing.load() == 0) {
+                clock.waitBetweenPasses(StoppedPassMs);
+                continue;
+            }
+            metronomeStep();
+            playingPass();
+            clock.waitBetweenPasses(PlayingPassMs);
+        }
+    });
+    std::lock_guard lock(endedMutex);
+    ended = true;
+    endedSignal.notify_all();
+}
+
+void Player::metronomeStep() {
+    MetronomeSettings &metronome = Engine::instance().metronome();
+    if (metronome.metronome_active.load() == 0)
+        return;
+    const double intervalMs = metronome.metronome_timeMS.load();
+    // An interval of 0 or less (or no number at all) has no beats: no click rather than a division by it.
+    if (!(intervalMs > 0.0))
+        return;
+    const double beat = static_cast<double>(timePosMs()) / intervalMs;
+    if (!std::isfinite(beat))
+        return;
+    const double beatNumber = std::trunc(beat);
+    if (beatNumber == metronome_lresult.load())
+        return;
+    // Only a pass within the first tenth of a beat clicks; a later one would click audibly off the beat.
+    const aul_handle click = metronome.metronome_streamhandle.load();
+    if (beat - beatNumber < 0.1 && click != 0)
+        Seams::audio().channelPlay(click, true);
+    metronome_lresult.store(beatNumber);
+}
+
+void Player::playingPass() {
+    std::lock_guard lock(session.eventDataAccess);
+    if (player_playing.load() == 0)
+        return;
+    int32_t nowMs = timePosMs();
+    bool preloadAttempted = false;
+    EventList &events = session.events;
+    for (int32_t i = 0; i <= events.maxI(); ++i) {
+        EventListItem &entry = events.item(i);
+        if (entry.used == 0)
+            continue;
+        const int64_t start = entry.timePosMs;
+        const int64_t length = entry.lengthMs();
+        if (start > nowMs) {
+            freeStream(entry.stream);
+            // One file per pass at most: opening prescans the file, and the pass holds the lock.
+            if (entry.preload == 0 && !preloadAttempted && start - nowMs <= PreloadWindowMs) {
+                entry.preload = loadStream(entry.filePath.c_str());
+                preloadAttempted = true;
+            }
+        } else if (start + length <= nowMs) {
+            freeStream(entry.stream);
+        } else if (entry.stream == 0) {
+            startEvent(i, entry, nowMs);
+        } else {
+            applyFades(entry, nowMs - start);
+        }
+    }
+}
+
+bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs) {
+    const int32_t channel = session.channels.getChannelI(entry.channelId);
+    if (channel < 0)
+        return false;
+    aul_handle stream = entry.preload;
+    if (stream != 0)
+        entry.preload = 0;
+    else
+        stream = loadStream(entry.filePath.c_str());
+    if (stream == 0)
+        return false;
+    entry.stream = stream;
+
+    AudioLibrary &audio = Seams::audio();
+    // Opening may have taken a while: the offset is measured after it, so the first sample lands in time.
+    nowMs = timePosMs();
+    const double offsetSeconds = std::max(0.0, (static_cast<double>(nowMs) - entry.timePosMs + entry.startMs) / 1000.0);
+    audio.channelSetPosition(stream, audio.channelSecondsToBytes(stream, offsetSeconds), AUL_POS_BYTE);
+    audio.dspSet(stream, StreamGainDSP, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), 0);
+    // The start volume of a fade is set before the stream joins the mixer: a block mixed in between
+    // would otherwise sound at full volume.
+    applyFades(entry, static_cast<int64_t>(nowMs) - entry.timePosMs);
+    if (!audio.mixerAdd(session.channels.item(channel).mixHandle, stream, 0)) {
+        Engine::instance().dbg_testcounter.store(audio.lastError());
+        HostHooks::beep(0);
+    }
+    return true;
+}
+
+void Player::applyFades(const EventListItem &entry, int64_t relMs) {
+    AudioLibrary &audio = Seams::audio();
+    const int64_t length = entry.lengthMs();
+    // A fade-in ending within 10 ms of now is not worth a slide.
+    if (entry.fadeInEndMs > 0 && relMs < static_cast<int64_t>(entry.fadeInEndMs) - 10) {
+        if (!audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
+            audio.attrSet(entry.stream, AUL_ATTR_VOL, static_cast<float>(static_cast<double>(relMs) / entry.fadeInEndMs));
+            audio.attrSlide(entry.stream, AUL_ATTR_VOL, 1.0f, static_cast<uint32_t>(entry.fadeInEndMs - relMs));
+        }
+    } else if (entry.fadeOutStartMs > 0 && relMs >= entry.fadeOutStartMs) {
+        if (!audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
+            const double done = static_cast<double>(relMs - entry.fadeOutStartMs) / static_cast<double>(length - entry.fadeOutStartMs);
+            audio.attrSet(entry.stream, AUL_ATTR_VOL, static_cast<float>(1.0 - done));
+            // Ends with the event.
+            audio.attrSlide(entry.stream, AUL_ATTR_VOL, 0.0f, static_cast<uint32_t>(length - relMs));
+        }
+    }
+}
+
+} // namespace tambrel
