@@ -1,0 +1,54 @@
+// The message bus of one project: a table of subscriber slots and the delivery that serves them one at
+// a time, highest priority first, lower slot first among equals. Pending window messages are processed
+// after every in-use slot of every scan (when the sender asks), so deliveries nest and subscribers may
+// come and go in the middle of one; every scan therefore starts again from the current table.
+// UI thread only. Hold the bus by shared_ptr: a send keeps it alive while it runs.
+#pragma once
+
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgParametersClass.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MsgSenderClass : public std::enable_shared_from_this<MsgSenderClass> {
+public:
+    static constexpr int32_t InitialSlotCount = 21;
+    static constexpr int32_t SlotGrowth = 20;
+
+    MsgSenderClass();
+
+    double ClassID() const { return classID_; }
+
+    // Takes the first free slot, growing the table by 20 when none is free. A subscriber registered
+    // twice holds two slots and is still served once per send.
+    void Add_MsgHandlerOBJ(int32_t Priority, const std::shared_ptr<MsgHandlerClass> &OBJ);
+
+    // Gives every in-use slot of that subscriber identifier the new priority.
+    void Set_OBJ_Priority(int32_t ClassID, int32_t NewPriority);
+
+    // Delivers Msg with the record to every subscriber once; returns when the delivery is over.
+    // Priorities below 0 are never served. CancelMessage stops the delivery after the subscriber that
+    // set it (a record sent again with the flag still set stops after its first receiver).
+    void SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &ParametersOBJ, bool Call_DoEvents = true);
+
+    // Frees every in-use slot of that subscriber identifier; the table never shrinks.
+    void Remove_MsgHandleOBJ(int32_t ClassID);
+
+    // The table's size, in use or not (21, then 41, 61 ...).
+    int32_t SlotCount() const { return static_cast<int32_t>(slots_.size()); }
+    // The slot the subscriber holds, or -1 (the lowest when it holds several).
+    int32_t SlotOf(const MsgHandlerClass &handler) const;
+
+private:
+    struct Slot {
+        bool inUse = false;
+        double classID = 0;
+        int32_t priority = 0;
+        std::shared_ptr<MsgHandlerClass> handler;
+    };
+
+    double classID_;
+    std::vector<Slot> slots_;
+};

@@ -1,0 +1,306 @@
+// The XML dialect: the writer's exact text (golden documents), entities, typed and untyped reads, the
+// lookup rules (first match at any depth, balancing, self-closing tags, declarations), refusals, and
+// the indexed reader against a literal rescanning reader on generated documents.
+#include "FakeUi.h"
+#include "xml/UTIL_XMLRead.h"
+#include "xml/UTIL_XMLWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+QString readRaw(const QString &doc, const QString &name, bool hasMasterTag = false, bool *found = nullptr)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(doc);
+    r.SetHasMasterTag(hasMasterTag);
+    QString value;
+    const bool ok = r.ReadElement(name, value, QStringLiteral("<default>"), true);
+    if (found)
+        *found = ok;
+    return value;
+}
+
+TEST(XmlWrite, GoldenDocumentWithNestingAttributesAndEveryType)
+{
+    UTIL_XMLWrite child;
+    child.SetMasterTag(QStringLiteral("CDC_Event_Wave_Class"));
+    child.Add_Element(QStringLiteral("StartMS"), 1500);
+    child.Add_Element(QStringLiteral("Title"), QStringLiteral("Take <1> & \"mix\""));
+
+    UTIL_XMLWrite w;
+    w.SetMasterTag(QStringLiteral("Channel_Class"));
+    w.SetAttributes(QStringLiteral("version=\"1.0\"  "));
+    w.Add_Element(QStringLiteral("ID"), 3.0);
+    w.Add_Element(QStringLiteral("Volume"), 0.5f);
+    w.Add_Element(QStringLiteral("Mute"), true);
+    w.Add_Element(QStringLiteral("Gain"), -0.25);
+    w.Add_Element(QStringLiteral("Events"), UTIL_XMLValue(), false, true);
+    w.Add_Element(QStringLiteral(" Event item=\"0\" "), child.GetXMLString(), true);
+
+    EXPECT_EQ(w.GetXMLString(),
+              QStringLiteral("<Channel_Class version=\"1.0\">\r\n"
+                             "  <ID>float: 3</ID>\r\n"
+                             "  <Volume>float: .5</Volume>\r\n"
+                             "  <Mute>bool: True</Mute>\r\n"
+                             "  <Gain>float: -.25</Gain>\r\n"
+                             "  <Events></Events>\r\n"
+                             "  <Event item=\"0\">\r\n"
+                             "    <CDC_Event_Wave_Class>\r\n"
+                             "      <StartMS>int: 1500</StartMS>\r\n"
+                             "      <Title>str: Take &lt;1&gt; &amp; &quot;mix&quot;</Title>\r\n"
+                             "    </CDC_Event_Wave_Class>\r\n"
+                             "    </Event>\r\n"
+                             "</Channel_Class>\r\n"));
+}
+
+TEST(XmlWrite, WithoutMasterTagOrTypesLinesStartAtColumnZero)
+{
+    UTIL_XMLWrite w;
+    w.declareElementType = false;
+    w.Add_Element(QStringLiteral("a"), 1);
+    w.Add_Element(QStringLiteral("b"), QStringLiteral("x'y"));
+    w.Add_Element(QStringLiteral("c"), false);
+    EXPECT_EQ(w.GetXMLString(), QStringLiteral("<a>1</a>\r\n<b>x&apos;y</b>\r\n<c>False</c>\r\n"));
+}
+
+TEST(XmlWrite, RefusalsLeaveTheDocumentAsItWas)
+{
+    testing_core::FakeUi ui;
+    UTIL_XMLWrite w;
+    w.Add_Element(QStringLiteral("a"), 1);
+    w.SetMasterTag(QStringLiteral("Late"));
+    w.SetAttributes(QStringLiteral("x=\"1\""));
+    w.Add_Element(QStringLiteral("e"), UTIL_XMLValue()); // VB's Empty: no type to write
+
+    EXPECT_EQ(w.GetXMLString(), QStringLiteral("<a>int: 1</a>\r\n\r\n"));
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 3u);
+    EXPECT_EQ(ui.messageBoxes->shown[0].text, QStringLiteral("UTIL_XMLWrite::MasterTag (Property)\r\nCan't set Master tag after an element was added"));
+    EXPECT_EQ(ui.messageBoxes->shown[1].text, QStringLiteral("UTIL_XMLWrite::Attributes (Property)\r\nCan't set Attributes after an element was added"));
+    EXPECT_EQ(ui.messageBoxes->shown[2].text, QStringLiteral("XML_Write::Add_Element\r\nUnknown value type: Empty"));
+}
+
+TEST(XmlRoundTrip, TextsComeBackAsWrittenExceptLineBreaks)
+{
+    const QStringList texts = {QStringLiteral("a<b & \"c\" 'd'>"), QStringLiteral("&lt;"), QStringLiteral("&amp;amp;"),
+                               QStringLiteral("  blanks kept  "), QStringLiteral("é中"), QString()};
+    UTIL_XMLWrite w;
+    w.SetMasterTag(QStringLiteral("T"));
+    for (int i = 0; i < texts.size(); ++i)
+        w.Add_Element(QStringLiteral("v item=\"%1\"").arg(i), texts[i]);
+    w.Add_Element(QStringLiteral("lines"), QStringLiteral("one\r\ntwo"));
+
+    UTIL_XMLRead r;
+    r.SetXMLString(w.GetXMLString());
+    r.SetHasMasterTag(true);
+    for (int i = 0; i < texts.size(); ++i) {
+        QString v;
+        EXPECT_TRUE(r.ReadElement(QStringLiteral("V ITEM=\"%1\"").arg(i), v, QString()));
+        EXPECT_EQ(v, texts[i]);
+    }
+    QString lines;
+    r.ReadElement(QStringLiteral("lines"), lines, QString());
+    EXPECT_EQ(lines, QStringLiteral("onetwo"));
+}
+
+TEST(XmlRead, TypedValuesTable)
+{
+    struct Case {
+        const char *content;
+        double number;
+        bool boolean;
+    };
+    const Case cases[] = {
+        {"int: 12abc", 12, true},       {"float: .5", 0.5, true},   {"FLOAT: -1.5E+20", -1.5e20, true},
+        {"int: abc", 0, false},         {"float: 1e-07", 1e-7, true}, {"int: -7", -7, true},
+    };
+    for (const Case &c : cases) {
+        const QString doc = QStringLiteral("<x>%1</x>").arg(QLatin1String(c.content));
+        UTIL_XMLRead r;
+        r.SetXMLString(doc);
+        double d = -99;
+        EXPECT_TRUE(r.ReadElement(QStringLiteral("x"), d, -1.0)) << c.content;
+        EXPECT_DOUBLE_EQ(d, c.number) << c.content;
+    }
+
+    const std::pair<const char *, bool> booleans[] = {{"bool: True", true}, {"BOOL:  tRuE  ", true}, {"bool: False", false}, {"bool: yes", false}};
+    for (const auto &[content, expected] : booleans) {
+        UTIL_XMLRead r;
+        r.SetXMLString(QStringLiteral("<b>%1</b>").arg(QLatin1String(content)));
+        bool b = !expected;
+        EXPECT_TRUE(r.ReadElement(QStringLiteral("b"), b, !expected)) << content;
+        EXPECT_EQ(b, expected) << content;
+    }
+}
+
+TEST(XmlRead, ValuesBecomeTheVariablesTypeOrCountAsMissing)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(QStringLiteral("<f>float: 2.5</f><h>float: 3.5</h><big>int: 99999999999</big><t>str: 42</t><w>str: many</w><b>bool: True</b>"));
+    int32_t i = 0;
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("f"), i, 0));
+    EXPECT_EQ(i, 2); // half to even
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("h"), i, 0));
+    EXPECT_EQ(i, 4);
+    EXPECT_FALSE(r.ReadElement(QStringLiteral("big"), i, -5)); // beyond 32 bits: the default
+    EXPECT_EQ(i, -5);
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("t"), i, 0));
+    EXPECT_EQ(i, 42);
+    EXPECT_FALSE(r.ReadElement(QStringLiteral("w"), i, 7));
+    EXPECT_EQ(i, 7);
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("b"), i, 0));
+    EXPECT_EQ(i, -1);
+    QString s;
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("f"), s, QString()));
+    EXPECT_EQ(s, QStringLiteral("2.5"));
+    EXPECT_FALSE(r.ReadElement(QStringLiteral("missing"), s, QStringLiteral("dflt")));
+    EXPECT_EQ(s, QStringLiteral("dflt"));
+}
+
+TEST(XmlRead, UntypedElementsAreFoundButLeaveTypedReadsUnchanged)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(QStringLiteral("<n>12</n><s>plain &amp; raw</s>"));
+    double d = 3;
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("n"), d, 0.0));
+    EXPECT_EQ(d, 3);
+    QString s = QStringLiteral("kept");
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("s"), s, QString()));
+    EXPECT_EQ(s, QStringLiteral("kept"));
+
+    r.ReadElementType = false;
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("n"), d, 0.0));
+    EXPECT_EQ(d, 12);
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("s"), s, QString()));
+    EXPECT_EQ(s, QStringLiteral("plain &amp; raw"));
+}
+
+TEST(XmlRead, LookupRules)
+{
+    bool found = false;
+    // The first ID in document order, at any depth: here the nested chain's.
+    EXPECT_EQ(readRaw(QStringLiteral("<Channel_Class><Title>str: x</Title><FX><Chain><ID>float: 7</ID></Chain></FX><ID>float: 2</ID></Channel_Class>"),
+                      QStringLiteral("ID"), true),
+              QStringLiteral("float: 7"));
+    // Same-name elements balance; other names do not count.
+    EXPECT_EQ(readRaw(QStringLiteral("<a><b><a>in</a></b></a>"), QStringLiteral("a")), QStringLiteral("<b><a>in</a></b>"));
+    // Attributes tell items apart; a differently attributed sibling of the name still balances.
+    EXPECT_EQ(readRaw(QStringLiteral("<item  n=\"1\"><item n=\"2\">x</item></item>"), QStringLiteral("Item n=\"1\"")),
+              QStringLiteral("<item n=\"2\">x</item>"));
+    // A self-closing tag before the element ends the search.
+    EXPECT_EQ(readRaw(QStringLiteral("<br/><a>x</a>"), QStringLiteral("a"), false, &found), QStringLiteral("<default>"));
+    EXPECT_FALSE(found);
+    // ... and one after it does not matter.
+    EXPECT_EQ(readRaw(QStringLiteral("<a>x</a><br/>"), QStringLiteral("a")), QStringLiteral("x"));
+    // An unclosed element is not found.
+    readRaw(QStringLiteral("<a>x<b></b>"), QStringLiteral("a"), false, &found);
+    EXPECT_FALSE(found);
+    // The declaration is taken out wherever it stands; CR and LF are gone before positions count.
+    EXPECT_EQ(readRaw(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<P>\r\n  <a>x\r\ny</a>\r\n</P>\r\n"), QStringLiteral("a"), true),
+              QStringLiteral("xy"));
+}
+
+TEST(XmlRead, MasterTagAndRefusals)
+{
+    testing_core::FakeUi ui;
+    UTIL_XMLRead early;
+    EXPECT_EQ(early.MasterTag(), QString());
+
+    UTIL_XMLRead r;
+    r.SetXMLString(QStringLiteral("<?xml version=\"1.0\"?><  ProjectFile_Class version=\"2\" ><a>int: 1</a></ProjectFile_Class>"));
+    r.SetXMLString(QStringLiteral("<other/>"));
+    EXPECT_EQ(r.MasterTag(), QStringLiteral("ProjectFile_Class version=\"2\""));
+    r.SetHasMasterTag(false);
+    int32_t a = 0;
+    EXPECT_TRUE(r.ReadElement(QStringLiteral("a"), a, 0));
+    EXPECT_EQ(a, 1);
+
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 3u);
+    EXPECT_EQ(ui.messageBoxes->shown[0].text, QStringLiteral("UTIL_XMLRead::MasterTag\r\nSet XML string first"));
+    EXPECT_EQ(ui.messageBoxes->shown[1].text, QStringLiteral("UTIL_XMLRead::SetXMLString (Property)\r\nXml string already set"));
+    EXPECT_EQ(ui.messageBoxes->shown[2].text, QStringLiteral("UTIL_XMLRead::HasMasterTag (Property)\r\nCan't set property after master tag was removed"));
+}
+
+// The lookup exactly as defined: rescan from the start, a stack of names, the match depth.
+std::optional<QString> literalLookup(const QString &doc, const QString &name)
+{
+    const QString w = name.trimmed().toLower();
+    const QString p = w.section(QLatin1Char(' '), 0, 0);
+    int top = -1, matchDepth = -2;
+    qsizetype contentStart = -1, pos = 0;
+    for (;;) {
+        const qsizetype lt = doc.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            return std::nullopt;
+        const qsizetype gt = doc.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            return std::nullopt;
+        const bool closing = doc[lt + 1] == QLatin1Char('/');
+        const qsizetype s = closing ? lt + 2 : lt + 1;
+        const QString text = doc.mid(s, gt - s).simplified().toLower();
+        if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+            return std::nullopt;
+        if (!closing && text == w) {
+            if (contentStart < 0) {
+                matchDepth = top;
+                contentStart = gt + 1;
+            }
+            ++top;
+        } else if (!closing && text.section(QLatin1Char(' '), 0, 0) == p) {
+            ++top;
+        } else if (closing && text == p) {
+            if (top > -1)
+                --top;
+            if (contentStart >= 0 && top == matchDepth)
+                return doc.mid(contentStart, lt - contentStart);
+        }
+        pos = gt + 1;
+    }
+}
+
+TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
+{
+    QRandomGenerator rng(20240611);
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("item n=\"1\""), QStringLiteral("item n=\"2\""),
+                               QStringLiteral("Item  n=\"1\""), QStringLiteral("c x")};
+    int foundCount = 0, missingCount = 0;
+    for (int round = 0; round < 300; ++round) {
+        QString doc;
+        std::vector<QString> open;
+        const int tags = 1 + static_cast<int>(rng.bounded(25));
+        for (int t = 0; t < tags; ++t) {
+            const int kind = static_cast<int>(rng.bounded(10));
+            if (kind < 4) {
+                const QString n = names[static_cast<int>(rng.bounded(names.size()))];
+                doc += QLatin1Char('<') + n + QLatin1Char('>');
+                open.push_back(n.section(QLatin1Char(' '), 0, 0));
+            } else if (kind < 8 && !open.empty()) {
+                doc += QLatin1String("</") + open.back() + QLatin1Char('>');
+                open.pop_back();
+            } else if (kind == 8) {
+                doc += QStringLiteral("text%1").arg(t);
+            } else {
+                doc += rng.bounded(3) == 0 ? QStringLiteral("<x/>") : QStringLiteral("</b>");
+            }
+        }
+        for (const QString &n : names + QStringList{QStringLiteral("item"), QStringLiteral("zz")}) {
+            bool found = false;
+            const QString got = readRaw(doc, n, false, &found);
+            const std::optional<QString> expected = literalLookup(doc, n);
+            ASSERT_EQ(found, expected.has_value()) << qPrintable(doc) << " / " << qPrintable(n);
+            ++(found ? foundCount : missingCount);
+            if (expected) {
+                ASSERT_EQ(got, *expected) << qPrintable(doc) << " / " << qPrintable(n);
+            }
+        }
+    }
+    EXPECT_GT(foundCount, 300);
+    EXPECT_GT(missingCount, 300);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// The 8-bit code page the Windows program wrote its text files in (Windows-1252 unless configured
+// otherwise), and the rule that lets one file format carry both worlds: a text is written in the code
+// page when every character fits and its bytes cannot be mistaken for UTF-8, otherwise in UTF-8; a file
+// is read as UTF-8 when its bytes are valid UTF-8 with at least one multi-byte sequence, otherwise in
+// the code page. Files written on Windows read correctly, ASCII files are identical either way, and
+// any text written here reads back unchanged.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+
+namespace corvanta {
+
+class LegacyCodePage {
+public:
+    // The code page in use: the one set last, else the environment variable CORVANTA_CODEPAGE (any
+    // single-byte code page iconv knows, such as "CP1251"), else Windows-1252.
+    static const LegacyCodePage &current();
+    // False (and nothing changes) when iconv does not know the name or it is not a single-byte page.
+    static bool setCurrent(const QString &name);
+
+    static const LegacyCodePage &windows1252();
+
+    QString name() const { return name_; }
+    bool canEncode(QStringView text) const;
+    // Characters the page cannot hold become "?".
+    QByteArray encode(QStringView text) const;
+    QString decode(QByteArrayView bytes) const;
+
+    // The file rule above, with the current code page.
+    static QByteArray encodeText(QStringView text);
+    static QString decodeText(QByteArrayView bytes);
+
+    // Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF) holding at least one
+    // multi-byte sequence.
+    static bool isMultiByteUtf8(QByteArrayView bytes);
+
+private:
+    LegacyCodePage() = default;
+    static std::unique_ptr<LegacyCodePage> fromIconv(const QString &name);
+    void buildReverse();
+
+    QString name_;
+    std::array<char16_t, 256> toUnicode_{};
+    QHash<char16_t, unsigned char> fromUnicode_;
+};
+
+} // namespace corvanta

@@ -1,0 +1,16 @@
+// Whole text files as the program keeps its documents (settings, recent files, projects, presets and
+// packs): read and written in one go, in the legacy code page (or UTF-8 where the text needs it), with
+// one CR LF appended on writing so that files stay byte-identical with the Windows program's.
+#pragma once
+
+#include <QString>
+
+// Replaces the file with the text and a CR LF; true on success. The new content is written beside the
+// file and moved over it, so a failed write (a full disk) leaves the previous file intact.
+bool Util_WriteTextFile(const QString &filePath, const QString &text);
+
+// All of an existing plain, visible file; empty when it is missing, hidden (a dot-file) or unreadable.
+QString Util_ReadTextFile(const QString &filePath);
+
+// Overwrites "<?xml" through the next "?>" with as many blanks; the text keeps its length.
+void Util_BlankXMLDeclaration(QString &text);

@@ -1,0 +1,91 @@
+// Entities and blank handling for the XML dialect, in single passes (documents of a project can be
+// megabytes, read element by element).
+#include "util/UtilXmlText.h"
+
+QString Util_XMLEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// One left-to-right pass decodes exactly what replacing "&lt;", "&gt;", "&apos;", "&quot;" and then
+// "&amp;" would: no replacement produces an "&", so no decoded text can start another entity.
+QString Util_XMLUnescape(QStringView text)
+{
+    static const struct {
+        QLatin1String entity;
+        QChar ch;
+    } entities[] = {
+        {QLatin1String("&lt;"), QLatin1Char('<')},   {QLatin1String("&gt;"), QLatin1Char('>')},
+        {QLatin1String("&apos;"), QLatin1Char('\'')}, {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&amp;"), QLatin1Char('&')},
+    };
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out += text.mid(i);
+            break;
+        }
+        out += text.mid(i, amp - i);
+        i = amp;
+        bool decoded = false;
+        for (const auto &e : entities) {
+            if (text.mid(i).startsWith(e.entity)) {
+                out += e.ch;
+                i += e.entity.size();
+                decoded = true;
+                break;
+            }
+        }
+        if (!decoded) {
+            out += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString Util_FirstWord(QStringView text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return (blank < 0 ? text : text.left(blank)).toString();
+}
+
+QStringView Util_TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString Util_CollapseSpaces(QStringView text)
+{
+    const QStringView trimmed = Util_TrimBlanks(text);
+    QString out;
+    out.reserve(trimmed.size());
+    bool previousBlank = false;
+    for (QChar c : trimmed) {
+        const bool blank = c == QLatin1Char(' ');
+        if (!(blank && previousBlank))
+            out += c;
+        previousBlank = blank;
+    }
+    return out;
+}

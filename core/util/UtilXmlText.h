@@ -1,0 +1,22 @@
+// Text helpers of the XML dialect: the five entities, the first word of a tag and blank collapsing.
+// "Blank" means the space character only, as VB's Trim understands it.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// "&" first, then < > ' " to their entities.
+QString Util_XMLEscape(QStringView text);
+
+// The five entities back to their characters, each occurrence decoded once, so that "&amp;lt;" gives
+// "&lt;" and Util_XMLUnescape(Util_XMLEscape(t)) == t for every text.
+QString Util_XMLUnescape(QStringView text);
+
+// The text before its first blank; all of it when it has none; empty when it begins with a blank.
+QString Util_FirstWord(QStringView text);
+
+// Leading and trailing blanks removed, every run of blanks reduced to one.
+QString Util_CollapseSpaces(QStringView text);
+
+// VB's Trim: leading and trailing blanks (spaces only; tabs stay).
+QStringView Util_TrimBlanks(QStringView text);

@@ -1,0 +1,84 @@
+// The reader of the program's XML dialect. It answers lookups of single elements by the text of their
+// opening tag: the first element in document order whose opening tag reads exactly like the name
+// (ignoring case and runs of blanks), at any depth, balanced against nested elements of the same name;
+// a self-closing tag ends every search before it. Typed values are converted by their prefix.
+//
+// The document is tokenised once (and again only when the master tag is stripped), and each lookup goes
+// through an index of first occurrences and of the tags of one name, so reading a document of n
+// elements costs about n rather than n^2 character scans; results are exactly those of scanning the
+// document from its start for every lookup.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class UTIL_XMLRead {
+public:
+    // Convert typed values by their prefix; false hands every content over raw.
+    bool ReadElementType = true;
+
+    // Looks the element up and stores its value in `Value`; true when the element was found. Missing:
+    // `Value` receives `DefaultValue` and the result is false. With IsXMLString (or ReadElementType
+    // false) `Value` receives the raw content (a nested document, entities untouched). A typed content
+    // whose prefix is unknown, or an untyped one read typed, leaves `Value` unchanged (result true).
+    // A value that cannot become the variable's type (text in a number, a number beyond its range) is
+    // treated as missing: `Value` receives the default and the result is false.
+    bool ReadElement(const QString &ElementName, QString &Value, const QString &DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, double &Value, double DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, float &Value, float DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, int32_t &Value, int32_t DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, int16_t &Value, int16_t DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, uint8_t &Value, uint8_t DefaultValue, bool IsXMLString = false);
+    bool ReadElement(const QString &ElementName, bool &Value, bool DefaultValue, bool IsXMLString = false);
+
+    bool HasMasterTag() const { return hasMasterTag_; }
+    // Refused (with a message) once the master tag was stripped.
+    void SetHasMasterTag(bool hasMasterTag);
+
+    // Takes the document: every CR and LF removed, the XML declaration taken out. A second call is
+    // refused with a message and the document stays as it was.
+    void SetXMLString(const QString &wString);
+
+    // The master tag's text with its attributes; reading it strips the master tag. Before
+    // SetXMLString it shows a message and gives an empty text.
+    QString MasterTag();
+
+private:
+    // What a found element holds, before conversion to the caller's type.
+    struct Content {
+        enum class Kind { Raw, Text, Number, Boolean, Unknown } kind = Kind::Raw;
+        QString text;
+        double number = 0;
+        bool boolean = false;
+    };
+
+    struct Tag {
+        qsizetype lt = 0;      // position of its "<"
+        qsizetype afterGt = 0; // position just after its ">"
+        bool closing = false;
+    };
+
+    template <class T>
+    bool readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString);
+
+    std::optional<QString> findElement(const QString &ElementName);
+    void stripMasterTag();
+    void buildIndex();
+
+    QString doc_;
+    QString masterTag_;
+    bool hasMasterTag_ = false;
+    bool documentSet_ = false;
+    bool masterStripped_ = false;
+
+    bool indexed_ = false;
+    std::vector<Tag> tags_;
+    // Normalised opening-tag text -> first tag with that text.
+    QHash<QString, int> firstOpening_;
+    // Name -> its tags in document order: openings whose first word is the name, closings of the name.
+    QHash<QString, std::vector<int>> tagsByName_;
+};

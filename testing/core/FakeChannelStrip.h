@@ -1,0 +1,23 @@
+// A channel strip for tests: counts its per-project set-up; the hook can register a subscriber.
+#pragma once
+
+#include "seams/ChannelStripSeam.h"
+
+#include <functional>
+
+namespace testing_core {
+
+class FakeChannelStrip final : public corvanta::ChannelStripSeam {
+public:
+    void Initialize_Class() override
+    {
+        ++initializeCalls;
+        if (onInitialize_Class)
+            onInitialize_Class();
+    }
+
+    int initializeCalls = 0;
+    std::function<void()> onInitialize_Class;
+};
+
+} // namespace testing_core
