@@ -1,0 +1,90 @@
+// What the "no sound" device takes, seen from the device thread: data added to a playing mixer are
+// taken about one playback buffer later, while a restarted stream is taken at once (its buffer was
+// flushed and refilled). Loose bounds: this checks the latency model, not the machine's speed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "audio_fixtures.h"
+#include "aul.h"
+#include "graph/audio_system.h"
+#include "graph/device_mixer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+uint32_t dcProc(aul_handle, void *buffer, uint32_t length, void *) {
+    auto *s = static_cast<int16_t *>(buffer);
+    for (uint32_t i = 0; i < length / 2; ++i) s[i] = 3000;
+    return length;
+}
+
+class DeviceLatency : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr));
+        ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 300));
+        ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20));
+        aul::AudioSystem::instance().deviceMixer()->setMonitor([this](const int16_t *s, uint32_t frames) {
+            for (uint32_t i = 0; i < frames * 2; ++i)
+                if (s[i] != 0) {
+                    if (!heard_.exchange(true)) heardAt_ = Clock::now().time_since_epoch().count();
+                    return;
+                }
+        });
+    }
+    void TearDown() override {
+        aul::AudioSystem::instance().deviceMixer()->setMonitor(nullptr);
+        aul_free();
+    }
+    // Milliseconds from `since` until the device first took a non-zero sample (-1: never, within 2 s).
+    double waitHeard(Clock::time_point since) {
+        while (!heard_ && Clock::now() - since < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!heard_) return -1;
+        const Clock::time_point at{Clock::duration{heardAt_.load()}};
+        return std::chrono::duration<double, std::milli>(at - since).count();
+    }
+    void rearm() { heard_ = false; }
+
+    std::atomic<bool> heard_{false};
+    std::atomic<Clock::rep> heardAt_{0};
+};
+
+TEST_F(DeviceLatency, ASourceAddedToAPlayingMixerIsTakenAfterTheBufferLength) {
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    ASSERT_TRUE(aul_channel_play(mixer, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_FALSE(heard_);
+    const aul_handle source = aul_stream_create(44100, 2, AUL_STREAM_DECODE, dcProc, nullptr);
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(aul_mixer_add(mixer, source, 0));
+    const double ms = waitHeard(t0);
+    EXPECT_GT(ms, 200.0);
+    EXPECT_LT(ms, 450.0);
+}
+
+TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnce) {
+    const std::string dir = testing_fixtures::makeTempDir("latency-test");
+    const std::string path = dir + "/click.wav";
+    testing_fixtures::Pcm click = testing_fixtures::dc(44100, 1, 4410, 0);
+    for (size_t i = 0; i < 441; ++i) click.samples[i] = 20000; // 10 ms click, then silence
+    ASSERT_TRUE(testing_fixtures::writeWav(path, click));
+    const aul_handle h = aul_stream_open_file(path.c_str(), 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(aul_channel_play(h, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // click over, silence playing
+    rearm();
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(aul_channel_play(h, true));
+    const double ms = waitHeard(t0);
+    EXPECT_GE(ms, 0.0);
+    EXPECT_LT(ms, 100.0) << "not a playback buffer later";
+    testing_fixtures::removeTree(dir);
+}
+
+} // namespace

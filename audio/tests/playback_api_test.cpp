@@ -1,0 +1,168 @@
+// Playing channels on the "no sound" device through the C API: real-time pace, playback buffer
+// lengths, restarts, and files played through a playing mixer in real time. Timing is measured
+// loosely: these tests check that time passes at the device's pace, not how fast anything is.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "aul.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Counter {
+    std::atomic<uint64_t> bytes{0};
+    std::atomic<int64_t> energy{0};
+    std::atomic<int> firstSample{-99999};
+    std::atomic<bool> armed{false};
+};
+
+void countingDsp(aul_fxh, aul_handle, void *buffer, uint32_t length, void *user) {
+    auto *c = static_cast<Counter *>(user);
+    const auto *s = static_cast<const int16_t *>(buffer);
+    if (c->armed.exchange(false)) c->firstSample = s[0];
+    c->bytes += length;
+    int64_t e = 0;
+    for (uint32_t i = 0; i < length / 2; ++i) e += std::abs(s[i]);
+    c->energy += e;
+}
+
+class PlaybackTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr));
+        dir_ = testing_fixtures::makeTempDir("playback-test");
+    }
+    void TearDown() override {
+        aul_free();
+        testing_fixtures::removeTree(dir_);
+    }
+    std::string dir_;
+};
+
+TEST_F(PlaybackTest, NoSoundConsumesAPlayingMixerInRealTime) {
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 100));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10));
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    Counter counter;
+    ASSERT_NE(aul_dsp_set(mixer, countingDsp, &counter, 0), 0u);
+    ASSERT_TRUE(aul_channel_play(mixer, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const uint64_t b0 = counter.bytes;
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const uint64_t b1 = counter.bytes;
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    // 176400 bytes/s; the window's edges may each be off by about one update period plus scheduling.
+    EXPECT_NEAR((b1 - b0) / seconds, 176400.0, 176400.0 * 0.1);
+
+    // Stopped: the device stops taking it.
+    ASSERT_TRUE(aul_channel_stop(mixer));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const uint64_t b2 = counter.bytes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(counter.bytes.load(), b2);
+}
+
+TEST_F(PlaybackTest, BufferLengthReachesOnlyChannelsCreatedAfterwards) {
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 100));
+    const aul_handle before = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 300));
+    const aul_handle after = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    // With a period of 10, a buffer of 6 still gets 11 ms.
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 6));
+    const aul_handle tiny = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    Counter a, b, c;
+    aul_dsp_set(before, countingDsp, &a, 0);
+    aul_dsp_set(after, countingDsp, &b, 0);
+    aul_dsp_set(tiny, countingDsp, &c, 0);
+    // Playing fills the whole buffer before returning.
+    ASSERT_TRUE(aul_channel_play(before, false));
+    ASSERT_TRUE(aul_channel_play(after, false));
+    ASSERT_TRUE(aul_channel_play(tiny, false));
+    EXPECT_NEAR(static_cast<double>(a.bytes.load()), 4410 * 4, 441 * 4);
+    EXPECT_NEAR(static_cast<double>(b.bytes.load()), 13230 * 4, 441 * 4);
+    EXPECT_NEAR(static_cast<double>(c.bytes.load()), 486 * 4, 441 * 4);
+}
+
+TEST_F(PlaybackTest, RestartPlaysFromFrameZeroAtOnce) {
+    const std::string path = dir_ + "/click.wav";
+    ASSERT_TRUE(testing_fixtures::writeWav(path, testing_fixtures::ramp(44100, 2, 44100 * 2, 3)));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 500));
+    const aul_handle click = aul_stream_open_file(path.c_str(), 0);
+    ASSERT_NE(click, 0u);
+    Counter counter;
+    aul_dsp_set(click, countingDsp, &counter, 0);
+    ASSERT_TRUE(aul_channel_play(click, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GT(counter.bytes.load(), 44100u);
+
+    counter.armed = true;
+    const uint64_t before = counter.bytes;
+    ASSERT_TRUE(aul_channel_play(click, true));
+    EXPECT_EQ(counter.firstSample.load(), 0) << "the first block after the restart starts at frame 0";
+    // The 500 ms buffer was refilled before the call returned.
+    EXPECT_GE(counter.bytes.load() - before, 22050u * 4);
+
+    // A stale click handle is refused (the metronome may free it while the player restarts it).
+    ASSERT_TRUE(aul_stream_free(click));
+    EXPECT_FALSE(aul_channel_play(click, true));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
+}
+
+TEST_F(PlaybackTest, WavAndMp3PlayThroughAPlayingMixerInRealTime) {
+    // One second each, at two rates: the MP3 at 48 kHz is converted on its way into the mixer.
+    const std::string wav = dir_ + "/music.wav", mp3 = dir_ + "/voice.mp3";
+    ASSERT_TRUE(testing_fixtures::writeWav(wav, testing_fixtures::tone(44100, 2, 1.0, 440.0)));
+    ASSERT_TRUE(testing_fixtures::writeCompressed(mp3, testing_fixtures::tone(48000, 1, 1.0, 660.0),
+                                                  testing_fixtures::Codec::Mp3));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 100));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10));
+    const aul_handle master = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    Counter mixed;
+    aul_dsp_set(master, countingDsp, &mixed, 0);
+    ASSERT_TRUE(aul_channel_play(master, false));
+
+    struct File {
+        const std::string &path;
+        Counter counter;
+        aul_handle handle = 0;
+        uint64_t length = 0;
+    };
+    File files[] = {{wav, {}, 0, 0}, {mp3, {}, 0, 0}};
+    for (File &f : files) {
+        f.handle = aul_stream_open_file(f.path.c_str(), AUL_STREAM_DECODE | AUL_STREAM_PRESCAN);
+        ASSERT_NE(f.handle, 0u) << f.path;
+        f.length = aul_channel_get_length(f.handle, AUL_POS_BYTE);
+        aul_dsp_set(f.handle, countingDsp, &f.counter, 0);
+    }
+    const auto start = Clock::now();
+    for (File &f : files) ASSERT_TRUE(aul_mixer_add(master, f.handle, 0));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (File &f : files) {
+        // Real time: well into the file, far from its end.
+        EXPECT_GT(f.counter.bytes.load(), f.length / 5);
+        EXPECT_LT(f.counter.bytes.load(), f.length * 4 / 5);
+    }
+    while (Clock::now() - start < std::chrono::seconds(5) &&
+           (files[0].counter.bytes < files[0].length || files[1].counter.bytes < files[1].length))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (File &f : files) EXPECT_EQ(f.counter.bytes.load(), f.length) << f.path;
+    EXPECT_GT(seconds, 0.7);
+    EXPECT_GT(mixed.energy.load(), 0);
+    // Both ended; the mixer keeps running with them attached.
+    for (File &f : files) EXPECT_TRUE(aul_mixer_remove(f.handle));
+}
+
+} // namespace
