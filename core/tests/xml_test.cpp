@@ -5,6 +5,8 @@
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>

@@ -1,0 +1,367 @@
+// The utility module: path tables in Windows and Linux forms, time texts, numbers and decibels,
+// colours, text files and the code-page rule, lock files across two processes, file facts, the copy
+// from removable drives, help topics and the mouse wait.
+#include "FakeUi.h"
+#include "audio_fixtures.h"
+#include "util/PortPaths.h"
+#include "util/Util.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() : path_(QString::fromStdString(testing_fixtures::makeTempDir("corvanta-core"))) {}
+    ~TempDir() { testing_fixtures::removeTree(path_.toStdString()); }
+    QString file(const QString &name) const { return path_ + QLatin1Char('/') + name; }
+    const QString &path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(UtilPaths, SplittingInWindowsAndLinuxForms)
+{
+    struct Case {
+        const char *path, *folder, *name, *withoutExtension;
+    };
+    const Case cases[] = {
+        {"C:\\a.b\\c.d.wav", "C:\\a.b\\", "c.d.wav", "C:\\a.b\\c"},
+        {"/home/u/my.songs/Demo.audioproj", "/home/u/my.songs/", "Demo.audioproj", "/home/u/my.songs/Demo"},
+        {"song.wav", "song.wav", "song.wav", "song"},
+        {"C:\\a\\", "C:\\a\\", "", "C:\\a\\"},
+        {"/data/take", "/data/", "take", "/data/take"},
+        {"mixed\\dir.x/file", "mixed\\dir.x/", "file", "mixed\\dir.x/file"},
+    };
+    for (const Case &c : cases) {
+        const QString p = QString::fromLatin1(c.path);
+        EXPECT_EQ(Util_GetFolderPath(p), QLatin1String(c.folder)) << c.path;
+        EXPECT_EQ(Util_GetFileName(p), QLatin1String(c.name)) << c.path;
+        EXPECT_EQ(Util_RemoveExtension(p), QLatin1String(c.withoutExtension)) << c.path;
+    }
+}
+
+TEST(UtilPaths, AbsoluteJoinAndValidNames)
+{
+    const std::pair<const char *, bool> absolute[] = {
+        {"/home/x.wav", true}, {"C:\\x.wav", true}, {"take.wav", false}, {"\\take.wav", false}, {"\\\\server\\share\\x", false}};
+    for (const auto &[path, expected] : absolute)
+        EXPECT_EQ(Util_IsAbsolutePath(QString::fromLatin1(path)), expected) << path;
+
+    EXPECT_EQ(Util_JoinPath(QStringLiteral("/p/Demo - Audio files"), QStringLiteral("\\take.wav")), QStringLiteral("/p/Demo - Audio files/take.wav"));
+    EXPECT_EQ(Util_JoinPath(QStringLiteral("/p/audio/"), QStringLiteral("sub\\take.wav")), QStringLiteral("/p/audio/sub/take.wav"));
+
+    EXPECT_EQ(Util_MakeValidFileName(QStringLiteral("  a/b:c*d?e\"f<g>h|i\\j\tk é  ")), QStringLiteral("a b c d e f g h i j k  "));
+}
+
+TEST(UtilXmlText, EntitiesWordsAndBlanks)
+{
+    EXPECT_EQ(Util_XMLEscape(u"a&b<c>d'e\"f"), QStringLiteral("a&amp;b&lt;c&gt;d&apos;e&quot;f"));
+    EXPECT_EQ(Util_XMLUnescape(u"&amp;lt;&lt;&amp&quot;&apos;&gt;&amp;"), QStringLiteral("&lt;<&amp\"'>&"));
+    EXPECT_EQ(Util_FirstWord(u"item n=\"1\""), QStringLiteral("item"));
+    EXPECT_EQ(Util_FirstWord(u" item"), QString());
+    EXPECT_EQ(Util_CollapseSpaces(u"  a   b  c "), QStringLiteral("a b c"));
+}
+
+TEST(UtilTime, FormatTable)
+{
+    struct Case {
+        int32_t ms;
+        bool thousandths;
+        const char *text;
+    };
+    const Case cases[] = {
+        {83456, false, "01:23.45"}, {83456, true, "01:23.456"}, {83450, true, "01:23.45"},  {1000, true, "00:01.00"},
+        {59999, false, "00:59.99"}, {3600000, false, "60:00.00"}, {6000000, false, "100:00.00"}, {0, false, "00:00.00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Util_FormatTimeMS(c.ms, c.thousandths), QLatin1String(c.text)) << c.ms;
+
+    const std::pair<int32_t, const char *> durations[] = {
+        {59996, "01:00.00"}, // rounded up into the next minute, never "00:60.00"
+        {119996, "02:00.00"}, {119995, "01:59.99"} /* 59.995 held in a Single is just below */, {83456, "01:23.46"}, {1004, "00:01.00"}, {0, "00:00.00"}, {3600000, "60:00.00"}};
+    for (const auto &[ms, text] : durations)
+        EXPECT_EQ(Util_MSToTimeString(ms), QLatin1String(text)) << ms;
+}
+
+TEST(UtilTime, ParseTable)
+{
+    struct Case {
+        const char *text;
+        bool allowNegative;
+        int32_t ms;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"1:23.456", false, 83456, true}, {"83.4", false, 83400, true},   {"- 1 : 05", true, -65000, true},
+        {"-0:01", false, 1000, false},    {"-0:01", true, -1000, true},   {"abc", false, 0, true},
+        {"1,5", false, 1000, true},       {"1:2:3", false, 62000, true},  {"2.5:0", false, 120000, true}, // minutes round half to even
+        {"99999999", false, 0, false},    {"40000:00", false, 0, false},  {"", false, 0, true},
+    };
+    for (const Case &c : cases) {
+        bool valid = !c.valid;
+        EXPECT_EQ(Util_TimeStringToMS(QString::fromLatin1(c.text), valid, c.allowNegative), c.ms) << c.text;
+        EXPECT_EQ(valid, c.valid) << c.text;
+    }
+}
+
+TEST(UtilNumbers, ClampMultiplesAndDecibels)
+{
+    EXPECT_EQ(Util_Clamp(5, 0, 10), 5);
+    EXPECT_EQ(Util_Clamp(-1, 0, 10), 0);
+    EXPECT_EQ(Util_Clamp(11, 0, 10), 10);
+    EXPECT_EQ(Util_Clamp(std::nan(""), 0, 10), 0);
+    EXPECT_EQ(Util_Clamp(5, 10, 0), 0); // low above high: high
+    EXPECT_EQ(Util_RoundDownToMultiple(1250, 100), 1200);
+    EXPECT_EQ(Util_RoundDownToMultiple(1200, 100), 1200);
+    EXPECT_EQ(Util_RoundDownToMultiple(-50, 100), -100);
+    EXPECT_DOUBLE_EQ(Util_FractionalPart(7, 2), 0.5);
+    EXPECT_DOUBLE_EQ(Util_FractionalPart(-1, 4), 0.75);
+
+    const std::pair<double, double> gains[] = {{2, 6}, {0.5, -6}, {1, 0}, {4, 12}, {0, 0}, {-1, 0}};
+    for (const auto &[factor, dB] : gains) {
+        EXPECT_DOUBLE_EQ(Util_GainFactorToDB(factor), dB) << factor;
+        if (factor > 0) {
+            EXPECT_DOUBLE_EQ(Util_DBToGainFactor(dB), factor) << dB;
+        }
+    }
+
+    struct Level {
+        int32_t left, right;
+        double dB;
+    };
+    const Level levels[] = {{0, 1, -100}, {0, 0, -100}, {1, 2, 20 * std::log10(2 / 32768.0)}, {32768, 32768, 0}, {16384, 16384, 20 * std::log10(0.5)}};
+    for (const Level &l : levels)
+        EXPECT_DOUBLE_EQ(Util_LevelToDB(l.left, l.right), l.dB) << l.left << "," << l.right;
+}
+
+TEST(UtilColors, SplitAndBlend)
+{
+    int32_t r, g, b;
+    Util_SplitRGB(0x00123456, r, g, b);
+    EXPECT_EQ(r, 0x56);
+    EXPECT_EQ(g, 0x34);
+    EXPECT_EQ(b, 0x12);
+
+    const int32_t black = 0x000000, white = 0xFFFFFF;
+    EXPECT_EQ(Util_BlendColors(black, white, -1), black);
+    EXPECT_EQ(Util_BlendColors(black, white, 2), white);
+    EXPECT_EQ(Util_BlendColors(black, white, 0.5f), 0x808080); // 127.5 rounds to 128
+    EXPECT_EQ(Util_BlendColors(0x0000FF, 0xFF0000, 0.25f), 0x4000BF);
+}
+
+TEST(UtilTextFiles, CodePageRoundTrip)
+{
+    TempDir dir;
+    struct Case {
+        QString text;
+        QByteArray bytesOnDisk;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain <xml/>"), QByteArray("plain <xml/>\r\n")},
+        {QStringLiteral("caf\u00e9 \u20ac"), QByteArray("caf\xe9 \x80\r\n")},      // fits Windows-1252
+        {QStringLiteral("\u4e2d\u6587"), QByteArray("\xe4\xb8\xad\xe6\x96\x87\r\n")}, // needs UTF-8
+        {QStringLiteral("\u00c3\u00a9"), QByteArray("\xc3\x83\xc2\xa9\r\n")},      // 1252 bytes would read as UTF-8
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.file(QStringLiteral("t.xml"));
+        ASSERT_TRUE(Util_WriteTextFile(path, c.text));
+        EXPECT_EQ(readBytes(path), c.bytesOnDisk) << qPrintable(c.text);
+        EXPECT_EQ(Util_ReadTextFile(path), c.text + QStringLiteral("\r\n"));
+    }
+
+    // Written by the Windows program: 1252 bytes, and one Linux UTF-8 file.
+    writeBytes(dir.file(QStringLiteral("win.xml")), QByteArray("<T>str: Ren\xe9</T>"));
+    EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral("win.xml"))), QStringLiteral("<T>str: Ren\u00e9</T>"));
+    writeBytes(dir.file(QStringLiteral("utf.xml")), QByteArray("Ren\xc3\xa9"));
+    EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral("utf.xml"))), QStringLiteral("Ren\u00e9"));
+
+    writeBytes(dir.file(QStringLiteral(".hidden.xml")), "x");
+    EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral(".hidden.xml"))), QString());
+    EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral("missing.xml"))), QString());
+    EXPECT_EQ(Util_ReadTextFile(dir.path()), QString());
+    EXPECT_FALSE(Util_WriteTextFile(dir.file(QStringLiteral("no/such/folder.xml")), QStringLiteral("x")));
+}
+
+TEST(UtilTextFiles, BlankXMLDeclarationKeepsTheLength)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\"?><a/>");
+    Util_BlankXMLDeclaration(text);
+    EXPECT_EQ(text, QString(21, QLatin1Char(' ')) + QStringLiteral("<a/>"));
+    QString unterminated = QStringLiteral("<?xml <a/>");
+    Util_BlankXMLDeclaration(unterminated);
+    EXPECT_EQ(unterminated, QStringLiteral("<?xml <a/>"));
+}
+
+TEST(UtilLockFile, HeldLockIsRefusedToASecondProcess)
+{
+    TempDir dir;
+    const QString lock = dir.file(QStringLiteral("accheck.dat"));
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const LockFileHandle h = Util_OpenLockFile(lock);
+        const char state = h == InvalidLockFileHandle ? 'F' : 'L';
+        (void)!write(ready[1], &state, 1);
+        char go;
+        (void)!read(release[0], &go, 1);
+        Util_CloseLockFile(h);
+        _exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    ASSERT_EQ(state, 'L');
+
+    EXPECT_FALSE(Util_LockFileAvailable(lock));
+    EXPECT_EQ(Util_OpenLockFile(lock), InvalidLockFileHandle);
+    EXPECT_FALSE(Util_DeleteFile(lock));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+
+    EXPECT_TRUE(Util_LockFileAvailable(lock));
+    EXPECT_TRUE(Util_DeleteFile(lock));
+}
+
+TEST(UtilLockFile, AvailabilityCreatesTheFileAndOneOpenExcludesAnother)
+{
+    TempDir dir;
+    const QString lock = dir.file(QStringLiteral("accheck.dat"));
+    EXPECT_TRUE(Util_LockFileAvailable(lock));
+    EXPECT_TRUE(QFileInfo(lock).isFile());
+    EXPECT_FALSE(Util_LockFileAvailable(dir.file(QStringLiteral("no/folder/accheck.dat"))));
+
+    writeBytes(lock, "old content");
+    const LockFileHandle h = Util_OpenLockFile(lock);
+    ASSERT_NE(h, InvalidLockFileHandle);
+    EXPECT_EQ(QFileInfo(lock).size(), 0); // created or emptied
+    EXPECT_FALSE(Util_LockFileAvailable(lock));
+    EXPECT_EQ(Util_OpenLockFile(lock), InvalidLockFileHandle);
+    EXPECT_EQ(Util_CloseLockFile(h), 0);
+    EXPECT_TRUE(Util_LockFileAvailable(lock));
+}
+
+TEST(UtilFiles, FolderSizeFreeSpaceTimesAndFolders)
+{
+    TempDir dir;
+    writeBytes(dir.file(QStringLiteral("a.wav")), QByteArray(1000, 'a'));
+    writeBytes(dir.file(QStringLiteral("b.wav")), QByteArray(234, 'b'));
+    writeBytes(dir.file(QStringLiteral(".hidden")), QByteArray(50, 'h'));
+    Util_CreateFolderIfMissing(dir.file(QStringLiteral("sub")));
+    writeBytes(dir.file(QStringLiteral("sub/c.wav")), QByteArray(77, 'c'));
+    EXPECT_EQ(Util_GetFolderSize(dir.path()), 1234);
+    EXPECT_EQ(Util_GetFolderSize(dir.path() + QStringLiteral("\\")), 1234);
+
+    EXPECT_GT(Util_GetDiskFreeBytes(dir.path()), 0);
+    EXPECT_GT(Util_GetDiskFreeBytes(dir.file(QStringLiteral("not/yet/made"))), 0);
+    EXPECT_EQ(Util_GetDiskFreeBytes(QStringLiteral("C:\\")), 0);
+
+    const QString file = dir.file(QStringLiteral("a.wav"));
+    const struct timespec times[2] = {{0, 0}, {1000000000, 500000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.toUtf8().constData(), times, 0), 0);
+    EXPECT_DOUBLE_EQ(Get_File_ModifiedTime(file), 11644473600.0 + 1000000000.5);
+    EXPECT_EQ(Get_File_ModifiedTime(dir.file(QStringLiteral("missing"))), -1);
+
+    Util_DeleteFileQuiet(dir.file(QStringLiteral("missing")));
+    Util_DeleteFileQuiet(file);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST(UtilFiles, CopyFromRemovableDrives)
+{
+    testing_core::FakeUi ui;
+    TempDir usb, audio;
+    ui.driveProbe->setKind(usb.path(), corvanta::DriveKind::Removable);
+    writeBytes(usb.file(QStringLiteral("Song.wav")), QByteArray(300, 's'));
+    writeBytes(usb.file(QStringLiteral("Other.wav")), QByteArray(10, 'o'));
+
+    // A fixed drive: the path is kept and the audio folder not touched.
+    TempDir fixed;
+    writeBytes(fixed.file(QStringLiteral("Song.wav")), QByteArray(300, 's'));
+    EXPECT_EQ(Util_CopyToAudioFolderIfRemovable(fixed.file(QStringLiteral("Song.wav")), audio.path()), fixed.file(QStringLiteral("Song.wav")));
+    EXPECT_TRUE(QDir(audio.path()).isEmpty());
+
+    // First time: copied under its own name.
+    EXPECT_EQ(Util_CopyToAudioFolderIfRemovable(usb.file(QStringLiteral("Song.wav")), audio.path()), QStringLiteral("Song.wav"));
+    EXPECT_EQ(readBytes(audio.file(QStringLiteral("Song.wav"))), QByteArray(300, 's'));
+    // Again: the same-size copy is reused, nothing copied.
+    EXPECT_EQ(Util_CopyToAudioFolderIfRemovable(usb.file(QStringLiteral("Song.wav")), audio.path()), QStringLiteral("Song.wav"));
+    EXPECT_EQ(QDir(audio.path()).entryList(QDir::Files).size(), 1);
+
+    // A different file of a taken name (ignoring case) gets the first free number.
+    writeBytes(audio.file(QStringLiteral("other.WAV")), QByteArray(5, 'x'));
+    writeBytes(audio.file(QStringLiteral("1 - Other.wav")), QByteArray(6, 'y'));
+    EXPECT_EQ(Util_CopyToAudioFolderIfRemovable(usb.file(QStringLiteral("Other.wav")), audio.path()), QStringLiteral("2 - Other.wav"));
+
+    // Nothing to copy from: the source path is kept.
+    EXPECT_EQ(Util_CopyToAudioFolderIfRemovable(usb.file(QStringLiteral("gone.wav")), audio.path()), usb.file(QStringLiteral("gone.wav")));
+}
+
+TEST(UtilHelp, TopicsResolveIgnoringCaseAndSeparators)
+{
+    testing_core::FakeUi ui;
+    TempDir program;
+    QDir(program.path()).mkpath(QStringLiteral("help/html"));
+    writeBytes(program.file(QStringLiteral("help/html/Quick Guide.html")), "<html/>");
+    writeBytes(program.file(QStringLiteral("help/html/audio browser.html")), "<html/>");
+    corvanta::setProgramFolder(program.path());
+
+    Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic);
+    Util_ShowHelp(QStringLiteral("html/audio browser.html"), corvanta::HelpDisplayTopic);
+    Util_ShowHelp(QStringLiteral("html\\introduction.html"), corvanta::HelpDisplayToc);
+    corvanta::setProgramFolder(QString());
+
+    ASSERT_EQ(ui.help->shown.size(), 3u);
+    EXPECT_EQ(ui.help->shown[0].first, program.file(QStringLiteral("help/html/Quick Guide.html")));
+    EXPECT_EQ(ui.help->shown[1].first, program.file(QStringLiteral("help/html/audio browser.html")));
+    EXPECT_EQ(ui.help->shown[2], std::make_pair(program.file(QStringLiteral("help/html/introduction.html")), corvanta::HelpDisplayToc));
+}
+
+TEST(UtilMouse, WaitPumpsWhileTheButtonIsDownAndStopsAtTheLimit)
+{
+    testing_core::FakeUi ui;
+    ui.pointerState->downForPolls = 3;
+    Util_WaitWhileMouseDown(10);
+    EXPECT_EQ(ui.eventPump->count(), 3);
+
+    ui.pointerState->heldDown = true; // never released: the time limit ends the wait
+    Util_WaitWhileMouseDown(0.03f);
+    EXPECT_GT(ui.eventPump->count(), 3);
+    EXPECT_TRUE(Util_IsLeftMouseButtonDown());
+}
+
+} // namespace
