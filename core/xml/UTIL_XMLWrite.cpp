@@ -22,6 +22,24 @@ QString valueText(const UTIL_XMLValue &value)
     return {};
 }
 
+// Appends `text` with `indent` after every CR LF, in one pass: QString::replace with a longer
+// replacement reallocates per batch of matches, which made nesting a large channel document quadratic.
+void appendIndented(QString &out, const QString &text, const QString &indent)
+{
+    out.reserve(out.size() + text.size() + text.count(kCrLf) * indent.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(kCrLf, from);
+        if (at < 0) {
+            out += QStringView(text).mid(from);
+            return;
+        }
+        out += QStringView(text).mid(from, at + 2 - from);
+        out += indent;
+        from = at + 2;
+    }
+}
+
 } // namespace
 
 void UTIL_XMLWrite::Add_Element(const QString &ElementName, const UTIL_XMLValue &Value, bool IsXMLString, bool EmptyElement)
@@ -35,9 +53,9 @@ void UTIL_XMLWrite::Add_Element(const QString &ElementName, const UTIL_XMLValue 
         // A document ends with CR LF, so after re-indenting, its lines sit 2 x TabSpaces deeper and
         // the closing tag stands alone on a line indented by 2 x TabSpaces (not by TabSpaces).
         const QString nestedIndent(TabSpaces > 0 ? 2 * TabSpaces : 0, QLatin1Char(' '));
-        QString nested = kCrLf + valueText(Value);
-        nested.replace(kCrLf, kCrLf + nestedIndent);
-        line = indent + QLatin1Char('<') + name + QLatin1Char('>') + nested + QLatin1String("</") + closeName + QLatin1Char('>') + kCrLf;
+        line = indent + QLatin1Char('<') + name + QLatin1Char('>');
+        appendIndented(line, kCrLf + valueText(Value), nestedIndent);
+        line += QLatin1String("</") + closeName + QLatin1Char('>') + kCrLf;
     } else if (EmptyElement) {
         line = indent + QLatin1Char('<') + name + QLatin1String("></") + closeName + QLatin1Char('>') + kCrLf;
     } else {
