@@ -4,13 +4,14 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "capture/portaudio_capture.h"
 #include "capture/virtual_capture.h"
 #include "capture/virtual_mic.h"
+#include "graph/portaudio_host.h"
 
 namespace aul {
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int kNoDevice = -2;
 thread_local int t_device = kNoDevice;
-
-bool outputDisabled() {
-    const char *value = std::getenv("AUL_OUTPUT");
-    return value && std::strcmp(value, "none") == 0;
-}
 
 // Copies UTF-8 text into a fixed field without cutting a character in two.
 void copyText(char *field, size_t size, const std::string &text) {
@@ -43,7 +39,8 @@ void CaptureDevices::enumerateLocked() {
     if (enumerated_) return;
     enumerated_ = true;
     int paDefault = -1;
-    if (!outputDisabled() && Pa_Initialize() == paNoError) {
+    // Initialised once for output and capture alike (and ALSA's probe noise silenced first).
+    if (!PortAudioHost::disabledByEnvironment() && PortAudioHost::instance().ensure()) {
         const PaDeviceIndex defaultInput = Pa_GetDefaultInputDevice();
         for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
             const PaDeviceInfo *info = Pa_GetDeviceInfo(i);
@@ -52,7 +49,6 @@ void CaptureDevices::enumerateLocked() {
             if (i == defaultInput) paDefault = static_cast<int>(devices_.size());
             devices_.push_back(Device{info->name ? info->name : "", api && api->name ? api->name : "", i, false, {}});
         }
-        // PortAudio stays initialised for the life of the process: streams may be opened at any time.
     }
     if (paDefault >= 0) defaultDevice_ = paDefault;
     else defaultDevice_ = 0; // the first real device, or the virtual one when there is none
