@@ -217,7 +217,11 @@ AUL_API bool aul_fx_get_parameters(aul_fxh fx, void *record);
 /* ---- Recording -------------------------------------------------------------------------------- */
 /* Devices 0..n-1: real input devices, then the virtual input (number 0 when there is no real one).
  * The virtual input delivers silence, or what AUL_VIRTUAL_INPUT names: "tone:<hz>[:<amplitude 0..1>]"
- * or the path of a WAV file, looped. */
+ * or the path of a WAV file, looped. Device -1: PortAudio's default input, else the first real one,
+ * else the virtual one. One recording per device at a time (a second start: AUL_ERROR_ALREADY).
+ * Inputs: the virtual input has one microphone input whose switch and volume act on its signal and
+ * outlive aul_record_free; real devices report none. A recording whose device fails or goes away
+ * reads 0xFFFFFFFF at once. */
 #define AUL_INPUT_OFF 0x10000u
 #define AUL_INPUT_ON 0x20000u
 #define AUL_INPUT_TYPE_MASK 0xFF000000u
@@ -251,7 +255,10 @@ typedef struct aul_wave_format {
 #pragma pack(pop)
 
 /* Receives every block the channel produces after its chain, whoever pulls it. Stop returns when the
- * file is complete. */
+ * file is complete (false with AUL_ERROR_CREATE when not every frame could be written); so does
+ * freeing the channel, after which stop answers AUL_ERROR_HANDLE. The WAV header is kept valid while
+ * writing. A WMA file decodes to every sample written, in place, followed
+ * by less than one codec frame of silence. */
 AUL_API aul_enc aul_encode_wav_start(aul_handle channel, const aul_wave_format *fmt, uint32_t flags, const char *path);
 AUL_API bool aul_encode_set_paused(aul_enc enc, bool paused);
 AUL_API bool aul_encode_stop(aul_enc enc);
