@@ -50,7 +50,7 @@ public:
 private:
     // What a found element holds, before conversion to the caller's type.
     struct Content {
-        enum class Kind { Raw, Text, Number, Boolean, Unknown } kind = Kind::Raw;
+        enum class Kind { Raw, Text, Number, Boolean } kind = Kind::Raw;
         QString text;
         double number = 0;
         bool boolean = false;

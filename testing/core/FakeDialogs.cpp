@@ -1,30 +1,7 @@
-// Creation of the fake windows and the user's part in closing them.
+// Creation of the fake windows, each kept so the test can look at it and play the user.
 #include "FakeDialogs.h"
 
 namespace testing_core {
-
-void FakeAudioBrowser::Unload()
-{
-    ++unloadCalls;
-    if (closed)
-        closed();
-}
-
-void FakeFxSetup::Unload()
-{
-    ++unloadCalls;
-    if (unloaded)
-        unloaded(channel);
-}
-
-void FakeAddAudioFile::finish(int32_t buttonClicked)
-{
-    if (isClosed)
-        return;
-    isClosed = true;
-    if (closed)
-        closed(buttonClicked);
-}
 
 std::shared_ptr<corvanta::AudioBrowserSeam> FakeDialogs::createAudioBrowser(std::function<void()> closed)
 {
