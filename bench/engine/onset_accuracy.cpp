@@ -1,0 +1,164 @@
+// Onset accuracy on the "no sound" device: 100 events played by the engine through the program's mixer
+// wiring, with a DSP on the master mix recording what is pulled. For each event: the onset error (the
+// engine position at which its first sample was pulled, minus its timeline position) and the alignment
+// error (where that first sample puts the event's frame 0, minus its timeline position; the file is a
+// ramp, so a sample's value names its frame). Median and worst, per buffer length.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "tambrel/TambrelBinding.h"
+
+namespace {
+
+// Benchmarks run from build/bench; the engine library is in the program folder beside it.
+void useProgramDirBesideTheBench() {
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0)
+        return;
+    std::string folder(exe, static_cast<size_t>(length));
+    folder = folder.substr(0, folder.rfind('/')) + "/../bin";
+    setenv("CORVANTA_PROGRAM_DIR", folder.c_str(), 0);
+}
+
+constexpr uint32_t kRate = 44100;
+constexpr double kFramesPerMs = kRate / 1000.0;
+constexpr int kEvents = 100;
+constexpr int32_t kFirstMs = 500;
+constexpr int32_t kSpacingMs = 207; // not a multiple of any update period: every phase is met
+constexpr int32_t kLengthMs = 60;
+
+struct Recorder {
+    struct Block {
+        uint64_t firstFrame;
+        int32_t positionMs;
+    };
+    std::vector<int16_t> samples = std::vector<int16_t>(kRate * 2 * 30);
+    std::vector<Block> blocks = std::vector<Block>(100000);
+    std::atomic<uint64_t> frames{0};
+    std::atomic<size_t> blockCount{0};
+
+    // Update thread: copies into room reserved beforehand.
+    static void record(aul_fxh, aul_handle, void *buffer, uint32_t lengthBytes, void *user) {
+        auto *self = static_cast<Recorder *>(user);
+        const uint64_t first = self->frames.load(std::memory_order_relaxed);
+        const size_t block = self->blockCount.load(std::memory_order_relaxed);
+        const uint64_t count = lengthBytes / 4u;
+        if ((first + count) * 2 > self->samples.size() || block >= self->blocks.size())
+            return;
+        self->blocks[block] = Block{first, tambrel::player_GetTimePos()};
+        const auto *in = static_cast<const int16_t *>(buffer);
+        std::copy(in, in + count * 2, self->samples.begin() + static_cast<ptrdiff_t>(first * 2));
+        self->blockCount.store(block + 1, std::memory_order_release);
+        self->frames.store(first + count, std::memory_order_release);
+    }
+
+    double pulledAtMs(uint64_t frame) const {
+        const size_t count = blockCount.load();
+        const auto next = std::upper_bound(blocks.begin(), blocks.begin() + static_cast<ptrdiff_t>(count), frame,
+                                           [](uint64_t f, const Block &b) { return f < b.firstFrame; });
+        const Block &b = next == blocks.begin() ? blocks[0] : *(next - 1);
+        return b.positionMs + static_cast<double>(frame - b.firstFrame) / kFramesPerMs;
+    }
+};
+
+struct Stats {
+    double median;
+    double worst;
+};
+
+Stats stats(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const double worst = std::max(std::abs(values.front()), std::abs(values.back()));
+    return Stats{values[values.size() / 2], worst};
+}
+
+void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
+    aul_init(-1, kRate, 0, nullptr);
+    aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
+    const aul_handle playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
+    const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    aul_mixer_add(playing, master, 0);
+    aul_handle inputs[2], outputs[2];
+    for (int c = 0; c < 2; ++c) {
+        inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        aul_mixer_add(outputs[c], inputs[c], 0);
+        aul_mixer_add(master, outputs[c], 0);
+    }
+    auto recorder = std::make_unique<Recorder>();
+    tambrel::player_GetTimePos();
+    aul_dsp_set(master, Recorder::record, recorder.get(), 0);
+    aul_channel_play(playing, false);
+
+    tambrel::initdata();
+    tambrel::addCC(1, inputs[0]);
+    tambrel::addCC(2, inputs[1]);
+    for (int i = 0; i < kEvents; ++i)
+        tambrel::addEvent(1 + i % 2, i, 1.0, file.c_str(), kFirstMs + i * kSpacingMs, 0, kLengthMs, 0, 0);
+    const int32_t endMs = kFirstMs + kEvents * kSpacingMs + 200;
+    tambrel::player_Play();
+    while (tambrel::player_GetTimePos() < endMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tambrel::player_Pause();
+    tambrel::freedata();
+
+    std::vector<double> onsets, alignments;
+    const uint64_t total = recorder->frames.load();
+    uint64_t f = 0;
+    for (int i = 0; i < kEvents; ++i) {
+        const double timeMs = kFirstMs + i * kSpacingMs;
+        // The previous event sounds on until the pass after its end frees it, and is pulled up to one
+        // update period later than that: look from 40 ms before.
+        while (f < total && (recorder->pulledAtMs(f) < timeMs - 40 || recorder->samples[f * 2 + 1] == 0))
+            ++f;
+        if (f >= total)
+            break;
+        const double onsetMs = recorder->pulledAtMs(f);
+        const int fileFrame = recorder->samples[f * 2]; // left = frame index of the ramp
+        onsets.push_back(onsetMs - timeMs);
+        alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
+    }
+
+    for (int c = 0; c < 2; ++c) {
+        aul_stream_free(inputs[c]);
+        aul_stream_free(outputs[c]);
+    }
+    aul_stream_free(master);
+    aul_stream_free(playing);
+    aul_free();
+
+    if (onsets.empty()) {
+        std::printf("buffer %u ms, period %u ms: no event was heard\n", bufferMs, periodMs);
+        return;
+    }
+    const Stats onset = stats(onsets);
+    const Stats alignment = stats(alignments);
+    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms; "
+                "alignment error median %.1f ms, worst %.1f ms\n",
+                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, alignment.median, alignment.worst);
+}
+
+} // namespace
+
+int main() {
+    setenv("AUL_OUTPUT", "none", 0);
+    useProgramDirBesideTheBench();
+    const std::string folder = testing_fixtures::makeTempDir("bench-onset");
+    const std::string file = folder + "/ramp.wav";
+    testing_fixtures::writeWav(file, testing_fixtures::ramp(kRate, 2, kRate)); // left i, right i + 1
+    run(20, 10, file);
+    run(100, 50, file);
+    testing_fixtures::removeTree(folder);
+    return 0;
+}
