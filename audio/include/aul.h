@@ -29,9 +29,10 @@
  *   and the aul_attr_* calls (they take a spin lock held for a few instructions only).
  * Structural calls (free, stop, mixer add/remove, DSP/effect set/remove) from inside a callback on a
  * channel of the tree being pulled would wait for the block that is running them: not supported.
- * The device thread never allocates, never touches files and never waits on a lock held for more than a
- * few instructions. The update thread waits at most for one block of one channel; a file stream it
- * pulls is decoded there.
+ * The layer's own real-time threads never allocate and never touch files: the device thread waits on
+ * nothing but spin locks held for a few instructions; the update thread waits at most for one block of
+ * one channel. File streams in a mixer or playing are decoded ahead by a separate disk thread; only a
+ * puller that overtakes it (an offline export) decodes on its own thread.
  *
  * Paths are UTF-8. The flag AUL_UNICODE is accepted and ignored.
  */

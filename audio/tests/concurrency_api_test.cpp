@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "audio_fixtures.h"
 #include "aul.h"
 
 namespace {
@@ -49,6 +51,11 @@ TEST(GraphConcurrency, FreeAndRemoveWhileOtherThreadsPull) {
         while (!stop.load()) ASSERT_EQ(aul_channel_get_data(offline, buf.data(), 1764), 1764u);
     });
 
+    // Every third source is a file stream, so the read-ahead thread is part of the race too.
+    const std::string dir = testing_fixtures::makeTempDir("concurrency-test");
+    const std::string wav = dir + "/source.wav";
+    ASSERT_TRUE(testing_fixtures::writeWav(wav, testing_fixtures::tone(48000, 2, 2.0, 300.0)));
+
     std::mt19937 rng(7);
     for (int i = 0; i < 600; ++i) {
         const aul_handle root = (i % 2) ? playing : offline;
@@ -56,9 +63,11 @@ TEST(GraphConcurrency, FreeAndRemoveWhileOtherThreadsPull) {
         auto streamProbe = std::make_unique<Probe>();
         auto dspProbe = std::make_unique<Probe>();
         auto mixerProbe = std::make_unique<Probe>();
-        // 48 kHz so that the converter's pull path is exercised too.
+        // Some at 48 kHz so that the converter's pull path is exercised too.
         const aul_handle stream =
-            aul_stream_create(i % 3 ? 44100 : 48000, 2, AUL_STREAM_DECODE, probeProc, streamProbe.get());
+            i % 3 == 2 ? aul_stream_open_file(wav.c_str(), AUL_STREAM_DECODE)
+                       : aul_stream_create(i % 3 ? 44100 : 48000, 2, AUL_STREAM_DECODE, probeProc, streamProbe.get());
+        ASSERT_NE(stream, 0u);
         const aul_fxh dsp = aul_dsp_set(stream, probeDsp, dspProbe.get(), 0);
         const aul_fxh mixerDsp = aul_dsp_set(inner, probeDsp, mixerProbe.get(), 0);
         ASSERT_TRUE(aul_mixer_add(inner, stream, 0));
@@ -107,6 +116,7 @@ TEST(GraphConcurrency, FreeAndRemoveWhileOtherThreadsPull) {
     puller.join();
     EXPECT_EQ(g_lateCalls.load(), 0);
     ASSERT_TRUE(aul_free());
+    testing_fixtures::removeTree(dir);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // errors, ends and stalls, length limits, and rate conversion accuracy.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_fixtures.h"
@@ -185,6 +187,25 @@ TEST_F(MixerTest, EndedStalledAndStoppedSourcesLeaveANonStopMixerRunning) {
     ASSERT_TRUE(aul_channel_stop(steady));
     ASSERT_TRUE(aul_channel_stop(stalling));
     EXPECT_EQ(pull(mixer2, 10)[0], 0);
+}
+
+TEST_F(MixerTest, FileSourcesArriveFrameExactWhileReadAheadRuns) {
+    // Pulled far faster than real time, so the puller keeps overtaking the read-ahead and decoding
+    // itself: every frame must still come once and in order.
+    const uint32_t frames = 44100 * 3;
+    const aul_handle file = wavStream("ramp.wav", testing_fixtures::ramp(44100, 2, frames, 7));
+    ASSERT_NE(file, 0u);
+    const aul_handle mixer = decodeMixer();
+    ASSERT_TRUE(aul_mixer_add(mixer, file, 0));
+    for (uint32_t done = 0; done < frames; done += 441) {
+        const auto out = pull(mixer, 441);
+        for (uint32_t i = 0; i < 441; ++i) {
+            const auto expected = static_cast<int16_t>(static_cast<uint16_t>((done + i) * 7));
+            ASSERT_EQ(out[2 * i], expected) << "frame " << done + i;
+            ASSERT_EQ(out[2 * i + 1], static_cast<int16_t>(static_cast<uint16_t>(expected + 1)));
+        }
+        if (done % 44100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it catch up
+    }
 }
 
 TEST_F(MixerTest, AddExLimitCountsSourceBytes) {

@@ -39,6 +39,7 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     inputs.reserve(mixer->inputs().size() + 1);
     inputs = mixer->inputs();
     inputs.push_back(std::move(input));
+    startReadAhead(source);
     {
         std::lock_guard lk(mixer->processMutex());
         mixer->swapInputsLocked(inputs);
@@ -86,6 +87,7 @@ AUL_API bool aul_mixer_remove(aul_handle sourceHandle) {
             mixer->swapInputsLocked(inputs);
         }
         source->setOwner(nullptr);
+        stopReadAhead(*source);
     }
     setError(AUL_OK);
     return true;

@@ -76,6 +76,7 @@ bool AudioSystem::init(int device, uint32_t rateHz, uint32_t flags) {
     flags_ = flags;
     update_ = std::make_unique<UpdateThread>(playList_, periodMs_);
     update_->start();
+    diskReader_.start();
     initialised_.store(true, std::memory_order_release);
     setError(AUL_OK);
     return true;
@@ -87,6 +88,7 @@ bool AudioSystem::shutdown() {
     // Threads first: once they are gone nothing pulls, and freeing waits for nobody.
     if (output_) output_->stop();
     if (update_) update_->stop();
+    diskReader_.stop();
     freeAllChannels();
     playList_.clear();
     output_.reset();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "aul.h"
+#include "graph/disk_reader.h"
 #include "graph/play_list.h"
 
 namespace aul {
@@ -35,6 +36,7 @@ public:
     uint32_t deviceRateHz() const { return deviceRateHz_; }
     uint32_t updatePeriodMs() const { return periodMs_.load(std::memory_order_relaxed); }
     PlayList &playList() { return playList_; }
+    DiskReader &diskReader() { return diskReader_; }
     DeviceMixer *deviceMixer() { return deviceMixer_.get(); }
 
     // API thread: gives a channel made without AUL_STREAM_DECODE its playback buffer (the buffer length
@@ -55,6 +57,7 @@ private:
     std::atomic<uint32_t> periodMs_{100};
     std::atomic<uint32_t> volumeCurve_{0};
     PlayList playList_;
+    DiskReader diskReader_;
     std::unique_ptr<DeviceMixer> deviceMixer_;
     std::unique_ptr<OutputDevice> output_;
     std::unique_ptr<UpdateThread> update_;

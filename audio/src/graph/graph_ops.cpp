@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "graph/audio_system.h"
 #include "graph/channel.h"
+#include "graph/file_stream.h"
 #include "graph/mixer.h"
 #include "graph/recording_channel.h"
 #include "graph/registry.h"
@@ -24,12 +25,25 @@ std::shared_ptr<Channel> lookupChannel(aul_handle handle) {
     return ch;
 }
 
+void startReadAhead(const std::shared_ptr<Channel> &channel) {
+    if (channel->kind() != AUL_KIND_FILE) return;
+    auto stream = std::static_pointer_cast<FileStream>(channel);
+    stream->setReadAhead(true);
+    AudioSystem::instance().diskReader().add(stream);
+}
+
+void stopReadAhead(Channel &channel) {
+    // The reader forgets streams that no longer read ahead by itself.
+    if (channel.kind() == AUL_KIND_FILE) static_cast<FileStream &>(channel).setReadAhead(false);
+}
+
 aul_handle publishChannel(std::shared_ptr<Channel> channel) {
     Registry &reg = Registry::instance();
     reg.sweepRetired();
-    if (!channel->decoding() && channel->kind() != AUL_KIND_RECORD &&
-        !AudioSystem::instance().makePlaying(channel))
-        return 0;
+    if (!channel->decoding() && channel->kind() != AUL_KIND_RECORD) {
+        if (!AudioSystem::instance().makePlaying(channel)) return 0;
+        startReadAhead(channel);
+    }
     const aul_handle h = channel->handle();
     reg.addChannel(std::move(channel));
     setError(AUL_OK);
@@ -51,6 +65,7 @@ void detachFromOwner(Channel &source) {
         mixer->swapInputsLocked(inputs);
     }
     source.setOwner(nullptr);
+    stopReadAhead(source);
     // `inputs` now holds the old list and is destroyed here, outside the mixer's lock.
 }
 
@@ -73,7 +88,10 @@ bool freeChannel(aul_handle handle) {
         detachFromOwner(*ch);
         auto *mixer = ch->kind() == AUL_KIND_MIXER ? static_cast<Mixer *>(ch.get()) : nullptr;
         if (mixer)
-            for (const auto &in : mixer->inputs()) in->source().setOwner(nullptr);
+            for (const auto &in : mixer->inputs()) {
+                in->source().setOwner(nullptr);
+                stopReadAhead(in->source());
+            }
         // Off the playing list first: once remove() returns neither the update thread nor the device
         // thread can reach the channel any more.
         if (ch->playback()) {

@@ -21,6 +21,10 @@ std::shared_ptr<Channel> lookupChannel(aul_handle handle);
 // Returns its handle, or 0 with the last error set.
 aul_handle publishChannel(std::shared_ptr<Channel> channel);
 
+// A file stream reads ahead while a mixer or the device consumes it; other kinds are left alone.
+void startReadAhead(const std::shared_ptr<Channel> &channel);
+void stopReadAhead(Channel &channel);
+
 // Frees a channel: out of its mixer, its own sources detached, off the playing list, chain dropped,
 // sinks finished, capture stopped. Waits for a block in progress; no callback of it runs afterwards.
 bool freeChannel(aul_handle handle);

@@ -4,13 +4,17 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "graph/graph_limits.h"
 
 namespace aul {
 
 Resampler::Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t maxInputFrames, PullFn pull,
                      void *context)
     : chans_(chans), maxInputFrames_(maxInputFrames), pull_(pull), context_(context),
-      input_(static_cast<size_t>(maxInputFrames) * chans) {
+      input_(static_cast<size_t>(maxInputFrames) * chans), inRateHz_(inRateHz), outRateHz_(outRateHz) {
     soxr_error_t err = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -25,6 +29,29 @@ Resampler::Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t
     if (soxr_set_input_fn(soxr_, &Resampler::inputThunk, this, maxInputFrames)) {
         soxr_delete(soxr_);
         soxr_ = nullptr;
+        return;
+    }
+    prime();
+}
+
+void Resampler::prime() {
+    const auto in = static_cast<uint64_t>(std::llround(inRateHz_));
+    const auto out = static_cast<uint64_t>(std::llround(outRateHz_));
+    if (in == 0 || out == 0 || static_cast<double>(in) != inRateHz_ || static_cast<double>(out) != outRateHz_) return;
+    const uint64_t g = std::gcd(in, out);
+    const uint64_t periodIn = in / g, periodOut = out / g;
+    // Enough output in the largest blocks we ever ask for; rates with a huge common period (a few
+    // odd pairs) are left unprimed rather than priming for seconds.
+    const uint64_t periods = (2 * uint64_t{kMaxBlockFrames} + periodOut - 1) / periodOut;
+    if (periods * periodIn > (uint64_t{1} << 20)) return;
+    primingFramesLeft_ = periods * periodIn;
+    uint64_t discard = periods * periodOut;
+    std::vector<float> sink(static_cast<size_t>(kMaxBlockFrames) * chans_);
+    while (discard > 0) {
+        const auto n = static_cast<size_t>(std::min<uint64_t>(discard, kMaxBlockFrames));
+        const size_t got = soxr_output(soxr_, sink.data(), n);
+        if (got == 0) break;
+        discard -= got;
     }
 }
 
@@ -35,8 +62,14 @@ Resampler::~Resampler() {
 size_t Resampler::inputThunk(void *selfPtr, const void **data, size_t requested) {
     auto *self = static_cast<Resampler *>(selfPtr);
     // Never report an end to soxr (a return of 0 would flush and stop it): stalls and ends are silence.
-    const uint32_t n = static_cast<uint32_t>(std::clamp<size_t>(requested, 1, self->maxInputFrames_));
-    const uint32_t got = std::min(self->pull_(self->context_, self->input_.data(), n), n);
+    uint32_t n = static_cast<uint32_t>(std::clamp<size_t>(requested, 1, self->maxInputFrames_));
+    uint32_t got = 0;
+    if (self->primingFramesLeft_ > 0) {
+        n = static_cast<uint32_t>(std::min<uint64_t>(n, self->primingFramesLeft_));
+        self->primingFramesLeft_ -= n;
+    } else {
+        got = std::min(self->pull_(self->context_, self->input_.data(), n), n);
+    }
     std::fill(self->input_.begin() + static_cast<std::ptrdiff_t>(got) * self->chans_,
               self->input_.begin() + static_cast<std::ptrdiff_t>(n) * self->chans_, 0.0f);
     *data = self->input_.data();

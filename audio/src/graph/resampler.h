@@ -19,7 +19,8 @@ public:
     // source that stalls or ends keeps the conversion in step instead of ending it.
     using PullFn = uint32_t (*)(void *context, float *out, uint32_t frames);
 
-    // Allocates everything; call on an API thread. ok() is false when libsoxr refuses the rates.
+    // Allocates everything, including what libsoxr would otherwise allocate on its first outputs (see
+    // prime()); call on an API thread. ok() is false when libsoxr refuses the rates.
     Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t maxInputFrames, PullFn pull, void *context);
     ~Resampler();
     Resampler(const Resampler &) = delete;
@@ -33,6 +34,11 @@ public:
 
 private:
     static size_t inputThunk(void *self, const void **data, size_t requested);
+    // libsoxr grows its buffers during its first outputs. Feeding it a stretch of silence whose length
+    // is a whole number of rate-ratio periods, and throwing away exactly the output that silence maps
+    // to, makes it allocate now and leaves it exactly where it would be before the first real frame
+    // (its history is silence either way).
+    void prime();
 
     soxr *soxr_ = nullptr;
     uint32_t chans_;
@@ -40,6 +46,9 @@ private:
     PullFn pull_;
     void *context_;
     std::vector<float> input_;
+    uint64_t primingFramesLeft_ = 0;
+    double inRateHz_;
+    double outRateHz_;
 };
 
 } // namespace aul
