@@ -261,3 +261,21 @@ TEST_F(DebugDumpTest, WritesBothListsInIndexOrderAndChangesNothing) {
     EXPECT_EQ(audio.openedPaths().size(), 1u);
     testing_fixtures::removeTree(folder);
 }
+
+TEST_F(DebugDumpTest, TraceLogOnceSwitchedOnHoldsTheLastFunctionEachThreadLeft) {
+    const std::string documents = testing_fixtures::makeTempDir("engine-trace");
+    { std::ofstream(documents + "/Velmaro.1234.log") << "old"; }
+    { std::ofstream(documents + "/keep.log") << "other"; }
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    seams().traceInit();
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_NE(access((documents + "/Velmaro.1234.log").c_str(), F_OK), 0) << "an old log was kept";
+    EXPECT_EQ(access((documents + "/keep.log").c_str(), F_OK), 0);
+
+    tambrel::initdata(); // set up already: it only records the host thread, and traces its leaving
+    std::ifstream file(documents + "/Velmaro." + std::to_string(gettid()) + ".log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "Leave func: initdata");
+    testing_fixtures::removeTree(documents);
+}
