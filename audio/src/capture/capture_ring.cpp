@@ -1,4 +1,5 @@
-// One-producer one-consumer capture buffer; see capture_ring.h for the overflow rule.
+// One-producer one-consumer capture buffer; see capture_ring.h for the overflow rule and why the
+// samples are atomic.
 #include "capture/capture_ring.h"
 
 #include <algorithm>
@@ -14,33 +15,34 @@ CaptureRing::CaptureRing(uint32_t channels, uint32_t capacityFrames)
       storage_(storageFrames_ * channels_) {}
 
 void CaptureRing::copyIn(uint64_t position, const int16_t *from, uint32_t count) {
-    const uint64_t start = position % storageFrames_;
-    const uint64_t first = std::min<uint64_t>(count, storageFrames_ - start);
-    std::memcpy(&storage_[start * channels_], from, first * channels_ * sizeof(int16_t));
-    if (first < count)
-        std::memcpy(storage_.data(), from + first * channels_, (count - first) * channels_ * sizeof(int16_t));
+    const size_t samples = static_cast<size_t>(count) * channels_;
+    size_t slot = static_cast<size_t>(position % storageFrames_) * channels_;
+    for (size_t i = 0; i < samples; ++i) {
+        // Release (a plain store on x86): pairs with the reader's acquire load of the same sample.
+        std::atomic_ref<int16_t>(storage_[slot]).store(from[i], std::memory_order_release);
+        if (++slot == storage_.size()) slot = 0;
+    }
 }
 
-void CaptureRing::copyOut(uint64_t position, int16_t *to, uint32_t count) const {
-    const uint64_t start = position % storageFrames_;
-    const uint64_t first = std::min<uint64_t>(count, storageFrames_ - start);
-    std::memcpy(to, &storage_[start * channels_], first * channels_ * sizeof(int16_t));
-    if (first < count)
-        std::memcpy(to + first * channels_, storage_.data(), (count - first) * channels_ * sizeof(int16_t));
+void CaptureRing::copyOut(uint64_t position, int16_t *to, uint32_t count) {
+    const size_t samples = static_cast<size_t>(count) * channels_;
+    size_t slot = static_cast<size_t>(position % storageFrames_) * channels_;
+    for (size_t i = 0; i < samples; ++i) {
+        to[i] = std::atomic_ref<int16_t>(storage_[slot]).load(std::memory_order_acquire);
+        if (++slot == storage_.size()) slot = 0;
+    }
 }
 
 void CaptureRing::write(const int16_t *frames, uint32_t count) {
+    uint64_t w = writePos_.load(std::memory_order_relaxed);
     while (count > 0) {
         const uint32_t chunk = std::min(count, slackFrames_);
-        const uint64_t w = writePos_.load(std::memory_order_relaxed);
-        const uint64_t readingFrom = readingFrom_.load(std::memory_order_seq_cst);
-        if (readingFrom != kNotReading && w + chunk > readingFrom + storageFrames_) {
-            // Only when a reader stalled mid-copy for longer than the slack: its frames win.
-            dropped_.fetch_add(chunk, std::memory_order_relaxed);
-        } else {
-            copyIn(w, frames, chunk);
-            writePos_.store(w + chunk, std::memory_order_seq_cst);
-        }
+        // Before any sample of the chunk: a reader that sees one of them (release/acquire per sample)
+        // also sees this claim, and so knows which of its frames the chunk may have replaced.
+        writeClaim_.store(w + chunk, std::memory_order_relaxed);
+        copyIn(w, frames, chunk);
+        w += chunk;
+        writePos_.store(w, std::memory_order_release);
         frames += static_cast<size_t>(chunk) * channels_;
         count -= chunk;
     }
@@ -48,20 +50,28 @@ void CaptureRing::write(const int16_t *frames, uint32_t count) {
 
 uint32_t CaptureRing::read(int16_t *out, uint32_t maxFrames) {
     uint64_t r = readPos_.load(std::memory_order_relaxed);
-    const uint64_t w0 = writePos_.load(std::memory_order_seq_cst);
-    if (w0 - r > capacityFrames_) r = w0 - capacityFrames_;
-    readingFrom_.store(r, std::memory_order_seq_cst);
-    // The writer may have moved on before it saw the claim; clamp again against where it is now.
-    // Raising r after the claim is safe: the claim only ever holds the writer back further.
-    const uint64_t w = writePos_.load(std::memory_order_seq_cst);
-    if (w - r > capacityFrames_) r = w - capacityFrames_;
-    const uint64_t skipped = r - readPos_.load(std::memory_order_relaxed);
-    if (skipped) dropped_.fetch_add(skipped, std::memory_order_relaxed);
-
-    const auto n = static_cast<uint32_t>(std::min<uint64_t>(w - r, maxFrames));
-    if (n) copyOut(r, out, n);
+    const uint64_t w = writePos_.load(std::memory_order_acquire);
+    if (w - r > capacityFrames_) {
+        dropped_ += w - capacityFrames_ - r;
+        r = w - capacityFrames_;
+    }
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(w - r, maxFrames));
+    if (n) {
+        copyOut(r, out, n);
+        // Frames older than this may have been overwritten while they were copied: a reader that
+        // slow has lost them to overflow anyway.
+        const uint64_t claim = writeClaim_.load(std::memory_order_relaxed);
+        const uint64_t oldestIntact = claim > storageFrames_ ? claim - storageFrames_ : 0;
+        if (oldestIntact > r) {
+            const auto torn = static_cast<uint32_t>(std::min<uint64_t>(oldestIntact - r, n));
+            std::memmove(out, out + static_cast<size_t>(torn) * channels_,
+                         static_cast<size_t>(n - torn) * channels_ * sizeof(int16_t));
+            n -= torn;
+            r += torn;
+            dropped_ += torn;
+        }
+    }
     readPos_.store(r + n, std::memory_order_release);
-    readingFrom_.store(kNotReading, std::memory_order_seq_cst);
     return n;
 }
 

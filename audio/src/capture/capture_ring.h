@@ -1,6 +1,12 @@
 // The buffer between a capture device thread and whoever reads the recording: one producer, one
-// consumer, neither ever waits. When the reader falls behind by more than the capacity, the oldest
-// frames are the ones lost, so what is read after a stall is always the most recent audio.
+// consumer, neither ever waits and the writer never loses a frame. When the reader falls behind by
+// more than the capacity, the oldest frames are the ones lost, so what is read after a stall is
+// always the most recent audio.
+//
+// The writer may overwrite frames while a slow reader is copying them (the reader is the one that
+// fell behind). Samples are therefore accessed atomically, and the writer announces how far it is
+// about to write before it writes: a reader checks that announcement after copying and discards the
+// prefix that may have been overwritten meanwhile (a sequence lock, without the retry).
 #pragma once
 
 #include <atomic>
@@ -26,31 +32,26 @@ public:
     uint32_t read(int16_t *out, uint32_t maxFrames);
     // Any thread.
     uint32_t availableFrames() const;
-    // Frames lost to overflow so far (any thread; a statistic).
-    uint64_t droppedFrames() const { return dropped_.load(std::memory_order_relaxed); }
+    // Frames lost to overflow so far (reading thread; a statistic).
+    uint64_t droppedFrames() const { return dropped_; }
 
 private:
     void copyIn(uint64_t position, const int16_t *from, uint32_t count);
-    void copyOut(uint64_t position, int16_t *to, uint32_t count) const;
-
-    static constexpr uint64_t kNotReading = UINT64_MAX;
+    void copyOut(uint64_t position, int16_t *to, uint32_t count);
 
     const uint32_t channels_;
     const uint32_t capacityFrames_;
-    // Storage runs this far beyond the capacity. A reader only copies frames newer than
-    // (write position - capacity), and a single write never spans more than the slack, so a write that
-    // started before the reader looked cannot reach the frames being copied.
+    // Storage runs this far beyond the capacity and a single write never spans more, so a write in
+    // progress cannot reach the frames a reader starting now will copy.
     const uint32_t slackFrames_;
     const uint64_t storageFrames_;
-    std::vector<int16_t> storage_;
+    std::vector<int16_t> storage_; // accessed through std::atomic_ref only
 
     // Positions count frames since the start and never wrap (64 bits).
-    std::atomic<uint64_t> writePos_{0};
+    std::atomic<uint64_t> writeClaim_{0}; // how far the write in progress reaches
+    std::atomic<uint64_t> writePos_{0};   // how far writes are complete
     std::atomic<uint64_t> readPos_{0};
-    // Where a read in progress copies from, so that a writer that has run a long way ahead while the
-    // reader was preempted drops its own block rather than overwrite frames being copied.
-    std::atomic<uint64_t> readingFrom_{kNotReading};
-    std::atomic<uint64_t> dropped_{0};
+    uint64_t dropped_ = 0;
 };
 
 } // namespace aul

@@ -67,32 +67,37 @@ TEST(CaptureRing, PartialReadsContinueWhereTheLastStopped) {
     EXPECT_EQ(b, frames(200, 300));
 }
 
-// A writer thread and a reader: every frame read is whole, and frames only ever move forward (gaps
-// from overflow allowed; repeats, reordering and torn frames not). Run under TSan too.
+// A writer thread and a reader: frames only ever move forward (gaps from overflow allowed; repeats,
+// reordering and torn frames not). Frame i carries i in its two samples (15 bits each), so a frame
+// put together from two different writes shows as a step back. Run under TSan too.
 TEST(CaptureRing, ConcurrentReaderSeesOnlyWholeOrderedFrames) {
     aul::CaptureRing ring(2, 441);
     std::atomic<bool> done{false};
     std::thread writer([&] {
+        std::vector<int16_t> block(2 * 64);
         for (uint32_t at = 0; at < 200000; at += 64) {
-            const auto block = frames(at, 64);
+            for (uint32_t f = 0; f < 64; ++f) {
+                block[2 * f] = static_cast<int16_t>((at + f) & 0x7FFF);
+                block[2 * f + 1] = static_cast<int16_t>((at + f) >> 15);
+            }
             ring.write(block.data(), 64);
         }
         done = true;
     });
     std::vector<int16_t> out(2 * 100);
-    int previous = -1;
+    int64_t previous = -1;
     bool ordered = true;
     while (!done.load() || ring.availableFrames() > 0) {
         const uint32_t got = ring.read(out.data(), 100);
         for (uint32_t i = 0; i < got; ++i) {
-            const int left = out[2 * i], right = out[2 * i + 1];
-            const int step = (left - previous) & 0x7FFF;
-            ordered = ordered && right == -left && (previous < 0 || (step != 0 && step < 0x4000));
-            previous = left;
+            const int64_t index = static_cast<int64_t>(out[2 * i + 1]) << 15 | out[2 * i];
+            ordered = ordered && index > previous;
+            previous = index;
         }
     }
     writer.join();
     EXPECT_TRUE(ordered);
+    EXPECT_EQ(previous, 199999) << "the newest frame is never lost";
 }
 
 } // namespace
