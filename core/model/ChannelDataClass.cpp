@@ -1,0 +1,317 @@
+// The event store's records, time order, iteration and document.
+#include "model/ChannelDataClass.h"
+
+#include "bus/ClassIDCounter.h"
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgSenderClass.h"
+#include "model/CDC_Event_Wave_Class.h"
+#include "model/ModelProject.h"
+#include "seams/UiSeams.h"
+#include "xml/UTIL_XMLRead.h"
+#include "xml/UTIL_XMLWrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_set>
+
+namespace {
+
+const QString kMasterTag = QStringLiteral("ChannelData_Class");
+
+// The largest table a document may ask for. A channel holds tens of events; a size beyond this (or a
+// negative one) comes from a damaged file, and the table is then built from the items found instead,
+// so that a bad number can neither allocate without bound nor make the load scan for ever.
+constexpr int32_t kLargestUpperBound = 100000;
+
+QString itemName(int32_t index)
+{
+    return QStringLiteral("EventData item=\"%1\"").arg(index);
+}
+
+} // namespace
+
+ChannelDataClass::ChannelDataClass()
+    : classID_(Module1_NewClassID())
+    , records_(kInitialUpperBound + 1)
+{
+}
+
+ChannelDataClass::~ChannelDataClass() = default;
+
+void ChannelDataClass::DeleteAllEvents()
+{
+    // Swapped out first: releasing the objects may run their owners' code, which must find the store
+    // already empty.
+    std::vector<Record> old(kInitialUpperBound + 1);
+    old.swap(records_);
+    listFirstItem_ = -1;
+}
+
+void ChannelDataClass::ReceiveMsgs(bool Enable, int32_t Priority)
+{
+    if (!Enable) {
+        corvanta::MsgBox(QStringLiteral("ChannelDataClass::ReceiveMsgs not implemented yet"));
+        return;
+    }
+    const std::shared_ptr<ModelProject> project = CurrentModelProject();
+    const std::shared_ptr<MsgSenderClass> bus = project ? project->MsgSender() : nullptr;
+    if (!bus)
+        return;
+    // The store acts on no message: a subscriber without owner is served and does nothing.
+    msgHandler_ = std::make_shared<MsgHandlerClass>();
+    bus->Add_MsgHandlerOBJ(Priority, msgHandler_);
+}
+
+void ChannelDataClass::FastExport_ClearFlags()
+{
+    for (Record &record : records_) {
+        if (record.inUse && record.object) {
+            record.object->FastExport_Played = false;
+            record.object->FastExport_Handle = 0;
+        }
+    }
+}
+
+void ChannelDataClass::FastExport_CloseStreams()
+{
+    for (const Record &record : records_)
+        if (record.inUse && record.object && record.object->FastExport_Played && record.object->FastExport_Handle != 0)
+            aul_stream_free(record.object->FastExport_Handle);
+}
+
+int32_t ChannelDataClass::AddEvent(int32_t EventType, double TimePos)
+{
+    const int32_t index = takeFreeRecord();
+    Record &record = records_[static_cast<size_t>(index)];
+    record.eventID = eventIDCounter_++;
+    record.eventType = EventType;
+    record.timePos = TimePos;
+    record.object.reset();
+    record.inUse = true;
+    relink();
+    return record.eventID;
+}
+
+void ChannelDataClass::DeleteEvent(int32_t EventID)
+{
+    const int32_t index = findRecord(EventID);
+    if (index < 0)
+        return;
+    Record &record = records_[static_cast<size_t>(index)];
+    record.inUse = false;
+    const std::shared_ptr<CDC_Event_Wave_Class> released = std::move(record.object);
+    relink();
+}
+
+void ChannelDataClass::GetEventOBJ(int32_t EventID, std::shared_ptr<CDC_Event_Wave_Class> &obj) const
+{
+    const int32_t index = findRecord(EventID);
+    if (index >= 0)
+        obj = records_[static_cast<size_t>(index)].object;
+}
+
+void ChannelDataClass::SetEventObj(int32_t EventID, std::shared_ptr<CDC_Event_Wave_Class> obj)
+{
+    const int32_t index = findRecord(EventID);
+    if (index >= 0)
+        records_[static_cast<size_t>(index)].object.swap(obj);
+}
+
+bool ChannelDataClass::GetEventData(int32_t EventID, int32_t &EventType, double &TimePos) const
+{
+    const int32_t index = findRecord(EventID);
+    if (index < 0)
+        return false;
+    EventType = records_[static_cast<size_t>(index)].eventType;
+    TimePos = records_[static_cast<size_t>(index)].timePos;
+    return true;
+}
+
+bool ChannelDataClass::SetEvent_TimePos(int32_t EventID, double TimePos)
+{
+    const int32_t index = findRecord(EventID);
+    if (index < 0)
+        return false;
+    records_[static_cast<size_t>(index)].timePos = TimePos;
+    return true;
+}
+
+int32_t ChannelDataClass::GetFirstEvent_ID() const
+{
+    if (listFirstItem_ < 0)
+        return -1;
+    return records_[static_cast<size_t>(listFirstItem_)].eventID;
+}
+
+int32_t ChannelDataClass::GetNextEvent_ID(int32_t CurEventID) const
+{
+    const int32_t index = findRecord(CurEventID);
+    if (index < 0)
+        return -1;
+    const int32_t next = records_[static_cast<size_t>(index)].nextItemI;
+    if (next < 0)
+        return -1;
+    return records_[static_cast<size_t>(next)].eventID;
+}
+
+int32_t ChannelDataClass::findRecord(int32_t EventID) const
+{
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].inUse && records_[i].eventID == EventID)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t ChannelDataClass::takeFreeRecord()
+{
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (!records_[i].inUse)
+            return static_cast<int32_t>(i);
+    const size_t first = records_.size();
+    records_.resize(records_.size() + kGrowth);
+    return static_cast<int32_t>(first);
+}
+
+void ChannelDataClass::relink()
+{
+    // Ascending time, the higher index first among equal times: the order a repeated selection of the
+    // earliest unlinked record gives when ties go to the last one scanned, in n log n. Times that are not
+    // numbers go last, so that nothing in use is left out of the iteration.
+    std::vector<int32_t> order;
+    order.reserve(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i) {
+        records_[i].prevItemI = -2;
+        records_[i].nextItemI = -2;
+        if (records_[i].inUse)
+            order.push_back(static_cast<int32_t>(i));
+    }
+    const auto key = [this](int32_t i) {
+        const double t = records_[static_cast<size_t>(i)].timePos;
+        const bool notANumber = std::isnan(t);
+        return std::make_tuple(notANumber, notANumber ? 0.0 : t, -i);
+    };
+    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) { return key(a) < key(b); });
+
+    listFirstItem_ = order.empty() ? -1 : order.front();
+    for (size_t k = 0; k < order.size(); ++k) {
+        Record &record = records_[static_cast<size_t>(order[k])];
+        record.prevItemI = k == 0 ? -1 : order[k - 1];
+        record.nextItemI = k + 1 == order.size() ? -1 : order[k + 1];
+    }
+}
+
+QString ChannelDataClass::GetXMLData() const
+{
+    UTIL_XMLWrite w;
+    w.SetMasterTag(kMasterTag);
+    w.Add_Element(QStringLiteral("ClassID"), classID_);
+    w.Add_Element(QStringLiteral("EventsA_Size"), static_cast<int32_t>(records_.size()) - 1);
+    w.Add_Element(QStringLiteral("EventIDCounter"), eventIDCounter_);
+    w.Add_Element(QStringLiteral("List_FirstItem"), listFirstItem_);
+    for (size_t i = 0; i < records_.size(); ++i) {
+        const Record &record = records_[i];
+        const QString name = itemName(static_cast<int32_t>(i));
+        if (!record.inUse) {
+            w.Add_Element(name, QString(), false, true);
+            continue;
+        }
+        UTIL_XMLWrite item;
+        item.Add_Element(QStringLiteral("ID"), record.eventID);
+        item.Add_Element(QStringLiteral("EventType"), record.eventType);
+        item.Add_Element(QStringLiteral("TimePos"), record.timePos);
+        item.Add_Element(QStringLiteral("PrevItemI"), record.prevItemI);
+        item.Add_Element(QStringLiteral("NextItemI"), record.nextItemI);
+        if (record.object)
+            item.Add_Element(QStringLiteral("EventOBJData"), record.object->GetXMLData(), true);
+        else
+            item.Add_Element(QStringLiteral("EventOBJData"), QString(), false, true);
+        w.Add_Element(name, item.GetXMLString(), true);
+    }
+    return w.GetXMLString();
+}
+
+bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(XMLData);
+    r.SetHasMasterTag(true);
+
+    double classID = classID_;
+    if (AssignNewIDs) {
+        classID = Module1_NewClassID();
+    } else if (!r.ReadElement(QStringLiteral("ClassID"), classID, 0.0)) {
+        corvanta::MsgBox(QStringLiteral("ChannelDataClass::LoadXMLData\r\nInvalid channel ID, channel won't be loaded"));
+        return false;
+    }
+
+    int32_t declaredUpperBound = kInitialUpperBound;
+    r.ReadElement(QStringLiteral("EventsA_Size"), declaredUpperBound, kInitialUpperBound);
+    int32_t counter = 1000;
+    r.ReadElement(QStringLiteral("EventIDCounter"), counter, 1000);
+    if (AssignNewIDs)
+        counter = 10;
+    // The stored head (List_FirstItem) and links are not needed: the order is rebuilt below.
+
+    const bool sizeTrusted = declaredUpperBound >= 0 && declaredUpperBound <= kLargestUpperBound;
+    const int32_t lastIndex = sizeTrusted ? declaredUpperBound : kLargestUpperBound;
+
+    // Built aside and swapped in at the end: the missing-file dialogue of an event may process window
+    // messages, and whoever reads the store meanwhile must find it whole.
+    std::vector<Record> records(static_cast<size_t>(sizeTrusted ? declaredUpperBound : kInitialUpperBound) + 1);
+    for (int32_t i = 0; i <= lastIndex; ++i) {
+        QString content;
+        r.ReadElement(itemName(i), content, QString(), true);
+        if (content.trimmed().isEmpty())
+            continue;
+
+        UTIL_XMLRead item;
+        item.SetXMLString(content);
+        Record record;
+        if (AssignNewIDs) {
+            record.eventID = counter++;
+        } else if (!item.ReadElement(QStringLiteral("ID"), record.eventID, -1)) {
+            continue;
+        }
+        if (!item.ReadElement(QStringLiteral("EventType"), record.eventType, 0))
+            continue;
+        item.ReadElement(QStringLiteral("TimePos"), record.timePos, 0.0);
+        item.ReadElement(QStringLiteral("PrevItemI"), record.prevItemI, 0);
+        item.ReadElement(QStringLiteral("NextItemI"), record.nextItemI, 0);
+        QString objectData;
+        item.ReadElement(QStringLiteral("EventOBJData"), objectData, QString(), true);
+        // A type other than audio has no object class: such a record is kept, without object.
+        if (record.eventType == EventType_Wave) {
+            auto object = std::make_shared<CDC_Event_Wave_Class>();
+            if (!object->LoadXMLData(objectData, ShowWarnings))
+                continue;
+            record.object = std::move(object);
+        }
+        record.inUse = true;
+        while (static_cast<size_t>(i) >= records.size())
+            records.resize(records.size() + kGrowth);
+        records[static_cast<size_t>(i)] = std::move(record);
+    }
+
+    if (!AssignNewIDs) {
+        // A damaged file may repeat an ID or hold IDs at or above its counter: an ID held twice would
+        // send an iteration back to the first holder for ever, and a low counter would hand out IDs that
+        // are taken. Such records get fresh IDs above every stored one.
+        int32_t highest = INT32_MIN;
+        for (const Record &record : records)
+            if (record.inUse)
+                highest = std::max(highest, record.eventID);
+        if (highest != INT32_MIN && counter <= highest && highest < INT32_MAX)
+            counter = highest + 1;
+        std::unordered_set<int32_t> seen;
+        for (Record &record : records)
+            if (record.inUse && !seen.insert(record.eventID).second)
+                record.eventID = counter++;
+    }
+
+    classID_ = classID;
+    eventIDCounter_ = counter;
+    records_.swap(records);
+    relink();
+    return true;
+}

@@ -1,0 +1,88 @@
+// A channel's event store: a table of records, each holding one event's ID (unique within the channel and
+// never given twice by one store), its type, its time on the project timeline and its event object, with
+// the used records linked in time order for iteration:
+//   for (id = GetFirstEvent_ID(); id != -1; id = GetNextEvent_ID(id)) ...
+// Among equal times the record with the higher table index comes first. Changing a record's time or
+// object does not re-link; the order is rebuilt by the next add, delete or load, so an editor can move
+// events during a drag without reordering the list under its feet.
+// UI thread only. Bus deliveries nest, so every operation leaves the store consistent before it calls
+// out (to event objects and, with ShowWarnings, to the modal missing-file dialog).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDC_Event_Wave_Class;
+class MsgHandlerClass;
+
+class ChannelDataClass {
+public:
+    // The only event type.
+    static constexpr int32_t EventType_Wave = 0;
+
+    // ClassID from the program-wide counter; an empty table of 11 records; IDs from 10.
+    ChannelDataClass();
+    ~ChannelDataClass();
+    ChannelDataClass(const ChannelDataClass &) = delete;
+    ChannelDataClass &operator=(const ChannelDataClass &) = delete;
+
+    // Empties the store (table back to 11 records); the ID counter is kept.
+    void DeleteAllEvents();
+    double ClassID() const { return classID_; }
+    // True registers a subscriber of the store's own on the current project's bus, which acts on no
+    // message; False is not supported and says so.
+    void ReceiveMsgs(bool Enable, int32_t Priority);
+    void FastExport_ClearFlags();
+    // Frees the streams the fast export opened for events it started; the fields are left as they are.
+    void FastExport_CloseStreams();
+
+    // Files a new record and returns its ID; the object is attached afterwards with SetEventObj.
+    int32_t AddEvent(int32_t EventType, double TimePos);
+    void DeleteEvent(int32_t EventID);
+    // The record's object (the very object, not a copy); `obj` is left untouched for an unknown ID.
+    void GetEventOBJ(int32_t EventID, std::shared_ptr<CDC_Event_Wave_Class> &obj) const;
+    void SetEventObj(int32_t EventID, std::shared_ptr<CDC_Event_Wave_Class> obj);
+    // False, outputs untouched, for an unknown ID.
+    bool GetEventData(int32_t EventID, int32_t &EventType, double &TimePos) const;
+    bool SetEvent_TimePos(int32_t EventID, double TimePos);
+    // -1 when the store is empty.
+    int32_t GetFirstEvent_ID() const;
+    // -1 after the last event, and for an ID the store does not hold (an event deleted by a nested
+    // delivery while a caller iterates), so that every iteration ends.
+    int32_t GetNextEvent_ID(int32_t CurEventID) const;
+
+    // Master tag "ChannelData_Class".
+    QString GetXMLData() const;
+    // Rebuilds the store from a document. Without AssignNewIDs the document's ClassID is required (a
+    // message and False without it) and the stored event IDs and counter are kept; with it the store and
+    // its events get new IDs (10, 11, ... in table order). Items that cannot be read stay free records;
+    // the rest still loads.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings);
+
+private:
+    struct Record {
+        bool inUse = false;
+        int32_t eventID = 0;
+        int32_t eventType = 0;
+        double timePos = 0; // ms on the project timeline
+        std::shared_ptr<CDC_Event_Wave_Class> object;
+        int32_t prevItemI = -2; // -1 none, -2 not linked (free)
+        int32_t nextItemI = -2;
+    };
+
+    static constexpr int32_t kInitialUpperBound = 10;
+    static constexpr int32_t kGrowth = 10;
+
+    int32_t findRecord(int32_t EventID) const;
+    int32_t takeFreeRecord();
+    void relink();
+
+    double classID_;
+    std::vector<Record> records_;
+    int32_t listFirstItem_ = -1;
+    int32_t eventIDCounter_ = 10;
+    std::shared_ptr<MsgHandlerClass> msgHandler_;
+};
