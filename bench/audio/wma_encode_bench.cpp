@@ -1,5 +1,5 @@
 // WMA encoding speed: ten minutes of 44.1 kHz stereo through our encoder (fed in the 40000-byte
-// pieces the project compression uses), against the ffmpeg command-line tool encoding the same
+// chunks the project compression uses), against the ffmpeg command-line tool encoding the same
 // input at the same bit rate. A timed program, not part of the test run.
 #include <chrono>
 #include <cmath>

@@ -160,12 +160,12 @@ TEST_P(WmaRoundTrip, KeepsLengthTimingAndPitch) {
     testing_fixtures::Pcm pcm = testing_fixtures::tone(c.rate, c.chans, 2.0, 1000.0);
     const size_t onset = c.rate / 4;
     std::fill(pcm.samples.begin(), pcm.samples.begin() + static_cast<long>(onset * c.chans), int16_t{0});
-    // Fed in uneven pieces, as a DSP gets them, to exercise the gathering into encoder frames.
+    // Fed in uneven blocks, as a DSP gets them, to exercise the gathering into encoder frames.
     const size_t bytes = pcm.samples.size() * 2;
     const auto *raw = reinterpret_cast<const uint8_t *>(pcm.samples.data());
-    const size_t piece = 1764 * c.chans / 2 + 4 * c.chans;
-    for (size_t at = 0; at < bytes; at += piece)
-        ASSERT_TRUE(enc->write(raw + at, static_cast<uint32_t>(std::min(piece, bytes - at))));
+    const size_t block = 1764 * c.chans / 2 + 4 * c.chans;
+    for (size_t at = 0; at < bytes; at += block)
+        ASSERT_TRUE(enc->write(raw + at, static_cast<uint32_t>(std::min(block, bytes - at))));
     ASSERT_TRUE(enc->close());
 
     const Decoded d = decode(path);
