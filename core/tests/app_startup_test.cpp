@@ -311,10 +311,21 @@ TEST_F(StartupTest, EntryProcedureReadsFolderTableOnceAndHoldsTheMutex)
         unsetenv("XDG_RUNTIME_DIR");
 }
 
+// Where the build put libtambrel.so: the runner names the program folder, else it lies beside the
+// tests' folder, as their run path says.
+void useBuiltProgramFolder()
+{
+    if (qEnvironmentVariableIsEmpty("CORVANTA_PROGRAM_DIR")) {
+        const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        setenv("CORVANTA_PROGRAM_DIR", QFileInfo(exe).dir().filePath(QStringLiteral("../bin")).toUtf8().constData(), 1);
+    }
+}
+
 // The real engine through its binding and the real audio layer on its "no sound" device: a saved
 // device that does not exist falls back to the default, which here is "no sound" (device 0).
 TEST(StartupOnRealEngine, StartsAndEndsOnTheNoSoundOutput)
 {
+    useBuiltProgramFolder();
     TempDir dir;
     testing_core::FakeUi ui;
     const QString originalFolder = QDir::currentPath();
@@ -330,7 +341,8 @@ TEST(StartupOnRealEngine, StartsAndEndsOnTheNoSoundOutput)
 
     EXPECT_TRUE(Module1_InitApplication());
     EXPECT_FALSE(program->ended());
-    EXPECT_TRUE(ui.messageBoxes->shown.empty());
+    for (const corvanta::MessageBoxRequest &box : ui.messageBoxes->shown)
+        ADD_FAILURE() << "unexpected box: " << box.text.toStdString();
     EXPECT_EQ(Global_OutputDevice, 0);
     EXPECT_GE(BassBuffer_LengthMS, 6);
 
