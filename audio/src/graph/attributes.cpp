@@ -114,8 +114,8 @@ void Attributes::fill(const Param &s, float last, bool started, uint32_t frames,
     out[frames - 1] = s.value;
 }
 
-void Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan) {
-    if (frames == 0) return;
+bool Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan) {
+    if (frames == 0) return true;
     Param v, p;
     {
         std::lock_guard lk(lock_);
@@ -124,11 +124,19 @@ void Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consume
         const double seconds = static_cast<double>(frames) / consumerRateHz;
         for (Param &q : params_) advanceParam(q, seconds);
     }
+    const auto steady = [&](const Param &q, float last) { return !q.sliding && (!state.started || last == q.value); };
+    if (steady(v, state.lastVol) && steady(p, state.lastPan)) {
+        vol[0] = state.lastVol = v.value;
+        pan[0] = state.lastPan = p.value;
+        state.started = true;
+        return true;
+    }
     fill(v, state.lastVol, state.started, frames, consumerRateHz, vol);
     fill(p, state.lastPan, state.started, frames, consumerRateHz, pan);
     state.lastVol = vol[frames - 1];
     state.lastPan = pan[frames - 1];
     state.started = true;
+    return false;
 }
 
 void Attributes::advance(GainState &state, uint32_t frames, uint32_t consumerRateHz) {

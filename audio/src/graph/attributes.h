@@ -30,8 +30,9 @@ public:
 
     // Consumer thread (real-time; no allocation): fills vol[] and pan[] for the next `frames` frames at
     // the consumer's rate and advances the slides by that much time. A set value is ramped from the
-    // consumer's last applied value; a slide is evaluated at every frame.
-    void renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan);
+    // consumer's last applied value; a slide is evaluated at every frame. Returns true when both are
+    // constant across the block, and then writes only vol[0] and pan[0] (the common case, kept cheap).
+    bool renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan);
     // Consumer thread: advances the slides without producing gains (a source that contributes nothing
     // this block still runs on its consumer's clock).
     void advance(GainState &state, uint32_t frames, uint32_t consumerRateHz);

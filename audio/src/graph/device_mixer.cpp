@@ -2,11 +2,11 @@
 #include "graph/device_mixer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
+#include "graph/sample_convert.h"
 #include "graph/play_list.h"
 #include "graph/playback_buffer.h"
 
@@ -41,12 +41,14 @@ void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans) 
         PlaybackBuffer *pb = ch.playback();
         if (!pb || !ch.playing()) continue;
         pb->readForDevice(channelData_.data(), frames);
-        ch.attributes().renderGains(pb->deviceGains(), frames, rateHz_, vol_.data(), pan_.data());
+        const bool constant = ch.attributes().renderGains(pb->deviceGains(), frames, rateHz_, vol_.data(), pan_.data());
         const float *d = channelData_.data();
         const bool mono = pb->deviceChans() == 1;
         for (uint32_t i = 0; i < frames; ++i) {
-            const float l = vol_[i] * std::min(1.0f, 1.0f - pan_[i]);
-            const float r = vol_[i] * std::min(1.0f, 1.0f + pan_[i]);
+            const float v = constant ? vol_[0] : vol_[i];
+            const float p = constant ? pan_[0] : pan_[i];
+            const float l = v * std::min(1.0f, 1.0f - p);
+            const float r = v * std::min(1.0f, 1.0f + p);
             const float inL = mono ? d[i] : d[2 * i];
             const float inR = mono ? d[i] : d[2 * i + 1];
             sum_[2 * i] += inL * l;
@@ -55,13 +57,12 @@ void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans) 
     }
     list_.end(PlayList::kDeviceReader);
 
-    auto clip = [](float v) { return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f)); };
     int16_t *stereo = monitorBlock_.data();
-    for (uint32_t i = 0; i < frames * 2; ++i) stereo[i] = clip(sum_[i]);
+    for (uint32_t i = 0; i < frames * 2; ++i) stereo[i] = floatToInt16(sum_[i]);
     if (outChans == 2) {
         std::copy(stereo, stereo + static_cast<size_t>(frames) * 2, out);
     } else {
-        for (uint32_t i = 0; i < frames; ++i) out[i] = clip(0.5f * (sum_[2 * i] + sum_[2 * i + 1]));
+        for (uint32_t i = 0; i < frames; ++i) out[i] = floatToInt16(0.5f * (sum_[2 * i] + sum_[2 * i + 1]));
     }
     if (monitorLock_.try_lock()) {
         if (monitor_) monitor_(stereo, frames);

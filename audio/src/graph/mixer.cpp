@@ -2,9 +2,9 @@
 #include "graph/mixer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "graph/graph_limits.h"
+#include "graph/sample_convert.h"
 
 namespace aul {
 
@@ -23,8 +23,8 @@ uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
     for (const auto &input : inputs_) delivered = std::max(delivered, input->mixInto(sum_.data(), frames, scratch_));
     const uint32_t n = nonstop() ? frames : delivered;
     const size_t outSamples = static_cast<size_t>(n) * chans();
-    for (size_t i = 0; i < outSamples; ++i)
-        out[i] = static_cast<int16_t>(std::clamp(std::nearbyint(sum_[i]), -32768.0f, 32767.0f));
+    const float *sum = sum_.data();
+    for (size_t i = 0; i < outSamples; ++i) out[i] = floatToInt16(sum[i]);
     return n;
 }
 

@@ -41,7 +41,10 @@ public:
 
 private:
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
-    // Source's processing lock held: up to `frames` source frames as float in the working layout.
+    // Source's processing lock held: up to `frames` source frames into pullBuffer_ (limit applied).
+    uint32_t pullRaw(uint32_t frames);
+    // Source's processing lock held: up to `frames` source frames as float in the working layout (the
+    // converter's input).
     uint32_t pullSource(float *out, uint32_t frames);
     bool exhaustedLocked() const;
 

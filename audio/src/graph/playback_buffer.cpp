@@ -2,11 +2,11 @@
 #include "graph/playback_buffer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
+#include "graph/sample_convert.h"
 
 namespace aul {
 
@@ -75,8 +75,7 @@ void PlaybackBuffer::fillLocked(uint32_t periodMs) {
         if (silentTailFrames_ > owner_->rateHz()) return;
         resampler_->output(convertScratch_.data(), want);
         const size_t n = static_cast<size_t>(want) * ringChans_;
-        for (size_t i = 0; i < n; ++i)
-            region[i] = static_cast<int16_t>(std::clamp(std::nearbyint(convertScratch_[i]), -32768.0f, 32767.0f));
+        for (size_t i = 0; i < n; ++i) region[i] = floatToInt16(convertScratch_[i]);
         commit(want);
     }
 }

@@ -1,0 +1,118 @@
+// The program's mixing graph, pulled offline on one thread: 64 stereo 44.1 kHz sources, each through
+// an input mixer and an output mixer (channel volume 0.8, a peak meter DSP like the strips') into the
+// master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it. Prints
+// how many times faster than real time the graph runs, for user-stream sources and for WAV file
+// streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
+// A timed main, not a test: it prints figures and asserts nothing.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio_fixtures.h"
+#include "aul.h"
+
+namespace {
+
+namespace tf = testing_fixtures;
+
+constexpr uint32_t kRate = 44100;
+constexpr int kChannels = 64;
+constexpr double kSeconds = 60.0;
+
+// An in-memory source: 100 ms of a sine (a whole number of cycles) played in a loop, so that the
+// figures measure the graph rather than the generation of its input.
+struct Loop {
+    std::vector<int16_t> frames; // stereo
+    size_t pos = 0;
+};
+
+uint32_t loopProc(aul_handle, void *buffer, uint32_t length, void *user) {
+    auto *loop = static_cast<Loop *>(user);
+    auto *out = static_cast<int16_t *>(buffer);
+    const size_t total = loop->frames.size() / 2;
+    for (uint32_t done = 0; done < length / 4;) {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(length / 4 - done, total - loop->pos));
+        std::copy_n(loop->frames.data() + 2 * loop->pos, 2 * n, out + 2 * done);
+        done += n;
+        loop->pos = (loop->pos + n) % total;
+    }
+    return length;
+}
+
+int g_peak = 0;
+void peakDsp(aul_fxh, aul_handle, void *buffer, uint32_t length, void *) {
+    const auto *s = static_cast<const int16_t *>(buffer);
+    int peak = 0;
+    for (uint32_t i = 0; i < length / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    g_peak = peak;
+}
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames) {
+    std::vector<Loop> loops(kChannels);
+    const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    for (int c = 0; c < kChannels; ++c) {
+        aul_handle source;
+        if (files) {
+            source = aul_stream_open_file((dir + "/source" + std::to_string(c % 8) + ".wav").c_str(),
+                                          AUL_STREAM_DECODE | AUL_STREAM_PRESCAN);
+        } else {
+            loops[c].frames = tf::tone(kRate, 2, 0.1, 110.0 + 10.0 * c, 0.1).samples;
+            source = aul_stream_create(kRate, 2, AUL_STREAM_DECODE, loopProc, &loops[c]);
+        }
+        const aul_handle in = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        const aul_handle out = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        aul_attr_set(out, AUL_ATTR_VOL, 0.8f);
+        aul_dsp_set(out, peakDsp, nullptr, 0);
+        if (!source || !aul_mixer_add(in, source, 0) || !aul_mixer_add(out, in, 0) || !aul_mixer_add(master, out, 0)) {
+            std::printf("%s: graph could not be built (error %d)\n", label, aul_get_last_error());
+            return;
+        }
+    }
+    std::vector<int16_t> buffer(static_cast<size_t>(blockFrames) * 2);
+    const auto blocks = static_cast<uint64_t>(kSeconds * kRate / blockFrames);
+    const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (uint64_t b = 0; b < blocks; ++b) aul_channel_get_data(master, buffer.data(), blockFrames * 4);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+    const double audio = static_cast<double>(blocks * blockFrames) / kRate;
+    std::printf("%-28s block %5u frames: %7.1f x real time (pulling thread CPU), %7.1f x (process CPU), %7.1f x (wall)\n",
+                label, blockFrames, audio / thread, audio / process, audio / wall);
+}
+
+} // namespace
+
+int main() {
+    setenv("AUL_OUTPUT", "none", 1);
+    if (!aul_init(0, kRate, 0, nullptr)) {
+        std::printf("init failed: %d\n", aul_get_last_error());
+        return 1;
+    }
+    const std::string dir = tf::makeTempDir("mix-graph-bench");
+    // Eight different 70 s files, each opened by eight channels, so that the pull never runs dry.
+    for (int i = 0; i < 8; ++i)
+        tf::writeWav(dir + "/source" + std::to_string(i) + ".wav", tf::tone(kRate, 2, kSeconds + 10, 200.0 + 50 * i, 0.1));
+    std::printf("%d channels, source -> input mixer -> output mixer -> master decode mixer, %.0f s pulled\n",
+                kChannels, kSeconds);
+    for (uint32_t block : {441u, 4410u}) {
+        run("in-memory user streams", false, dir, block);
+        run("WAV file-stream sources", true, dir, block);
+    }
+    aul_free();
+    tf::removeTree(dir);
+    return 0;
+}
