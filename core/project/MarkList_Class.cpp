@@ -1,0 +1,110 @@
+// The mark list's creation, queries and document.
+#include "project/MarkList_Class.h"
+
+#include "bus/ClassIDCounter.h"
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgSenderClass.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+#include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLRead.h"
+#include "xml/UTIL_XMLWrite.h"
+
+#include <algorithm>
+
+namespace {
+
+QString itemName(int32_t index)
+{
+    return QStringLiteral("List item=\"%1\"").arg(index);
+}
+
+} // namespace
+
+MarkList_Class::MarkList_Class()
+    : classID_(Module1_NewClassID())
+{
+}
+
+std::shared_ptr<MarkList_Class> MarkList_Class::Create()
+{
+    std::shared_ptr<MarkList_Class> self(new MarkList_Class());
+    self->msgHandler_ = std::make_shared<MsgHandlerClass>();
+    self->msgHandler_->SetOwner(self, &MarkList_Class::MsgHandler_MsgReceived);
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
+            bus->Add_MsgHandlerOBJ(BusPriority, self->msgHandler_);
+    return self;
+}
+
+bool MarkList_Class::GetMark_by_Index(int32_t Index, int32_t &ID, double &TimePos, QString &Title) const
+{
+    if (Index < 0 || Index > GetTotalMarks())
+        return false;
+    const Mark &mark = marks_[static_cast<size_t>(Index)];
+    ID = mark.id;
+    TimePos = mark.timePosMs;
+    Title = mark.title;
+    return true;
+}
+
+QString MarkList_Class::GetXMLData() const
+{
+    UTIL_XMLWrite w;
+    w.SetMasterTag(QStringLiteral("MarkList_Class"));
+    w.Add_Element(QStringLiteral("TotalN"), GetTotalMarks());
+    w.Add_Element(QStringLiteral("IDCounter"), idCounter_);
+    for (int32_t i = 0; i <= GetTotalMarks(); ++i) {
+        const Mark &mark = marks_[static_cast<size_t>(i)];
+        UTIL_XMLWrite item;
+        item.Add_Element(QStringLiteral("ID"), mark.id);
+        item.Add_Element(QStringLiteral("TimePos"), mark.timePosMs);
+        item.Add_Element(QStringLiteral("Title"), mark.title);
+        w.Add_Element(itemName(i), item.GetXMLString(), true);
+    }
+    return w.GetXMLString();
+}
+
+bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
+{
+    UTIL_XMLRead r;
+    r.SetHasMasterTag(true);
+    r.SetXMLString(XMLData);
+    if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("marklist_class"))
+        return false;
+
+    int32_t totalN = -1;
+    r.ReadElement(QStringLiteral("TotalN"), totalN, -1);
+    if (!AssignNewIDs)
+        r.ReadElement(QStringLiteral("IDCounter"), idCounter_, 100);
+
+    // The stored count only bounds the loop; memory grows with the items actually found, so a damaged
+    // count cannot make the list reserve without limit.
+    // Every item takes more than 16 characters of the document, which bounds the loop as well.
+    const qsizetype lastItem = std::min<qsizetype>(totalN, XMLData.size() / 16);
+    std::vector<Mark> loaded;
+    for (int32_t j = 0; j <= lastItem; ++j) {
+        QString itemXml;
+        if (!r.ReadElement(itemName(j), itemXml, QString(), true) || Util_TrimBlanks(itemXml).isEmpty())
+            continue;
+        UTIL_XMLRead item;
+        item.SetHasMasterTag(false);
+        item.SetXMLString(itemXml);
+        Mark mark;
+        int32_t storedId = 100;
+        item.ReadElement(QStringLiteral("Title"), mark.title, QStringLiteral("title"));
+        const bool hasId = item.ReadElement(QStringLiteral("ID"), storedId, 100);
+        const bool hasTime = item.ReadElement(QStringLiteral("TimePos"), mark.timePosMs, 10.0);
+        if (!hasId || !hasTime)
+            continue;
+        mark.id = static_cast<int32_t>(loaded.size());
+        loaded.push_back(std::move(mark));
+    }
+    marks_ = std::move(loaded);
+    idCounter_ = static_cast<int32_t>(marks_.size());
+    return true;
+}
+
+void MarkList_Class::MsgHandler_MsgReceived(int32_t, int32_t, MsgParametersClass &)
+{
+}

@@ -1,0 +1,2 @@
+// The undo lists; their behaviour comes with snapshot undo.
+#include "project/Undo_Class.h"

@@ -1,0 +1,43 @@
+// A place for tests of the project object: the seams faked, the audio layer on its "no sound" output,
+// a temporary folder with the named folders a project needs ("newprojects" for new projects, "presets"
+// with the effect pack folders) registered as the program's folder table, and helpers that make a
+// project the way New does (counter reset, object current, then initialised). Everything is undone
+// when the bed goes: the current project released, the folder table emptied, the folder removed.
+#pragma once
+
+#include "FakeUi.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ProjectFile_Class;
+
+namespace testing_core {
+
+class ProjectTestBed {
+public:
+    ProjectTestBed();
+    ~ProjectTestBed();
+    ProjectTestBed(const ProjectTestBed &) = delete;
+    ProjectTestBed &operator=(const ProjectTestBed &) = delete;
+
+    // Counter reset, a new object made current, InitializeClass.
+    std::shared_ptr<ProjectFile_Class> initializedProject();
+    // The same, then CreateNewProject (expected to succeed).
+    std::shared_ptr<ProjectFile_Class> newProject();
+    // The same, then LoadProject(path); null when the load failed.
+    std::shared_ptr<ProjectFile_Class> openedProject(const QString &path);
+
+    // A path inside the bed's folder (nothing is created).
+    QString path(const QString &relative) const;
+
+    FakeUi ui;
+    QTemporaryDir folder;
+    QString root;
+    QString newProjects;
+    QString presets;
+};
+
+} // namespace testing_core
