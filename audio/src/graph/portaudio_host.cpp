@@ -4,6 +4,10 @@
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,7 +44,17 @@ bool PortAudioHost::ensure() {
     if (!tried_) {
         tried_ = true;
         snd_lib_error_set_handler(&silentAlsaHandler);
+        // PortAudio probes every host API once, here; the JACK client library reports a missing server
+        // on stderr with no way to turn it off short of its own headers. Point stderr elsewhere for
+        // the probe only.
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
         ok_ = Pa_Initialize() == paNoError;
+        if (saved >= 0 && devNull >= 0) ::dup2(saved, STDERR_FILENO);
+        if (devNull >= 0) ::close(devNull);
+        if (saved >= 0) ::close(saved);
     }
     return ok_;
 }
