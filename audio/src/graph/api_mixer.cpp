@@ -57,8 +57,7 @@ AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flag
     if (!requireInit()) return 0;
     if (rate < kMinRateHz || rate > kMaxRateHz || chans == 0 || chans > kMaxMixerChannels)
         return fail(AUL_ERROR_FORMAT, 0u);
-    return publishChannel(
-        std::make_shared<Mixer>(newHandle(), rate, chans, flags & (AUL_STREAM_DECODE | AUL_MIXER_NONSTOP)));
+    return publishChannel(std::make_shared<Mixer>(newHandle(), rate, chans, flags));
 }
 
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t) {

@@ -31,8 +31,7 @@ aul_handle openFile(const char *path, uint32_t flags, DecoderBackend backend) {
     if (!decoder) return fail(err ? err : AUL_ERROR_FILEFORM, 0u);
     if (decoder->rate() < kMinRateHz || decoder->rate() > kMaxRateHz || decoder->channels() == 0)
         return fail(AUL_ERROR_FORMAT, 0u);
-    // PRESCAN and the software flag mean nothing beyond the open; keep only what the channel acts on.
-    return publishChannel(std::make_shared<FileStream>(newHandle(), std::move(decoder), flags & AUL_STREAM_DECODE));
+    return publishChannel(std::make_shared<FileStream>(newHandle(), std::move(decoder), flags));
 }
 
 // Pulls up to `frames` frames of a channel whose processing lock is held, in blocks the graph accepts.
@@ -64,7 +63,7 @@ AUL_API aul_handle aul_stream_create(uint32_t rate, uint32_t chans, uint32_t fla
     if (!proc) return fail(AUL_ERROR_ILLPARAM, 0u);
     if (rate < kMinRateHz || rate > kMaxRateHz || chans == 0 || chans > kMaxStreamChannels)
         return fail(AUL_ERROR_FORMAT, 0u);
-    return publishChannel(std::make_shared<UserStream>(newHandle(), rate, chans, flags & AUL_STREAM_DECODE, proc, user));
+    return publishChannel(std::make_shared<UserStream>(newHandle(), rate, chans, flags, proc, user));
 }
 
 AUL_API bool aul_stream_free(aul_handle h) { return freeChannel(h); }
@@ -105,7 +104,8 @@ AUL_API bool aul_channel_set_position(aul_handle h, uint64_t pos, uint32_t mode)
 AUL_API uint64_t aul_channel_seconds_to_bytes(aul_handle h, double seconds) {
     aul_channel_info info{};
     if (!aul_channel_get_info(h, &info)) return UINT64_MAX;
-    if (!(seconds >= 0.0) || !std::isfinite(seconds)) return fail(AUL_ERROR_ILLPARAM, UINT64_MAX);
+    // Negative, NaN, or so large that the frame count would not fit.
+    if (!(seconds >= 0.0) || !(seconds * info.rate < 1e18)) return fail(AUL_ERROR_ILLPARAM, UINT64_MAX);
     // The small epsilon keeps values like 0.3 s, which are a hair below the frame in binary, on it.
     const auto frames = static_cast<uint64_t>(std::floor(seconds * info.rate + 1e-9));
     setError(AUL_OK);

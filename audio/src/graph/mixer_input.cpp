@@ -13,11 +13,14 @@ MixerInput::MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, ui
                        uint64_t limitFrames)
     : source_(std::move(source)), mixerRateHz_(mixerRateHz), mixerChans_(mixerChans),
       workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited),
-      framesLeft_(limitFrames), pullBuffer_(static_cast<size_t>(kMaxBlockFrames) * source_->chans()),
-      work_(static_cast<size_t>(kMaxBlockFrames) * workChans_) {
-    if (source_->rateHz() != mixerRateHz)
+      framesLeft_(limitFrames), pullBuffer_(static_cast<size_t>(kMaxBlockFrames) * source_->chans()) {
+    // Same rate: the source's int16 frames are summed straight from pullBuffer_; only a converted
+    // source needs the float working buffer.
+    if (source_->rateHz() != mixerRateHz) {
+        work_.resize(static_cast<size_t>(kMaxBlockFrames) * workChans_);
         resampler_ = std::make_unique<Resampler>(source_->rateHz(), mixerRateHz, workChans_, kMaxBlockFrames,
                                                  &MixerInput::pullThunk, this);
+    }
 }
 
 MixerInput::~MixerInput() = default;
