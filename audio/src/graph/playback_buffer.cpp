@@ -48,7 +48,7 @@ uint32_t PlaybackBuffer::pullThunk(void *selfPtr, float *out, uint32_t frames) {
     auto *self = static_cast<PlaybackBuffer *>(selfPtr);
     Channel &ch = *self->owner_;
     const uint32_t chans = ch.chans();
-    const uint32_t got = ch.pullLocked(self->pullScratch_.data(), std::min(frames, kMaxBlockFrames));
+    const uint32_t got = ch.pullLocked(self->pullScratch_.data(), std::min(frames, self->pullLimitFrames_));
     for (uint32_t i = 0; i < got; ++i)
         for (uint32_t c = 0; c < self->ringChans_; ++c)
             out[i * self->ringChans_ + c] = self->pullScratch_[static_cast<size_t>(i) * chans + c];
@@ -59,6 +59,8 @@ uint32_t PlaybackBuffer::pullThunk(void *selfPtr, float *out, uint32_t frames) {
 void PlaybackBuffer::fillLocked(uint32_t periodMs) {
     const uint32_t periodFrames =
         std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{deviceRateHz_} * periodMs / 1000), 1u, kMaxBlockFrames);
+    pullLimitFrames_ =
+        std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{owner_->rateHz()} * periodMs / 1000), 1u, kMaxBlockFrames);
     for (;;) {
         uint32_t contiguous = 0;
         int16_t *region = writeRegion(&contiguous);

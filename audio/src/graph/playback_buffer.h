@@ -68,6 +68,7 @@ private:
     std::vector<int16_t> pullScratch_;
     std::vector<float> convertScratch_;
     uint64_t silentTailFrames_ = 0; // converter input padded since the owner ended
+    uint32_t pullLimitFrames_ = 1;   // one update period of the owner's frames: its DSPs' block size
 
     GainState deviceGains_;
 };

@@ -3,7 +3,9 @@
 // flushed and refilled). Loose bounds: this checks the latency model, not the machine's speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -30,11 +32,11 @@ protected:
         ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 300));
         ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20));
         aul::AudioSystem::instance().deviceMixer()->setMonitor([this](const int16_t *s, uint32_t frames) {
-            for (uint32_t i = 0; i < frames * 2; ++i)
-                if (s[i] != 0) {
-                    if (!heard_.exchange(true)) heardAt_ = Clock::now().time_since_epoch().count();
-                    return;
-                }
+            for (uint32_t i = 0; i < frames * 2; ++i) {
+                if (s[i] == 0) continue;
+                if (!heard_.exchange(true)) heardAt_ = Clock::now().time_since_epoch().count();
+                peak_ = std::max<int>(peak_, std::abs(s[i]));
+            }
         });
     }
     void TearDown() override {
@@ -53,6 +55,7 @@ protected:
 
     std::atomic<bool> heard_{false};
     std::atomic<Clock::rep> heardAt_{0};
+    std::atomic<int> peak_{0};
 };
 
 TEST_F(DeviceLatency, ASourceAddedToAPlayingMixerIsTakenAfterTheBufferLength) {
@@ -68,11 +71,13 @@ TEST_F(DeviceLatency, ASourceAddedToAPlayingMixerIsTakenAfterTheBufferLength) {
     EXPECT_LT(ms, 450.0);
 }
 
-TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnce) {
+TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnceAtTheDeviceRate) {
     const std::string dir = testing_fixtures::makeTempDir("latency-test");
     const std::string path = dir + "/click.wav";
-    testing_fixtures::Pcm click = testing_fixtures::dc(44100, 1, 4410, 0);
-    for (size_t i = 0; i < 441; ++i) click.samples[i] = 20000; // 10 ms click, then silence
+    // A 22050 Hz mono click, as metronome sounds often are: converted to the device rate on the way
+    // into its playback buffer.
+    testing_fixtures::Pcm click = testing_fixtures::dc(22050, 1, 2205, 0);
+    for (size_t i = 0; i < 220; ++i) click.samples[i] = 20000; // 10 ms click, then silence
     ASSERT_TRUE(testing_fixtures::writeWav(path, click));
     const aul_handle h = aul_stream_open_file(path.c_str(), 0);
     ASSERT_NE(h, 0u);
@@ -84,6 +89,10 @@ TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnce) {
     const double ms = waitHeard(t0);
     EXPECT_GE(ms, 0.0);
     EXPECT_LT(ms, 100.0) << "not a playback buffer later";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The click's square edges ring through the converter's band limit (a Gibbs overshoot of 10-15 %).
+    EXPECT_GT(peak_.load(), 18000) << "the click arrives whole at the device rate";
+    EXPECT_LT(peak_.load(), 24000);
     testing_fixtures::removeTree(dir);
 }
 
