@@ -1,0 +1,454 @@
+// The project on disk: save of a new project with its audio folder and lock, the naming rule of the
+// audio folder, event paths, the version check, channels that fail to load, a folder another process
+// holds, the sweep of unused takes, a failed save under a new name, and a save killed half-way.
+// Second processes are this test program started again in a child role (see childRoles below).
+#include "ProjectTestBed.h"
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/CDC_Event_Wave_Class.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+#include "util/UtilLockFile.h"
+#include "util/UtilTextFiles.h"
+
+#include "audio_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using testing_core::ProjectTestBed;
+
+namespace {
+
+constexpr const char *kHoldLockRole = "CORVANTA_TEST_HOLD_LOCK";
+constexpr const char *kSaveLoopRole = "CORVANTA_TEST_SAVE_LOOP";
+constexpr const char *kReady = "<child ready>";
+constexpr const char *kFailed = "<child failed>";
+
+void writeTake(const QString &path, double seconds = 0.5)
+{
+    ASSERT_TRUE(testing_fixtures::writeWav(path.toStdString(), testing_fixtures::tone(8000, 1, seconds, 440)));
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The request the recorder or the add-file dialog sends for a file of the project.
+void addFile(ProjectFile_Class &project, double channelID, const QString &filePath, double timePosMs)
+{
+    MsgParametersClass p;
+    p.wChannelClassID = channelID;
+    p.AddWaveEvent_FilePath = filePath;
+    p.AddWaveEvent_TimePos = timePosMs;
+    project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent_Wave, p);
+}
+
+QString lockOf(const QString &folder)
+{
+    return folder + QStringLiteral("/accheck.dat");
+}
+
+// Identifiers are new after every load; everything else must read back alike.
+QString withoutIdentifiers(QString document)
+{
+    static const QRegularExpression ids(QStringLiteral("<(ID|ClassID)>float: [-0-9.E+]+</(ID|ClassID)>"));
+    return document.replace(ids, QStringLiteral("<\\1>#</\\2>"));
+}
+
+// This program started again in a child role, waiting until the child says it is ready.
+class Child {
+public:
+    Child(const char *role, const QString &argument)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(role), argument);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("/proc/self/exe"), {});
+        // The test framework prints its banner first; the child's word comes after it.
+        QByteArray out;
+        if (process.waitForStarted(10000))
+            while (!out.contains(kReady) && !out.contains(kFailed) && process.waitForReadyRead(20000))
+                out += process.readAll();
+        ready = out.contains(kReady);
+    }
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    // Ends a child that waits on its input: it closes its lock and leaves.
+    void release()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(10000);
+    }
+
+    QProcess process;
+    bool ready = false;
+};
+
+class ProjectFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error(); }
+    static void TearDownTestSuite() { aul_free(); }
+
+    // A new project whose first voice channel holds the takes "a0- Record 1.wav" and
+    // "a0- Record 2.wav" of its temporary folder; a file nobody uses lies beside them.
+    std::shared_ptr<ProjectFile_Class> newProjectWithTakes()
+    {
+        auto project = bed.newProject();
+        const QString temp = project->GetAudioPath();
+        writeTake(temp + QStringLiteral("/a0- Record 1.wav"));
+        writeTake(temp + QStringLiteral("/a0- Record 2.wav"));
+        writeText(temp + QStringLiteral("/notes.txt"), "kept");
+        const double voice = project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID();
+        addFile(*project, voice, QStringLiteral("a0- Record 1.wav"), 0);
+        addFile(*project, voice, QStringLiteral("a0- Record 2.wav"), 1000);
+        return project;
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &box : bed.ui.messageBoxes->shown)
+            texts << box.text;
+        return texts;
+    }
+
+    ProjectTestBed bed;
+};
+
+TEST_F(ProjectFile, SavingANewProjectCopiesItsFolderHoldsTheNewLockAndReloadsToAnEqualDocument)
+{
+    auto project = newProjectWithTakes();
+    const QString temp = project->GetAudioPath();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+
+    ASSERT_TRUE(project->SaveProject(file));
+
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    EXPECT_EQ(project->GetAudioPath(), folder);
+    EXPECT_EQ(project->ProjectPath(), file);
+    EXPECT_FALSE(project->wasModified);
+    for (const char *name : {"a0- Record 1.wav", "a0- Record 2.wav", "notes.txt"}) {
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(name))) << name;
+        EXPECT_TRUE(QFileInfo::exists(temp + QLatin1Char('/') + QLatin1String(name))) << name;
+    }
+    EXPECT_FALSE(Util_LockFileAvailable(lockOf(folder)));
+    EXPECT_TRUE(Util_LockFileAvailable(lockOf(temp))); // the temporary folder is free for the purge
+    const QString text = Util_ReadTextFile(file);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<AudioProject>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<FileVersion>1.0</FileVersion>")));
+
+    const QString saved = project->GetXMLData();
+    project.reset();
+    SetCurrentProject(nullptr); // the lock goes with the project
+
+    const auto reloaded = bed.openedProject(file);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(withoutIdentifiers(reloaded->GetXMLData()), withoutIdentifiers(saved));
+    EXPECT_EQ(reloaded->Chn_GetChannelClass_TotalN(), 5);
+    EXPECT_FALSE(Util_LockFileAvailable(lockOf(folder)));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 2.wav")));
+}
+
+TEST(ProjectPaths, AudioFolderIsCutAtTheFirstDotOfTheFileNameOnly)
+{
+    const struct {
+        const char *projectFile;
+        const char *audioFolder;
+    } cases[] = {
+        {"/songs/Demo.audioproj", "/songs/Demo - Audio files"},
+        {"/a/My.song.audioproj", "/a/My - Audio files"},
+        {"/home/u/my.songs/Demo.audioproj", "/home/u/my.songs/Demo - Audio files"},
+        {"D:\\Songs\\Demo.audioproj", "D:\\Songs\\Demo - Audio files"},
+        {"D:\\a\\My.song.audioproj", "D:\\a\\My - Audio files"},
+        {"D:\\my.songs\\Demo.audioproj", "D:\\my.songs\\Demo - Audio files"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectFile_Class::AudioFolderOf(QString::fromUtf8(c.projectFile)), QString::fromUtf8(c.audioFolder)) << c.projectFile;
+}
+
+TEST_F(ProjectFile, EventPathsResolveInsideTheAudioFolderAndAbsolutePathsStayAsWritten)
+{
+    auto project = bed.newProject();
+    const QString folder = project->GetAudioPath();
+    writeText(folder + QStringLiteral("/a1- record 1.wav"), "x");
+    const struct {
+        const char *stored;
+        QString resolved;
+    } cases[] = {
+        {"take.wav", folder + QStringLiteral("/take.wav")},
+        {"\\take.wav", folder + QStringLiteral("/take.wav")},
+        {"/take.wav", QStringLiteral("/take.wav")},
+        {"E:\\x.wav", QStringLiteral("E:\\x.wav")},
+        {"A1- Record 1.wav", folder + QStringLiteral("/a1- record 1.wav")}, // copied from Windows in another case
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(project->FixAudioFilePath(QString::fromUtf8(c.stored)).value_or(QStringLiteral("?")), c.resolved) << c.stored;
+}
+
+TEST_F(ProjectFile, FormatVersionMustBeOnePointZero)
+{
+    auto project = bed.newProject();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    const QString original = Util_ReadTextFile(file);
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    const struct {
+        const char *versionElement;
+        const char *message; // empty: loads
+    } cases[] = {
+        {"<FileVersion>1.0</FileVersion>", ""},
+        {"<FileVersion>1</FileVersion>", ""},
+        {"<FileVersion>1.00</FileVersion>", ""},
+        {"<FileVersion>2.0</FileVersion>", "Format version is newer than the one supported by this version\r\nof the software"},
+        {"<FileVersion>0.9</FileVersion>", "Invalid format version"},
+        {"", "Invalid format version"},
+    };
+    for (const auto &c : cases) {
+        QString text = original;
+        text.replace(QStringLiteral("<FileVersion>1.0</FileVersion>"), QString::fromUtf8(c.versionElement));
+        ASSERT_TRUE(Util_WriteTextFile(file, text));
+        bed.ui.messageBoxes->shown.clear();
+        const bool loaded = bed.openedProject(file) != nullptr;
+        SetCurrentProject(nullptr);
+        EXPECT_EQ(loaded, *c.message == '\0') << c.versionElement;
+        if (*c.message != '\0') {
+            EXPECT_TRUE(messages().contains(QString::fromUtf8(c.message))) << c.versionElement;
+        }
+    }
+}
+
+// One of three music channels is broken: two load, the user is told, and since the broken channel's
+// takes are still needed, nothing is swept from the folder.
+TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
+{
+    auto project = newProjectWithTakes();
+    for (int i = 0; i < 2; ++i) {
+        MsgParametersClass add;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddChannel_Music, add);
+    }
+    // Voice channels go, so that the announced count is the music channels' alone.
+    while (project->Chn_GetVoiceChannel_TotalN() > 0)
+        project->Chn_RemoveChannel(project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID());
+    addFile(*project, project->Chn_GetMusicChannelObj_by_Index(1)->ClassID(), QStringLiteral("a0- Record 1.wav"), 0);
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    project.reset();
+    SetCurrentProject(nullptr);
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    writeTake(folder + QStringLiteral("/unused.wav"));
+
+    QString text = Util_ReadTextFile(file);
+    const qsizetype second = text.indexOf(QStringLiteral("<MusicChannel item=\"1\">"));
+    const qsizetype mode = text.indexOf(QStringLiteral("<ChannelMode>"), second);
+    ASSERT_GT(second, 0);
+    text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
+    text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
+    ASSERT_TRUE(Util_WriteTextFile(file, text));
+
+    const auto reloaded = bed.openedProject(file);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->Chn_GetMusicChannel_TotalN(), 2);
+    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+}
+
+TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)
+{
+    auto project = bed.newProject();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    project.reset();
+    SetCurrentProject(nullptr);
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+
+    Child other(kHoldLockRole, lockOf(folder));
+    ASSERT_TRUE(other.ready);
+
+    // Opening it anyway: the other instance keeps its lock, and the open fails.
+    bed.ui.messageBoxes->answers = {corvanta::MsgAnswer::Yes};
+    EXPECT_EQ(bed.openedProject(file), nullptr);
+    SetCurrentProject(nullptr);
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Project already open. Force load ?"), QStringLiteral("Error opening project")}));
+    EXPECT_TRUE(QFileInfo::exists(lockOf(folder)));
+    EXPECT_FALSE(Util_LockFileAvailable(lockOf(folder)));
+
+    // Saving another project over it: refused, and nothing written.
+    bed.ui.messageBoxes->shown.clear();
+    bed.ui.messageBoxes->answers = {corvanta::MsgAnswer::Yes};
+    auto second = newProjectWithTakes();
+    const QString otherFile = bed.path(QStringLiteral("Demo.second.audioproj"));
+    EXPECT_FALSE(second->SaveProject(otherFile));
+    EXPECT_EQ(messages().value(0), QStringLiteral("Folder already exists: \r\n") + folder + QStringLiteral("\r\nOverwrite files ?"));
+    EXPECT_EQ(messages().value(1), QStringLiteral("Folder in use: ") + folder);
+    EXPECT_FALSE(QFileInfo::exists(otherFile));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+    EXPECT_EQ(second->ProjectPath(), QString());
+
+    other.release();
+    EXPECT_TRUE(Util_LockFileAvailable(lockOf(folder)));
+}
+
+TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
+{
+    auto project = bed.newProject();
+    const QString temp = project->GetAudioPath();
+    for (const char *name : {"plain.wav", "slash.wav", "UPPER.WAV", "unused.wav", "unused.wma"})
+        writeTake(temp + QLatin1Char('/') + QLatin1String(name));
+    writeText(temp + QStringLiteral("/notes.txt"), "kept");
+    const double voice = project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID();
+    addFile(*project, voice, QStringLiteral("plain.wav"), 0);
+    addFile(*project, voice, QStringLiteral("\\slash.wav"), 1000);
+    addFile(*project, voice, QStringLiteral("upper.wav"), 2000);
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    // A file inside the folder that an event names by its full path.
+    const QString folder = project->GetAudioPath();
+    writeTake(folder + QStringLiteral("/absolute.wav"));
+    addFile(*project, voice, folder + QStringLiteral("/absolute.wav"), 3000);
+    ASSERT_TRUE(project->SaveProject(QString()));
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    ASSERT_TRUE(bed.openedProject(file));
+
+    const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("UPPER.WAV"), QStringLiteral("absolute.wav"), QStringLiteral("accheck.dat"),
+                                 QStringLiteral("notes.txt"), QStringLiteral("plain.wav"), QStringLiteral("slash.wav")}));
+}
+
+TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("My.song.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    project.reset();
+    SetCurrentProject(nullptr);
+    const QString folder = bed.path(QStringLiteral("My - Audio files"));
+    writeTake(folder + QStringLiteral("/a1- Record 1.wav")); // the other project's take
+    writeText(bed.path(QStringLiteral("My.other.audioproj")), "<AudioProject></AudioProject>");
+
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a1- Record 1.wav")));
+}
+
+TEST_F(ProjectFile, AFailedCopyUnderANewNameRemovesWhatItWroteAndKeepsTheProjectAsItWas)
+{
+    auto project = newProjectWithTakes();
+    const QString temp = project->GetAudioPath();
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    // A folder where the second take must go: its copy fails after the first one was made.
+    QDir().mkpath(folder + QStringLiteral("/a0- Record 2.wav"));
+    bed.ui.messageBoxes->answers = {corvanta::MsgAnswer::Yes};
+
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    EXPECT_FALSE(project->SaveProject(file));
+
+    EXPECT_TRUE(messages().value(1).startsWith(QStringLiteral("Error copying files to new folder: ") + folder));
+    EXPECT_TRUE(messages().value(1).endsWith(QStringLiteral("File: a0- Record 2.wav\r\n\r\nProject wasn't saved")));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+    EXPECT_EQ(project->ProjectPath(), QString());
+    EXPECT_EQ(project->GetAudioPath(), temp);
+    EXPECT_FALSE(Util_LockFileAvailable(lockOf(temp)));
+}
+
+// A save killed at any moment leaves a whole project file: the new one or the one before it.
+TEST_F(ProjectFile, ASaveKilledHalfWayLeavesAWholeProjectFile)
+{
+    const QString file = bed.path(QStringLiteral("Big.audioproj"));
+    for (int delayMs : {3, 17, 41}) {
+        {
+            Child saver(kSaveLoopRole, file);
+            ASSERT_TRUE(saver.ready);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            saver.process.kill();
+            saver.process.waitForFinished(10000);
+        }
+        const QString text = Util_ReadTextFile(file);
+        ASSERT_TRUE(text.trimmed().endsWith(QStringLiteral("</AudioProject>"))) << "after " << delayMs << " ms: " << text.size() << " characters";
+        EXPECT_TRUE(bed.openedProject(file)) << delayMs;
+        SetCurrentProject(nullptr);
+    }
+}
+
+// ---- Child roles -----------------------------------------------------------------------------------
+
+// Holds the lock file named by the variable until its input closes.
+[[noreturn]] void holdLock(const QString &lockFile)
+{
+    const LockFileHandle handle = Util_OpenLockFile(lockFile);
+    std::cout << (handle == InvalidLockFileHandle ? kFailed : kReady) << std::flush;
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    Util_CloseLockFile(handle);
+    std::_Exit(0);
+}
+
+// Saves a large project to the named file again and again until it is killed; ready once the first
+// save is complete.
+[[noreturn]] void saveForever(const QString &file)
+{
+    aul_init(-1, 44100, 0, nullptr);
+    ProjectTestBed bed;
+    auto project = bed.newProject();
+    MsgParametersClass add;
+    add.wChannelClassID = project->Chn_GetMusicChannelObj_by_Index(0)->ClassID();
+    add.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+    add.waveEventOBJ->EndMS = 1000;
+    add.waveEventOBJ->Title = QString(4 * 1024 * 1024, QLatin1Char('t')); // a file of some megabytes
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, add);
+    bool first = true;
+    for (;;) {
+        if (!project->SaveProject(file)) {
+            std::cout << kFailed << std::flush;
+            std::_Exit(1);
+        }
+        if (first)
+            std::cout << kReady << std::flush;
+        first = false;
+    }
+}
+
+// Chosen once the program runs (not while its statics are still being made), before any test.
+class ChildRoles final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char *lock = std::getenv(kHoldLockRole))
+            holdLock(QString::fromUtf8(lock));
+        if (const char *file = std::getenv(kSaveLoopRole))
+            saveForever(QString::fromUtf8(file));
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const childRoles = ::testing::AddGlobalTestEnvironment(new ChildRoles);
+
+} // namespace
