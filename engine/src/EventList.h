@@ -27,6 +27,10 @@ struct EventListItem {
     int32_t fadeOutStartMs = 0; // from the event's start; 0 or below: none
     uint32_t stream = 0;        // playing now
     uint32_t preload = 0;       // opened ahead of the start
+    // The fades already started on the playing stream. Its mixer may pull ahead of the player's clock
+    // and finish a slide before the clock gets there; the fade is not started a second time then.
+    bool fadeInStarted = false;
+    bool fadeOutStarted = false;
 
     int64_t lengthMs() const { return static_cast<int64_t>(endMs) - startMs; }
 };

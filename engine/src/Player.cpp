@@ -195,6 +195,8 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs) {
     if (stream == 0)
         return false;
     entry.stream = stream;
+    entry.fadeInStarted = false;
+    entry.fadeOutStarted = false;
 
     AudioLibrary &audio = Seams::audio();
     // Opening may have taken a while: the offset is measured after it, so the first sample lands in time.
@@ -212,21 +214,23 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs) {
     return true;
 }
 
-void Player::applyFades(const EventListItem &entry, int64_t relMs) {
+void Player::applyFades(EventListItem &entry, int64_t relMs) {
     AudioLibrary &audio = Seams::audio();
     const int64_t length = entry.lengthMs();
     // A fade-in ending within 10 ms of now is not worth a slide.
     if (entry.fadeInEndMs > 0 && relMs < static_cast<int64_t>(entry.fadeInEndMs) - 10) {
-        if (!audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
+        if (!entry.fadeInStarted && !audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
             audio.attrSet(entry.stream, AUL_ATTR_VOL, static_cast<float>(static_cast<double>(relMs) / entry.fadeInEndMs));
             audio.attrSlide(entry.stream, AUL_ATTR_VOL, 1.0f, static_cast<uint32_t>(entry.fadeInEndMs - relMs));
+            entry.fadeInStarted = true;
         }
     } else if (entry.fadeOutStartMs > 0 && relMs >= entry.fadeOutStartMs) {
-        if (!audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
+        if (!entry.fadeOutStarted && !audio.attrIsSliding(entry.stream, AUL_ATTR_VOL)) {
             const double done = static_cast<double>(relMs - entry.fadeOutStartMs) / static_cast<double>(length - entry.fadeOutStartMs);
             audio.attrSet(entry.stream, AUL_ATTR_VOL, static_cast<float>(1.0 - done));
             // Ends with the event.
             audio.attrSlide(entry.stream, AUL_ATTR_VOL, 0.0f, static_cast<uint32_t>(length - relMs));
+            entry.fadeOutStarted = true;
         }
     }
 }

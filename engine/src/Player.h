@@ -51,7 +51,7 @@ private:
     void metronomeStep();
     void playingPass();
     bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs);
-    void applyFades(const EventListItem &entry, int64_t relMs);
+    void applyFades(EventListItem &entry, int64_t relMs);
 
     EngineSession &session;
 

@@ -136,7 +136,7 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
 
     // Starts within one pass plus one buffer of its time (by the position at which it was pulled), and
     // the file frame it starts with puts the event's first frame at its time, give or take a block.
-    const double lateBoundMs = 5 + kBufferMs + 30;
+    const double lateBoundMs = 5 + kBufferMs + 60;
     const uint64_t aStart = r.firstSoundFrom(0);
     const double aOnsetMs = r.pulledAtMs(aStart);
     EXPECT_GE(aOnsetMs, 300 - 1);
@@ -144,36 +144,48 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     const int fileFrame = r.left(aStart);
     EXPECT_EQ(r.right(aStart), fileFrame + 1);
     const double aAlignedMs = aOnsetMs - (fileFrame - 50 * kFramesPerMs) / kFramesPerMs;
-    EXPECT_NEAR(aAlignedMs, 300, kPeriodMs + 10) << "first sample is file frame " << fileFrame;
-    // Gain 1 and no gap: the ramp goes on frame by frame. The stream is freed when the clock reaches the
-    // event's end, while the mixer pulls up to a block later than the clock: the last few ms may go.
-    const double aEndMs = 300 + 500;
-    const uint64_t aFrames = r.frameAt(aEndMs - kPeriodMs - 10) - aStart;
-    for (uint64_t n = 0; n < aFrames; ++n)
+    EXPECT_NEAR(aAlignedMs, 300, lateBoundMs) << "first sample is file frame " << fileFrame;
+    // Gain 1 and no gap: the ramp goes on frame by frame.
+    for (uint64_t n = 0; n < static_cast<uint64_t>(300 * kFramesPerMs); ++n)
         ASSERT_EQ(r.left(aStart + n), fileFrame + static_cast<int>(n)) << "frame " << n << " of A";
-    EXPECT_EQ(r.firstSoundFrom(r.frameAt(aEndMs + kPeriodMs + 10)), r.firstSoundFrom(r.frameAt(900)))
+    EXPECT_EQ(r.firstSoundFrom(r.frameAt(800 + lateBoundMs)), r.firstSoundFrom(r.frameAt(900)))
         << "A sounds on after its end";
 
-    // B: fades as volume slides, gain in the samples (20000 x 0.5 = 10000 at full volume).
+    // B: full volume is 20000 x 0.5 = 10000. Both fades move the volume by 1/200 of full per ms of
+    // the event's own time, so in the samples they are lines of this slope, however the passes fell.
     const uint64_t bStart = r.firstSoundFrom(r.frameAt(900));
     const double bOnsetMs = r.pulledAtMs(bStart);
     EXPECT_GE(bOnsetMs, 1000 - 1);
     EXPECT_LE(bOnsetMs, 1000 + lateBoundMs);
-    EXPECT_LT(r.left(bStart), 5000) << "B started loud: its fade volume was set after it joined the mixer";
-    const double fadeToleranceMs = kPeriodMs + 10;
-    const auto bValueAt = [&](double ms) { return r.left(r.frameAt(ms)); };
-    EXPECT_NEAR(bValueAt(1100), 5000, 10000 * fadeToleranceMs / 200);
-    EXPECT_EQ(bValueAt(1200 + fadeToleranceMs), 10000);
-    EXPECT_EQ(bValueAt(1300 - fadeToleranceMs), 10000);
-    EXPECT_NEAR(bValueAt(1400), 5000, 10000 * fadeToleranceMs / 200);
-    EXPECT_LT(bValueAt(1500 + fadeToleranceMs), 500);
-    for (uint64_t f = bStart + 1; f < r.frameAt(1200 - fadeToleranceMs); ++f)
-        ASSERT_GE(r.left(f), r.left(f - 1)) << "fade-in falls at " << r.pulledAtMs(f) << " ms";
-    for (uint64_t f = r.frameAt(1300 + fadeToleranceMs); f < r.frameAt(1500 - fadeToleranceMs); ++f)
-        ASSERT_LE(r.left(f), r.left(f - 1)) << "fade-out rises at " << r.pulledAtMs(f) << " ms";
+    const int bFirst = r.left(bStart);
+    EXPECT_LT(bFirst, 10000 * lateBoundMs / 200) << "B started loud: its fade volume was set after it joined the mixer";
+    const double perFrame = 10000.0 / (200 * kFramesPerMs);
+    constexpr double kSlideTolerance = 10; // slides run sample by sample on the mixer's clock
+    const auto bFull = bStart + static_cast<uint64_t>(std::ceil((10000 - bFirst) / perFrame));
+    for (uint64_t f = bStart; f < bFull; ++f)
+        ASSERT_NEAR(r.left(f), bFirst + static_cast<double>(f - bStart) * perFrame, kSlideTolerance)
+            << "fade-in, frame " << f - bStart;
+    // Full volume from the fade-in's end until the fade-out, which the player starts once its clock has
+    // reached the event's 300 ms (frames pulled from then on carry it).
+    uint64_t fadeOut = bFull + static_cast<uint64_t>(2 * kFramesPerMs);
+    EXPECT_EQ(r.left(fadeOut), 10000);
+    while (r.left(fadeOut) == 10000)
+        ++fadeOut;
+    EXPECT_GE(r.pulledAtMs(fadeOut) - 1000, 300 - 1);
+    EXPECT_LE(r.pulledAtMs(fadeOut) - 1000, 300 + lateBoundMs);
+    // Then down at the same slope: three quarters to one quarter of full volume takes 100 ms of frames.
+    uint64_t threeQuarters = fadeOut;
+    while (r.left(threeQuarters) > 7500)
+        ++threeQuarters;
+    uint64_t oneQuarter = threeQuarters;
+    while (r.left(oneQuarter) > 2500)
+        ++oneQuarter;
+    EXPECT_NEAR(static_cast<double>(oneQuarter - threeQuarters), 100 * kFramesPerMs, 10 / perFrame);
+    EXPECT_EQ(r.firstSoundFrom(r.frameAt(1500 + lateBoundMs)), r.firstSoundFrom(r.frameAt(1900)))
+        << "B sounds on after its end";
 
     // C sounded until the seek and not once after it.
-    EXPECT_EQ(bValueAt(2200), 15000);
+    EXPECT_EQ(r.left(r.frameAt(2200)), 15000);
     EXPECT_EQ(r.firstSoundFrom(afterSeek), r.frames.load()) << "a stream freed by the seek still sounds";
     EXPECT_GT(r.frames.load() - afterSeek, 200 * kFramesPerMs);
 

@@ -209,6 +209,31 @@ TEST_F(TransportTest, FadeOutFollowsTheFadeInOnceItsSlideIsDone) {
     EXPECT_EQ(audio.stream(stream).slideMs, 2000u);
 }
 
+// The mixer may pull a stream ahead of the player's clock and finish a slide early: the fade is not
+// started over (that would dip the volume back down, or bring a faded-out event back up).
+TEST_F(TransportTest, FadeFinishedAheadOfTheClockIsNotStartedAgain) {
+    addEvent(Channel, 1, 1.0, "/music/a.wav", 0, 0, 5000, 2000, 3000);
+    tambrel::player_Play();
+    ASSERT_TRUE(clock.runPass());
+    const uint32_t stream = event(0).stream;
+    EXPECT_EQ(audio.stream(stream).volumeSets, 1);
+
+    audio.finishSlides();
+    clock.advanceMs(1500);
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(audio.stream(stream).volumeSets, 1);
+    EXPECT_FLOAT_EQ(audio.stream(stream).volume, 1.0f);
+
+    clock.advanceMs(2000);
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(audio.stream(stream).volumeSets, 2) << "the fade-out did not start";
+    audio.finishSlides();
+    clock.advanceMs(500);
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(audio.stream(stream).volumeSets, 2);
+    EXPECT_FLOAT_EQ(audio.stream(stream).volume, 0.0f);
+}
+
 // Clicks at every beat, but only from a pass within the first tenth of the beat.
 TEST_F(TransportTest, MetronomeClicksOnTimeAndSkipsLateBeats) {
     constexpr uint32_t click = 77;
