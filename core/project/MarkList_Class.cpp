@@ -1,7 +1,8 @@
-// The mark list's creation, queries and document.
+// The mark list: creation, the three edits and their messages, the queries and the document.
 #include "project/MarkList_Class.h"
 
 #include "bus/ClassIDCounter.h"
+#include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
 #include "project/CurrentProject.h"
@@ -17,6 +18,12 @@ namespace {
 QString itemName(int32_t index)
 {
     return QStringLiteral("List item=\"%1\"").arg(index);
+}
+
+// Negative times and NaN (which fails every comparison) become 0.
+double nonNegative(double timePosMs)
+{
+    return timePosMs > 0 ? timePosMs : 0.0;
 }
 
 } // namespace
@@ -37,12 +44,56 @@ std::shared_ptr<MarkList_Class> MarkList_Class::Create()
     return self;
 }
 
+int32_t MarkList_Class::indexOf(int32_t ID) const
+{
+    for (size_t i = 0; i < marks_.size(); ++i)
+        if (marks_[i].id == ID)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+void MarkList_Class::AddMark(double TimePos, const QString &Title)
+{
+    // The search compares the time as given: a negative time sorts before marks stored at 0.
+    const auto at = std::find_if(marks_.begin(), marks_.end(), [TimePos](const Mark &m) { return m.timePosMs > TimePos; });
+    marks_.insert(at, Mark{idCounter_, nonNegative(TimePos), Title});
+    ++idCounter_;
+}
+
+void MarkList_Class::DeleteMark(int32_t ID)
+{
+    const int32_t index = indexOf(ID);
+    if (index >= 0)
+        marks_.erase(marks_.begin() + index);
+}
+
+void MarkList_Class::UpdateMark(int32_t ID, double TimePos, const QString &Title)
+{
+    const int32_t index = indexOf(ID);
+    if (index < 0)
+        return;
+    Mark &mark = marks_[static_cast<size_t>(index)];
+    mark.timePosMs = nonNegative(TimePos);
+    mark.title = Title;
+}
+
 bool MarkList_Class::GetMark_by_Index(int32_t Index, int32_t &ID, double &TimePos, QString &Title) const
 {
     if (Index < 0 || Index > GetTotalMarks())
         return false;
     const Mark &mark = marks_[static_cast<size_t>(Index)];
     ID = mark.id;
+    TimePos = mark.timePosMs;
+    Title = mark.title;
+    return true;
+}
+
+bool MarkList_Class::GetMark_by_ID(int32_t ID, double &TimePos, QString &Title) const
+{
+    const int32_t index = indexOf(ID);
+    if (index < 0)
+        return false;
+    const Mark &mark = marks_[static_cast<size_t>(index)];
     TimePos = mark.timePosMs;
     Title = mark.title;
     return true;
@@ -75,12 +126,12 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
 
     int32_t totalN = -1;
     r.ReadElement(QStringLiteral("TotalN"), totalN, -1);
-    if (!AssignNewIDs)
-        r.ReadElement(QStringLiteral("IDCounter"), idCounter_, 100);
+    // The stored IDCounter (and AssignNewIDs) change nothing: the marks are renumbered below in any case.
+    (void)AssignNewIDs;
 
     // The stored count only bounds the loop; memory grows with the items actually found, so a damaged
-    // count cannot make the list reserve without limit.
-    // Every item takes more than 16 characters of the document, which bounds the loop as well.
+    // count cannot make the list reserve without limit. Every item takes more than 16 characters of the
+    // document, which bounds the loop as well.
     const qsizetype lastItem = std::min<qsizetype>(totalN, XMLData.size() / 16);
     std::vector<Mark> loaded;
     for (int32_t j = 0; j <= lastItem; ++j) {
@@ -105,6 +156,19 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     return true;
 }
 
-void MarkList_Class::MsgHandler_MsgReceived(int32_t, int32_t, MsgParametersClass &)
+void MarkList_Class::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass &Parameters)
 {
+    switch (Msg) {
+    case Msg_AddMark:
+        AddMark(Parameters.Mark_TimePos, Parameters.Mark_Title);
+        break;
+    case Msg_DeleteMark:
+        DeleteMark(Parameters.Mark_ID);
+        break;
+    case Msg_UpdateMark:
+        UpdateMark(Parameters.Mark_ID, Parameters.Mark_TimePos, Parameters.Mark_Title);
+        break;
+    default:
+        break;
+    }
 }

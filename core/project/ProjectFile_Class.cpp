@@ -10,6 +10,7 @@
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
 #include "model/MasterVolume_Class.h"
+#include "project/Clipboard_Class.h"
 #include "project/MarkList_Class.h"
 #include "project/Metronome_Class.h"
 #include "project/Recorder_Class.h"
@@ -145,6 +146,13 @@ std::shared_ptr<Undo_Class> ProjectFile_Class::Undo()
     if (!undo_)
         undo_ = std::make_shared<Undo_Class>();
     return undo_;
+}
+
+std::shared_ptr<Clipboard_Class> ProjectFile_Class::Clipboard()
+{
+    if (!clipboard_)
+        clipboard_ = std::make_shared<Clipboard_Class>();
+    return clipboard_;
 }
 
 std::shared_ptr<WaveSnapshotCacheSeam> ProjectFile_Class::waveSnapshotCache()

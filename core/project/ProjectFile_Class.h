@@ -1,6 +1,6 @@
 // The open project as one object: it owns the project's bus and every model object of the project (the
 // music and voice channel lists, the recorder, the marks, the master volume, the metronome, the undo
-// lists, the snapshot cache and the bridge to the engine's player), answers the direct queries the rest
+// lists, the clipboard, the snapshot cache and the bridge to the engine's player), answers the direct queries the rest
 // of the program makes about channels, events and lengths, keeps the project file with its audio folder
 // and lock file, and takes part in its own bus with two subscribers: one at 100, served before everyone,
 // that creates and removes channels, turns a request to add an audio file into an event and keeps the
@@ -33,6 +33,7 @@
 
 class CDC_Event_Wave_Class;
 class Channel_Class;
+class Clipboard_Class;
 class MarkList_Class;
 class MasterVolume_Class;
 class Metronome_Class;
@@ -87,6 +88,9 @@ public:
     std::shared_ptr<Metronome_Class> Metronome() const { return metronome_; }
     // Made empty at first use.
     std::shared_ptr<Undo_Class> Undo();
+    // Made empty at first use; every copy puts a new instance in place with SetClipboard.
+    std::shared_ptr<Clipboard_Class> Clipboard();
+    void SetClipboard(std::shared_ptr<Clipboard_Class> clipboard) { clipboard_ = std::move(clipboard); }
     std::shared_ptr<WaveSnapshotCacheSeam> waveSnapshotCache();
 
     // Changed since created, loaded or saved: set by recording an undo entry, cleared by a save.
@@ -237,6 +241,7 @@ private:
     std::shared_ptr<MasterVolume_Class> masterVolume_;
     std::shared_ptr<Metronome_Class> metronome_;
     std::shared_ptr<Undo_Class> undo_;
+    std::shared_ptr<Clipboard_Class> clipboard_;
     std::shared_ptr<WaveSnapshotCacheSeam> waveSnapshotCache_;
 
     ChannelList musicChannels_;
