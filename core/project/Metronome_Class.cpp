@@ -1,17 +1,26 @@
-// The metronome's creation, settings and document.
+// The metronome's settings, click stream, document and the arming of the engine's click.
 #include "project/Metronome_Class.h"
 
 #include "bus/ClassIDCounter.h"
+#include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
+#include "model/MsgWholeNumber.h"
+#include "model/SetBassChannelAttributes.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
+#include "project/Recorder_Class.h"
 #include "util/PortPaths.h"
+#include "util/UtilAudio.h"
 #include "util/UtilPaths.h"
 #include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
+#include "tambrel/TambrelBinding.h"
+
+// The program's own click, sounds/hihat.wav in the program folder, is a 50 ms synthesised hi-hat made
+// by tools/make_hihat.cpp (noise through high-pass and band-pass filters under a fast decay).
 Metronome_Class::Metronome_Class()
     : filePath_(Util_JoinPath(corvanta::programFolder(), QStringLiteral("sounds/hihat.wav")))
 {
@@ -20,13 +29,59 @@ Metronome_Class::Metronome_Class()
 std::shared_ptr<Metronome_Class> Metronome_Class::Create()
 {
     std::shared_ptr<Metronome_Class> self(new Metronome_Class());
+    self->reopenClickStream(false);
     self->classID_ = Module1_NewClassID();
     self->msgHandler_ = std::make_shared<MsgHandlerClass>();
     self->msgHandler_->SetOwner(self, &Metronome_Class::MsgHandler_MsgReceived);
-    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
+        self->project_ = project;
         if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
             bus->Add_MsgHandlerOBJ(BusPriority, self->msgHandler_);
+    }
     return self;
+}
+
+Metronome_Class::~Metronome_Class()
+{
+    if (streamHandle_ != 0)
+        aul_stream_free(streamHandle_);
+}
+
+bool Metronome_Class::intervalAllowed(double intervalMs)
+{
+    // Written so that not-a-number fails too.
+    return intervalMs >= MinIntervalMs && intervalMs <= MaxIntervalMs;
+}
+
+void Metronome_Class::reopenClickStream(bool applyVolume)
+{
+    if (streamHandle_ != 0)
+        aul_stream_free(streamHandle_);
+    // A stream that plays by itself (no decode flag): the engine restarts it at every beat.
+    streamHandle_ = Util_OpenAudioStream(filePath_, 0);
+    if (applyVolume && streamHandle_ != 0)
+        SetBassChannelAttributes(streamHandle_, -1, volumePercent_, -101);
+}
+
+void Metronome_Class::arm(int32_t PlayMode) const
+{
+    const bool clicks = enabled_ && ((PlayMode == 0 && playerEnabled_) || (PlayMode == 1 && recorderEnabled_));
+    try {
+        // The engine takes any non-zero value as on; it is sent as 1.
+        if (clicks)
+            tambrel::player_SetMetronome(1, timeMs_, streamHandle_);
+        else
+            tambrel::player_SetMetronome(0, timeMs_, 0);
+    } catch (const tambrel::BindingError &) {
+        // No engine (reported at start-up): nothing to arm.
+    }
+}
+
+void Metronome_Class::rearm() const
+{
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
+    const std::shared_ptr<Recorder_Class> recorder = project ? project->Recorder() : nullptr;
+    arm(recorder && recorder->isRecording() ? 1 : 0);
 }
 
 QString Metronome_Class::GetXMLData() const
@@ -49,7 +104,10 @@ bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode)
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("metronome_class"))
         return false;
-    r.ReadElement(QStringLiteral("wMetronome_TimeMs"), timeMs_, 750.0);
+    double intervalMs = 750;
+    r.ReadElement(QStringLiteral("wMetronome_TimeMs"), intervalMs, 750.0);
+    if (intervalAllowed(intervalMs))
+        timeMs_ = intervalMs;
     if (UndoMode)
         return true;
     r.ReadElement(QStringLiteral("wMetronome_Enabled"), enabled_, false);
@@ -58,9 +116,48 @@ bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode)
     // A document without a click file gives silent clicks, unlike a new metronome.
     r.ReadElement(QStringLiteral("wMetronome_FilePath"), filePath_, QString());
     r.ReadElement(QStringLiteral("wMetronome_Volume"), volumePercent_, 100);
+    reopenClickStream(true);
     return true;
 }
 
-void Metronome_Class::MsgHandler_MsgReceived(int32_t, int32_t, MsgParametersClass &)
+void Metronome_Class::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass &Parameters)
 {
+    switch (Msg) {
+    case Msg_Player_Play:
+        arm(Parameters.Player_PlayMode);
+        break;
+    case Msg_Metronome_Enable:
+        enabled_ = Parameters.newValue != 0;
+        rearm();
+        break;
+    case Msg_Metronome_UseOnPlayback:
+        playerEnabled_ = Parameters.newValue != 0;
+        rearm();
+        break;
+    case Msg_Metronome_UseOnRecording:
+        recorderEnabled_ = Parameters.newValue != 0;
+        rearm();
+        break;
+    case Msg_Metronome_Interval:
+        // Taken as it is, not rounded: the setup window sends 60000 / BPM.
+        if (intervalAllowed(Parameters.newValue))
+            timeMs_ = Parameters.newValue;
+        rearm();
+        break;
+    case Msg_Metronome_File:
+        filePath_ = Parameters.newValueString;
+        reopenClickStream(true);
+        // The setup window reads an emptied path as "could not be opened".
+        if (streamHandle_ == 0)
+            Parameters.newValueString.clear();
+        rearm();
+        break;
+    case Msg_Metronome_Volume:
+        volumePercent_ = MsgWholeNumber(Parameters.newValue);
+        if (streamHandle_ != 0)
+            SetBassChannelAttributes(streamHandle_, -1, volumePercent_, -101);
+        break;
+    default:
+        break;
+    }
 }

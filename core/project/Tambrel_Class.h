@@ -3,23 +3,36 @@
 // and is made last when the project is initialised, after every other subscriber has registered, so
 // that it empties the engine's lists of whatever a previous project left there.
 //
-// So far it does what the project itself needs of it: its creation (lists emptied, subscriber at 30)
-// and the transport state that the project asks before New, Open, Save and adding a file. The message
-// handling, reloads, the position timer and the report of a channel the engine refuses (the engine
-// holds at most 100) belong here too and are not yet written.
-// UI thread only; every call into the engine goes through the binding that loads libtambrel.so.
+// It listens at priority 30: after the project (100) has made or removed a channel and after a channel
+// (80) has filed or changed an event, so the model is already in its new state when the engine hears of
+// it. It also keeps its own record of which events it has handed to the engine under which channel:
+// when a channel is deleted the model has already forgotten the channel's events by the time the
+// message gets here, and the engine must drop them all, or they would go on starting into the freed
+// mixer.
+//
+// UI thread only; every call into the engine goes through the binding that loads libtambrel.so, and a
+// library that cannot be loaded (reported at start-up) makes every call here do nothing.
 #pragma once
 
 #include "bus/MsgParametersClass.h"
 
-#include <cstdint>
-#include <memory>
+#include <QStringList>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+
+class CDC_Event_Wave_Class;
+class Channel_Class;
 class MsgHandlerClass;
+class ProjectFile_Class;
 
 class Tambrel_Class : public std::enable_shared_from_this<Tambrel_Class> {
 public:
     static constexpr int32_t BusPriority = 30;
+    // How far past the project's end a seek may go.
+    static constexpr int32_t SeekBeyondEndMs = 30000;
 
     // Empties both engine lists, takes its ClassID and registers on the current project's bus.
     static std::shared_ptr<Tambrel_Class> Create();
@@ -41,6 +54,32 @@ public:
 private:
     Tambrel_Class();
 
+    // Engine transport with the position timer.
+    void Play();
+    void Pause();
+    void playMsg(ProjectFile_Class &project);
+    void stopMsg(ProjectFile_Class &project);
+    void seekMsg(ProjectFile_Class &project, MsgParametersClass &Parameters);
+
+    // The event as the channel holds it now goes to the engine (added, or updated when the engine has
+    // it already); nothing for an unknown channel or event.
+    void UTIL_AddUpdateEvent(ProjectFile_Class &project, int32_t ChannelID, int32_t EventID);
+    void ReloadAll(ProjectFile_Class &project);
+
+    // False when the engine refused the channel because it is full.
+    bool addChannel(const Channel_Class &channel);
+    void addChannelMsg(ProjectFile_Class &project, double ChannelID);
+    void removeChannel(int32_t ChannelID);
+    void addEvent(ProjectFile_Class &project, int32_t ChannelID, int32_t EventID, const CDC_Event_Wave_Class &event,
+                  double timePosMs);
+    void removeEvent(int32_t ChannelID, int32_t EventID);
+    void clearLists();
+    // Tells the user which channels the engine cannot play.
+    static void reportRefusedChannels(const QStringList &titles);
+
     double classID_ = 0;
+    std::weak_ptr<ProjectFile_Class> project_;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
+    // Every event this bridge has handed to the engine and not taken back, by engine channel ID.
+    std::map<int32_t, std::set<int32_t>> engineEvents_;
 };
