@@ -1,11 +1,11 @@
 // The open project as one object: it owns the project's bus and every model object of the project (the
 // music and voice channel lists, the recorder, the marks, the master volume, the metronome, the undo
-// lists, the clipboard, the snapshot cache and the bridge to the engine's player), answers the direct queries the rest
-// of the program makes about channels, events and lengths, keeps the project file with its audio folder
-// and lock file, and takes part in its own bus with two subscribers: one at 100, served before everyone,
-// that creates and removes channels, turns a request to add an audio file into an event and keeps the
-// selections; and one at 0, served after everyone, that loads a new channel's default effect pack and
-// refreshes every channel's solo state.
+// lists, the clipboard, the snapshot cache and the bridge to the engine's player), answers the direct
+// queries the rest of the program makes about channels, events and lengths, keeps the project file with
+// its audio folder and lock file, and takes part in its own bus with two subscribers: one at 100, served
+// before everyone, that creates and removes channels, turns a request to add an audio file into an event
+// and keeps the selections; and one at 0, served after everyone, that loads a new channel's default
+// effect pack and refreshes every channel's solo state.
 //
 // The implementation is split by concern: ProjectFile_Class.cpp (object, initialisation, channel lists,
 // queries), ProjectFile_Class_File.cpp (project file, audio folder, lock file, save and load) and
