@@ -10,6 +10,7 @@
 #include "model/CDC_Event_Wave_Class.h"
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
+#include "project/Recorder_Class.h"
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
 #include "util/UtilAudio.h"
@@ -39,6 +40,11 @@ void ProjectFile_Class::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParamete
         break;
     }
     case Msg_DeleteChannel:
+        // A take running on this channel is ended and filed while the channel still exists: otherwise
+        // the channel's mixer would vanish under the take, which would stop being written and be filed
+        // into nothing.
+        if (recorder_ && recorder_->isRecording() && recorder_->RecordingChannelID() == Parameters.wChannelClassID)
+            util_StopIfPlayingOrRecording();
         if (selectedMusicChannel_ == Parameters.wChannelClassID)
             selectedMusicChannel_ = NoneValue;
         if (selectedVoiceChannel_ == Parameters.wChannelClassID)
