@@ -19,10 +19,13 @@ function(corvanta_add_tests)
                                             BUILD_RPATH "$ORIGIN/../bin" INSTALL_RPATH "$ORIGIN/../bin")
     target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     corvanta_warnings(${exe})
+    # The environment reaches both test discovery and every run through /usr/bin/env as the test
+    # launcher: gtest_discover_tests' ENVIRONMENT property loses all but the first variable.
+    set(launcher /usr/bin/env AUL_OUTPUT=none QT_QPA_PLATFORM=offscreen CORVANTA_PROGRAM_DIR=${CORVANTA_PROGRAM_DIR} ${T_ENV})
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${T_LABEL} TIMEOUT 300
-                 ENVIRONMENT "AUL_OUTPUT=none;QT_QPA_PLATFORM=offscreen;CORVANTA_PROGRAM_DIR=${CORVANTA_PROGRAM_DIR};${T_ENV}")
+      PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
   endforeach()
 endfunction()
