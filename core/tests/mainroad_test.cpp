@@ -1,0 +1,332 @@
+// The main road: a project file made here (two channels, three events from generated files, one with a
+// gain and fades, a mark) is opened and played from 0 on the "no sound" output through the real engine,
+// with the real position timer on the Qt event loop, while a DSP on the master decode mixer keeps what
+// would be heard. The reported positions rise every 50 ms, each event sounds at its time with its gain
+// and fades, and playing stops at the project's end and rests there.
+#include "BusProbe.h"
+#include "ProjectTestBed.h"
+#include "QtPrinters.h"
+#include "app/Settings.h"
+#include "audio_fixtures.h"
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "model/MasterVolume_Class.h"
+#include "project/MarkList_Class.h"
+#include "project/PositionTimer.h"
+#include "project/ProjectFile_Class.h"
+#include "project/Tambrel_Class.h"
+#include "seams/UiSeams.h"
+#include "util/QtEventPump.h"
+
+#include "tambrel/TambrelBinding.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+using testing_core::BusProbe;
+using testing_core::ProjectTestBed;
+
+namespace {
+
+constexpr uint32_t kRateHz = 44100;
+constexpr double kFramesPerMs = kRateHz / 1000.0;
+constexpr int32_t kBufferMs = 40;
+constexpr uint32_t kUpdatePeriodMs = 20;
+// An event sounds within one pass of the player thread and one playback buffer of its time, with a
+// little room for a block of the mixer.
+constexpr double kLateMs = 5 + kBufferMs + 30;
+// A slide or a stream's end is seen up to about one update period away from the clock.
+constexpr double kEdgeMs = kUpdatePeriodMs + 10;
+
+constexpr int32_t kAAtMs = 300, kBAtMs = 1000, kCAtMs = 1700, kEndMs = 2300;
+
+uint64_t framesOfMs(double ms)
+{
+    return static_cast<uint64_t>(std::llround(ms * kFramesPerMs));
+}
+
+// The master decode mixer's output, block by block, with the engine's position when each was pulled.
+// All room is reserved beforehand: the DSP runs on the layer's update thread.
+class MasterTape {
+public:
+    // Update thread.
+    static void record(aul_fxh, aul_handle, void *buffer, uint32_t lengthBytes, void *user)
+    {
+        auto *self = static_cast<MasterTape *>(user);
+        const uint64_t first = self->frames_.load(std::memory_order_relaxed);
+        const size_t block = self->blockCount_.load(std::memory_order_relaxed);
+        const uint64_t count = lengthBytes / 4u;
+        if ((first + count) * 2 > self->samples_.size() || block >= self->blocks_.size())
+            return;
+        self->blocks_[block] = {first, tambrel::player_GetTimePos()};
+        const auto *in = static_cast<const int16_t *>(buffer);
+        std::copy(in, in + count * 2, self->samples_.begin() + static_cast<ptrdiff_t>(first * 2));
+        self->blockCount_.store(block + 1, std::memory_order_release);
+        self->frames_.store(first + count, std::memory_order_release);
+    }
+
+    uint64_t frames() const { return frames_.load(std::memory_order_acquire); }
+    int16_t left(uint64_t frame) const { return samples_[frame * 2]; }
+    int16_t right(uint64_t frame) const { return samples_[frame * 2 + 1]; }
+
+    // The engine's position when that frame was pulled.
+    double pulledAtMs(uint64_t frame) const
+    {
+        const auto end = blocks_.begin() + static_cast<ptrdiff_t>(blockCount_.load(std::memory_order_acquire));
+        auto it = std::upper_bound(blocks_.begin(), end, frame, [](uint64_t f, const Block &b) { return f < b.firstFrame; });
+        const Block &b = it == blocks_.begin() ? *it : *(it - 1);
+        return b.positionMs + static_cast<double>(frame - b.firstFrame) / kFramesPerMs;
+    }
+    // The first frame pulled at or after an engine position.
+    uint64_t frameAt(double positionMs) const
+    {
+        const size_t count = blockCount_.load(std::memory_order_acquire);
+        for (size_t b = 0; b < count; ++b) {
+            const uint64_t next = b + 1 < count ? blocks_[b + 1].firstFrame : frames();
+            const double lastMs = blocks_[b].positionMs + static_cast<double>(next - 1 - blocks_[b].firstFrame) / kFramesPerMs;
+            if (lastMs >= positionMs)
+                return blocks_[b].firstFrame + framesOfMs(std::max(0.0, positionMs - blocks_[b].positionMs));
+        }
+        return frames();
+    }
+    uint64_t firstSoundFrom(uint64_t frame) const
+    {
+        const uint64_t total = frames();
+        while (frame < total && left(frame) == 0 && right(frame) == 0)
+            ++frame;
+        return frame;
+    }
+    int16_t leftAtMs(double positionMs) const { return left(frameAt(positionMs)); }
+
+private:
+    struct Block {
+        uint64_t firstFrame;
+        int32_t positionMs;
+    };
+    std::vector<int16_t> samples_ = std::vector<int16_t>(kRateHz * 2 * 30);
+    std::vector<Block> blocks_ = std::vector<Block>(30000);
+    std::atomic<uint64_t> frames_{0};
+    std::atomic<size_t> blockCount_{0};
+};
+
+class MainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(aul_init(-1, kRateHz, 0, nullptr)) << aul_get_last_error();
+        aul_set_config(AUL_CONFIG_BUFFER_MS, kBufferMs);
+        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kUpdatePeriodMs);
+        corvanta::resetSettings();
+        BassBuffer_LengthMS = kBufferMs;
+        tambrel::initdata();
+        PositionTimer::instance().Reset();
+        folder = testing_fixtures::makeTempDir("mainroad");
+        bed = std::make_unique<ProjectTestBed>();
+        // Timer ticks and everything else pending run in the middle of deliveries, as in the program.
+        corvanta::Ui().setEventPump(std::make_shared<corvanta::QtEventPump>());
+    }
+    void TearDown() override
+    {
+        bed.reset();
+        tambrel::freedata();
+        aul_free();
+        PositionTimer::instance().Reset();
+        corvanta::resetSettings();
+        testing_fixtures::removeTree(folder);
+    }
+
+    static MsgParametersClass send(ProjectFile_Class &project, int32_t msg, MsgParametersClass record = {})
+    {
+        project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, record);
+        return record;
+    }
+    static int32_t eventAt(const Channel_Class &channel, double timePosMs)
+    {
+        for (int32_t id = channel.CDC->GetFirstEvent_ID(); id != -1; id = channel.CDC->GetNextEvent_ID(id)) {
+            int32_t type = 0;
+            double t = 0;
+            if (channel.CDC->GetEventData(id, type, t) && t == timePosMs)
+                return id;
+        }
+        return -1;
+    }
+
+    // A: a ramp (frame i holds i left, i + 1 right, so each sample names its file frame), 50 ms into
+    // the file, on the music channel. B: a constant 20000 at gain 0.5, faded in over 200 ms and out
+    // over the last 200 ms, on the voice channel. C: a constant 15000 on the music channel. The three
+    // voice channels a new project has besides are deleted, and a mark "Chorus" marks C.
+    QString makeProjectFile()
+    {
+        const std::string a = folder + "/a.wav", b = folder + "/b.wav", c = folder + "/c.wav";
+        EXPECT_TRUE(testing_fixtures::writeWav(a, testing_fixtures::ramp(kRateHz, 2, framesOfMs(550))));
+        EXPECT_TRUE(testing_fixtures::writeWav(b, testing_fixtures::dc(kRateHz, 2, framesOfMs(500), 20000)));
+        EXPECT_TRUE(testing_fixtures::writeWav(c, testing_fixtures::dc(kRateHz, 2, framesOfMs(600), 15000)));
+
+        const std::shared_ptr<ProjectFile_Class> project = bed->newProject();
+        EXPECT_TRUE(project);
+        while (project->Chn_GetVoiceChannel_TotalN() > 1) {
+            MsgParametersClass remove;
+            remove.wChannelClassID = project->Chn_GetVoiceChannelObj_by_Index(1)->ClassID();
+            send(*project, Msg_DeleteChannel, remove);
+        }
+        const std::shared_ptr<Channel_Class> music = project->Chn_GetMusicChannelObj_by_Index(0);
+        const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+        for (const auto &channel : {music, voice}) {
+            MsgParametersClass volume;
+            volume.wChannelClassID = channel->ClassID();
+            volume.newValue = 100;
+            send(*project, Msg_ChannelEdit_Volume, volume);
+        }
+        const auto addFile = [&](const Channel_Class &channel, const std::string &path, double atMs, int32_t fromMs) {
+            MsgParametersClass add;
+            add.wChannelClassID = channel.ClassID();
+            add.AddWaveEvent_FilePath = QString::fromStdString(path);
+            add.AddWaveEvent_TimePos = atMs;
+            add.AddWaveEvent_StartMS = fromMs;
+            send(*project, Msg_AddEvent_Wave, add);
+        };
+        addFile(*music, a, kAAtMs, 50);
+        addFile(*voice, b, kBAtMs, 0);
+        addFile(*music, c, kCAtMs, 0);
+        const auto editB = [&](int32_t msg, double value) {
+            MsgParametersClass edit;
+            edit.wChannelClassID = voice->ClassID();
+            edit.EventID = eventAt(*voice, kBAtMs);
+            edit.newValue = value;
+            send(*project, msg, edit);
+        };
+        editB(Msg_EventEdit_SetGain, 0.5);
+        editB(Msg_EventEdit_SetFadeIn, 200);
+        editB(Msg_EventEdit_SetFadeOut, 300);
+        MsgParametersClass mark;
+        mark.Mark_TimePos = kCAtMs;
+        mark.Mark_Title = QStringLiteral("Chorus");
+        send(*project, Msg_AddMark, mark);
+
+        EXPECT_EQ(project->util_GetProjectLength(), kEndMs);
+        const QString path = bed->path(QStringLiteral("Road.audioproj"));
+        EXPECT_TRUE(project->SaveProject(path));
+        return path;
+    }
+
+    std::string folder;
+    std::unique_ptr<ProjectTestBed> bed;
+};
+
+TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
+{
+    static int argc = 1;
+    static char name[] = "mainroad_test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+
+    const QString file = makeProjectFile();
+    const std::shared_ptr<ProjectFile_Class> project = bed->openedProject(file);
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->Chn_GetChannelClass_TotalN(), 2);
+    ASSERT_EQ(project->util_GetProjectLength(), kEndMs);
+    int32_t markID = 0;
+    double markMs = 0;
+    QString markTitle;
+    ASSERT_TRUE(project->MarkList()->GetMark_by_Index(project->MarkList()->GetTotalMarks(), markID, markMs, markTitle));
+    EXPECT_EQ(markTitle, QStringLiteral("Chorus"));
+    EXPECT_EQ(markMs, kCAtMs);
+    const std::shared_ptr<Tambrel_Class> player = project->Player();
+    ASSERT_EQ(player->GetTimePos(), 0);
+
+    BusProbe above(*project->MsgSender(), 95);
+    BusProbe windows(*project->MsgSender(), 20);
+    auto tape = std::make_unique<MasterTape>();
+    const aul_handle master = project->MasterVolume()->BassMixStreamHandle();
+    const aul_fxh dsp = aul_dsp_set(master, MasterTape::record, tape.get(), 0);
+    ASSERT_NE(dsp, 0u);
+
+    send(*project, Msg_Player_Play);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!player->isPlaying() && !PositionTimer::instance().IsOn())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, &loop, [&] { loop.quit(); });
+    loop.exec();
+    aul_dsp_remove(master, dsp);
+    const MasterTape &t = *tape;
+
+    // Stopped by the timer at the end and moved back onto the end.
+    ASSERT_FALSE(player->isPlaying()) << "still playing after 20 s";
+    EXPECT_EQ(player->GetTimePos(), kEndMs);
+    ASSERT_EQ(above.count(Msg_Player_Stop), 1);
+    const auto stops = std::find_if(above.seen.begin(), above.seen.end(), [](const auto &d) { return d.msg == Msg_Player_Stop; });
+    EXPECT_EQ(stops->sender, Msg_AnonymousSender);
+    const auto restSeek = std::find_if(stops, above.seen.end(), [](const auto &d) { return d.msg == Msg_Player_Seek; });
+    ASSERT_NE(restSeek, above.seen.end());
+    EXPECT_EQ(restSeek->record.Player_Seek_AddTimeMS, NoneValue);
+    EXPECT_EQ(restSeek->record.Player_Seek_TimePosMS, kEndMs);
+    ASSERT_NE(windows.last(Msg_Player_TimePos), nullptr);
+    EXPECT_EQ(windows.last(Msg_Player_TimePos)->record.Player_TimePos, kEndMs);
+
+    // The timer's reports (what is heard, 40 ms behind the clock) rise tick by tick, 50 ms apart as a
+    // rule; a tick delayed by a busy machine makes one longer gap, not a different period.
+    std::vector<int32_t> reports;
+    for (const auto *d : windows.all(Msg_Player_TimePos))
+        if (d->sender == Msg_AnonymousSender)
+            reports.push_back(d->record.Player_TimePos);
+    ASSERT_GE(reports.size(), 10u);
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GT(reports[i], reports[i - 1]) << "report " << i;
+        gaps.push_back(reports[i] - reports[i - 1]);
+    }
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<ptrdiff_t>(gaps.size() / 2), gaps.end());
+    const int32_t medianGapMs = gaps[gaps.size() / 2];
+    EXPECT_GE(medianGapMs, PositionTimer::IntervalMs - 5);
+    EXPECT_LE(medianGapMs, PositionTimer::IntervalMs * 3);
+    EXPECT_LE(reports.back(), kEndMs);
+
+    // Each event starts at its time.
+    for (const double atMs : {kAAtMs, kBAtMs, kCAtMs}) {
+        const double onsetMs = t.pulledAtMs(t.firstSoundFrom(t.frameAt(atMs - 150)));
+        EXPECT_GE(onsetMs, atMs - 1) << "event at " << atMs;
+        EXPECT_LE(onsetMs, atMs + kLateMs) << "event at " << atMs;
+    }
+
+    // A: its first sample is the file frame that puts the event's start at 300 ms, and the ramp runs on
+    // frame by frame at gain 1 until shortly before its end; then silence until B.
+    const uint64_t aStart = t.firstSoundFrom(t.frameAt(kAAtMs - 150));
+    const int fileFrame = t.left(aStart);
+    EXPECT_EQ(t.right(aStart), fileFrame + 1);
+    EXPECT_NEAR(t.pulledAtMs(aStart) - (fileFrame - 50 * kFramesPerMs) / kFramesPerMs, kAAtMs, kEdgeMs);
+    const uint64_t aFrames = t.frameAt(kAAtMs + 500 - kEdgeMs) - aStart;
+    for (uint64_t n = 0; n < aFrames; ++n)
+        ASSERT_EQ(t.left(aStart + n), fileFrame + static_cast<int>(n)) << "frame " << n << " of A";
+    EXPECT_GE(t.firstSoundFrom(t.frameAt(kAAtMs + 500 + kEdgeMs)), t.frameAt(kBAtMs - 1));
+
+    // B: 20000 x 0.5, rising over its first 200 ms and falling over its last 200.
+    EXPECT_NEAR(t.leftAtMs(kBAtMs + 100), 5000, 10000 * kEdgeMs / 200);
+    EXPECT_EQ(t.leftAtMs(kBAtMs + 200 + kEdgeMs), 10000);
+    EXPECT_EQ(t.leftAtMs(kBAtMs + 300 - kEdgeMs), 10000);
+    EXPECT_NEAR(t.leftAtMs(kBAtMs + 400), 5000, 10000 * kEdgeMs / 200);
+    for (uint64_t f = t.frameAt(kBAtMs + kEdgeMs); f < t.frameAt(kBAtMs + 200 - kEdgeMs); ++f)
+        ASSERT_GE(t.left(f), t.left(f - 1)) << "fade-in falls at " << t.pulledAtMs(f) << " ms";
+    for (uint64_t f = t.frameAt(kBAtMs + 300 + kEdgeMs); f < t.frameAt(kBAtMs + 500 - kEdgeMs); ++f)
+        ASSERT_LE(t.left(f), t.left(f - 1)) << "fade-out rises at " << t.pulledAtMs(f) << " ms";
+
+    // C at full level to the project's end, and nothing after the stop.
+    EXPECT_EQ(t.leftAtMs(kCAtMs + 300), 15000);
+    EXPECT_EQ(t.leftAtMs(kEndMs - kEdgeMs), 15000);
+    EXPECT_EQ(t.firstSoundFrom(t.frameAt(kEndMs + kEdgeMs)), t.frames()) << "sound after the project's end";
+}
+
+} // namespace
