@@ -139,6 +139,28 @@ TEST_F(EncodeApi, PausedDropsThenOneSecondPulledMakesACompleteFileAtOnce) {
     aul_stream_free(stream);
 }
 
+// An offline export pulls the mix on an ordinary thread far faster than real time, many seconds more
+// than the encoder's ring holds: the pulling thread waits for the writer, and nothing is lost.
+TEST_F(EncodeApi, OfflinePullFasterThanTheWriterLosesNothing) {
+    StallingRamp source;
+    source.stall = false;
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    const aul_handle stream = aul_stream_create(44100, 2, AUL_STREAM_DECODE, &StallingRamp::proc, &source);
+    ASSERT_TRUE(aul_mixer_add(mixer, stream, 0));
+    const aul_wave_format fmt = waveFormat(2);
+    const aul_enc enc = aul_encode_wav_start(mixer, &fmt, 0, path("export.wav").c_str());
+    ASSERT_NE(enc, 0u) << aul_get_last_error();
+    constexpr int kBlocks = 3000; // 30 s of audio, six times the ring
+    EXPECT_EQ(pull(mixer, kBlocks), kBlocks);
+    EXPECT_TRUE(aul_encode_stop(enc)) << "stop reports a complete file";
+    const WavFile w = readWav(path("export.wav"));
+    ASSERT_TRUE(w.opened);
+    EXPECT_EQ(w.info.frames, static_cast<sf_count_t>(kBlocks) * 441);
+    EXPECT_TRUE(w.samples == rampFrames(kBlocks * 441)) << "every frame in order";
+    aul_stream_free(stream);
+    aul_stream_free(mixer);
+}
+
 TEST_F(EncodeApi, FreeingTheChannelCompletesTheFile) {
     StallingRamp source;
     source.stall = false;

@@ -1,10 +1,13 @@
 // WAV encoder: real-time side, writer thread and synchronous finish. See wav_encoder.h.
 #include "enc/wav_encoder.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <thread>
 
+#include "common/realtime_thread.h"
 #include "enc/pcm_channels.h"
 
 namespace aul {
@@ -89,9 +92,23 @@ WavEncoder::~WavEncoder() {
 void WavEncoder::consume(const int16_t *samples, uint32_t frames, uint32_t chans, uint32_t) {
     if (frames == 0 || paused_.load(std::memory_order_acquire) || stopping_.load(std::memory_order_acquire))
         return;
-    if (chans != inChans_ || !fifo_.push(samples, static_cast<size_t>(frames) * chans)) {
+    if (chans != inChans_) {
         lost_.fetch_add(frames, std::memory_order_relaxed);
         return;
+    }
+    const size_t count = static_cast<size_t>(frames) * chans;
+    while (!fifo_.push(samples, count)) {
+        // A full ring on a real-time thread loses the block rather than stall the audio. An ordinary
+        // thread (an offline export pulling faster than real time) waits for the writer instead, so
+        // nothing is lost there.
+        if (onRealtimeThread() || writeFailed_.load(std::memory_order_acquire) ||
+            stopping_.load(std::memory_order_acquire)) {
+            lost_.fetch_add(frames, std::memory_order_relaxed);
+            return;
+        }
+        wake_.fetch_add(1, std::memory_order_release);
+        wake_.notify_one();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_one();

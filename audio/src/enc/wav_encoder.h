@@ -71,7 +71,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<uint32_t> wake_{0};
     std::atomic<uint64_t> lost_{0};
-    bool writeFailed_ = false; // writer thread, then finish() after the join
+    std::atomic<bool> writeFailed_{false}; // set by the writer thread; read by waiting producers
     mutable std::mutex finishMutex_;
     bool finished_ = false;
     std::thread writer_;

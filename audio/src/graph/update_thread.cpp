@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "common/realtime_thread.h"
 #include "graph/channel.h"
 #include "graph/play_list.h"
 #include "graph/playback_buffer.h"
@@ -35,6 +36,7 @@ void UpdateThread::topUpLocked(Channel &channel, uint32_t periodMs) {
 }
 
 void UpdateThread::run() {
+    markRealtimeThread();
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     for (;;) {
