@@ -374,6 +374,12 @@ TEST_F(RecorderTake, UnderOneHundredMegabytesFreeNothingStarts)
         {0, false, "You need at least 100 MB of free disk space to record.\r\nCurrent free space: 0 MB"},
         {100.0 * 1048576, true, nullptr},
     };
+    MsgParametersClass liveOn;
+    liveOn.newValue = -1;
+    send(Msg_ChannelEdit_LiveStatus, liveOn);
+    const std::shared_ptr<const AudioInput_Class> liveCapture = recorder->Capture();
+    ASSERT_TRUE(liveCapture->isCapturing());
+
     for (const Case &c : cases) {
         SCOPED_TRACE(c.freeBytes);
         QString probedPath;
@@ -398,6 +404,8 @@ TEST_F(RecorderTake, UnderOneHundredMegabytesFreeNothingStarts)
         EXPECT_EQ(project->Undo()->CurUndo_Title(), undoBefore) << "no undo entry";
         EXPECT_FALSE(QFileInfo::exists(take(QStringLiteral("a0- Record 1.wav"))));
         EXPECT_EQ(passed->count(Msg_Recorder_Start), 0);
+        EXPECT_EQ(recorder->Capture(), liveCapture);
+        EXPECT_TRUE(liveCapture->isCapturing()) << "live monitoring left as it was";
     }
 }
 
