@@ -84,13 +84,22 @@ TEST_F(PlaybackTest, BufferLengthReachesOnlyChannelsCreatedAfterwards) {
     aul_dsp_set(before, countingDsp, &a, 0);
     aul_dsp_set(after, countingDsp, &b, 0);
     aul_dsp_set(tiny, countingDsp, &c, 0);
-    // Playing fills the whole buffer before returning.
-    ASSERT_TRUE(aul_channel_play(before, false));
-    ASSERT_TRUE(aul_channel_play(after, false));
-    ASSERT_TRUE(aul_channel_play(tiny, false));
-    EXPECT_NEAR(static_cast<double>(a.bytes.load()), 4410 * 4, 441 * 4);
-    EXPECT_NEAR(static_cast<double>(b.bytes.load()), 13230 * 4, 441 * 4);
-    EXPECT_NEAR(static_cast<double>(c.bytes.load()), 486 * 4, 441 * 4);
+    // Playing fills the whole buffer before returning. Each count is read right after its own play;
+    // the device and the update thread go on meanwhile, so only the lower bound is exact and the upper
+    // one leaves room for a slow (sanitized, loaded) run while still telling the three lengths apart.
+    const auto framesAfterPlay = [](aul_handle h, Counter &counter) {
+        EXPECT_TRUE(aul_channel_play(h, false));
+        return static_cast<double>(counter.bytes.load()) / 4;
+    };
+    const double aFrames = framesAfterPlay(before, a);
+    const double bFrames = framesAfterPlay(after, b);
+    const double cFrames = framesAfterPlay(tiny, c);
+    EXPECT_GE(aFrames, 4410 - 441);
+    EXPECT_LT(aFrames, 4410 + 4410);
+    EXPECT_GE(bFrames, 13230 - 441);
+    EXPECT_LT(bFrames, 13230 + 4410);
+    EXPECT_GE(cFrames, 441);
+    EXPECT_LT(cFrames, 486 + 2205);
 }
 
 TEST_F(PlaybackTest, RestartPlaysFromFrameZeroAtOnce) {
