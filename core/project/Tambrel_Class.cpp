@@ -83,14 +83,18 @@ void Tambrel_Class::clearLists()
         tambrel::ClearChannelList();
         tambrel::ClearEventList();
     });
+    engineChannels_.clear();
     engineEvents_.clear();
 }
 
 bool Tambrel_Class::addChannel(const Channel_Class &channel)
 {
-    int32_t accepted = -1;
-    tellEngine([&] { accepted = tambrel::addCC(engineChannelID(channel.ClassID()), channel.BassMixStreamIN_Handle); });
-    return accepted != 0;
+    const int32_t ChannelID = engineChannelID(channel.ClassID());
+    int32_t accepted = 0;
+    tellEngine([&] { accepted = tambrel::addCC(ChannelID, channel.BassMixStreamIN_Handle); });
+    if (accepted != 0)
+        engineChannels_.insert(ChannelID);
+    return accepted != 0 || engineChannels_.size() < EngineChannelCapacity;
 }
 
 void Tambrel_Class::reportRefusedChannels(const QStringList &titles)
@@ -125,6 +129,7 @@ void Tambrel_Class::removeChannel(int32_t ChannelID)
             tellEngine([&] { tambrel::removeEvent(ChannelID, EventID); });
     }
     tellEngine([&] { tambrel::removeCC(ChannelID); });
+    engineChannels_.erase(ChannelID);
 }
 
 void Tambrel_Class::addEvent(ProjectFile_Class &project, int32_t ChannelID, int32_t EventID,

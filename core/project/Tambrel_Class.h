@@ -18,6 +18,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ public:
     static constexpr int32_t BusPriority = 30;
     // How far past the project's end a seek may go.
     static constexpr int32_t SeekBeyondEndMs = 30000;
+    // The channels the engine takes.
+    static constexpr size_t EngineChannelCapacity = 100;
 
     // Empties both engine lists, takes its ClassID and registers on the current project's bus.
     static std::shared_ptr<Tambrel_Class> Create();
@@ -66,7 +69,8 @@ private:
     void UTIL_AddUpdateEvent(ProjectFile_Class &project, int32_t ChannelID, int32_t EventID);
     void ReloadAll(ProjectFile_Class &project);
 
-    // False when the engine refused the channel because it is full.
+    // False when the engine refused the channel because it is full. An engine that is not set up (only
+    // ever so in tests) refuses everything too, but it holds no channels, so that is not called full.
     bool addChannel(const Channel_Class &channel);
     void addChannelMsg(ProjectFile_Class &project, double ChannelID);
     void removeChannel(int32_t ChannelID);
@@ -80,6 +84,8 @@ private:
     double classID_ = 0;
     std::weak_ptr<ProjectFile_Class> project_;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
-    // Every event this bridge has handed to the engine and not taken back, by engine channel ID.
+    // What this bridge has handed to the engine and not taken back: the channels the engine accepted,
+    // and every event by engine channel ID.
+    std::set<int32_t> engineChannels_;
     std::map<int32_t, std::set<int32_t>> engineEvents_;
 };
