@@ -62,11 +62,12 @@ TEST_F(ProjectObject, InitializeClassAloneDeliversOneSeekToZeroAndOneVolumeOf100
                       bed.ui.eventsEditor->initializeCalls})
         EXPECT_EQ(calls, 1);
 
+    // The one seek to 0 is carried out by the player bridge (30), which cancels it and reports the
+    // new position instead, so the window (20) sees the position report.
     ASSERT_TRUE(window);
     ASSERT_EQ(window->seen.size(), 2u);
-    EXPECT_EQ(window->seen[0].msg, Msg_Player_Seek);
-    EXPECT_EQ(window->seen[0].record.Player_Seek_AddTimeMS, NoneValue);
-    EXPECT_EQ(window->seen[0].record.Player_Seek_TimePosMS, 0);
+    EXPECT_EQ(window->seen[0].msg, Msg_Player_TimePos);
+    EXPECT_EQ(window->seen[0].record.Player_TimePos, 0);
     EXPECT_EQ(window->seen[1].msg, Msg_MasterVolume);
     EXPECT_EQ(window->seen[1].record.newValue, 100);
     EXPECT_EQ(window->seen[1].sender, static_cast<int32_t>(project->ClassID()));
