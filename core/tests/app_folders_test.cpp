@@ -3,7 +3,7 @@
 // go when nobody holds them, and nothing else in the folder is touched.
 #include "FakeUi.h"
 #include "QtPrinters.h"
-#include "audio_fixtures.h"
+#include "TempFiles.h"
 
 #include "app/AppPaths_Class.h"
 #include "app/Module1.h"
@@ -22,23 +22,8 @@
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() : path_(QString::fromStdString(testing_fixtures::makeTempDir("corvanta-app"))) {}
-    ~TempDir() { testing_fixtures::removeTree(path_.toStdString()); }
-    QString file(const QString &name) const { return path_ + QLatin1Char('/') + name; }
-
-private:
-    QString path_;
-};
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testing_core::TempDir;
+using testing_core::writeBytes;
 
 // A second process holding a project's lock file, as another running instance with that project open
 // does. Only system calls run in the child.

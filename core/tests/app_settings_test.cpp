@@ -3,7 +3,7 @@
 // the recent list of eight, and the two constant lookups.
 #include "FakeUi.h"
 #include "QtPrinters.h"
-#include "audio_fixtures.h"
+#include "TempFiles.h"
 
 #include "app/AppPaths_Class.h"
 #include "app/Constants.h"
@@ -22,36 +22,10 @@
 namespace {
 
 using corvanta::MsgIcon;
-
-class TempDir {
-public:
-    TempDir() : path_(QString::fromStdString(testing_fixtures::makeTempDir("corvanta-app"))) {}
-    ~TempDir() { testing_fixtures::removeTree(path_.toStdString()); }
-    QString file(const QString &name) const { return path_ + QLatin1Char('/') + name; }
-
-private:
-    QString path_;
-};
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString touch(const QString &path)
-{
-    writeBytes(path, "x");
-    return path;
-}
+using testing_core::readBytes;
+using testing_core::TempDir;
+using testing_core::touch;
+using testing_core::writeBytes;
 
 // A configuration folder of its own, fresh settings, recent list and folder table, fake windows.
 class SettingsTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "FakeApp.h"
 #include "FakeUi.h"
 #include "QtPrinters.h"
+#include "TempFiles.h"
 #include "audio_fixtures.h"
 
 #include "app/AppPaths_Class.h"
@@ -28,30 +29,9 @@ namespace {
 
 using corvanta::MsgIcon;
 using testing_core::FakeAppAudioOutput;
-
-class TempDir {
-public:
-    TempDir() : path_(QString::fromStdString(testing_fixtures::makeTempDir("corvanta-app"))) {}
-    ~TempDir() { testing_fixtures::removeTree(path_.toStdString()); }
-    QString file(const QString &name) const { return path_ + QLatin1Char('/') + name; }
-
-private:
-    QString path_;
-};
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing_core::readBytes;
+using testing_core::TempDir;
+using testing_core::writeBytes;
 
 QByteArray pathsCfg(const TempDir &dir, bool withPresets = true)
 {
