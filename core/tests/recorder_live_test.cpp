@@ -2,7 +2,7 @@
 // voice channel and metered, the switch's rules, the selection moving it off, and during a take the
 // switch only muting or unmuting a take that goes on being recorded and metered.
 #include "BusProbe.h"
-#include "ProjectTestBed.h"
+#include "RecorderTestBed.h"
 #include "app/Settings.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -29,7 +29,6 @@
 #include <vector>
 
 using testing_core::BusProbe;
-using testing_core::ProjectTestBed;
 
 namespace {
 
@@ -67,52 +66,17 @@ public:
     uint32_t bufferedBytes(aul_handle) override { return 0xFFFFFFFFu; }
 };
 
-class RecorderLive : public ::testing::Test {
+class RecorderLive : public testing_core::RecorderTestBed {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("AUL_VIRTUAL_INPUT", "tone:1000:0.5", 1);
-        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error();
-    }
-    static void TearDownTestSuite() { aul_free(); }
-
     void SetUp() override
     {
-        tambrel::initdata();
-        PositionTimer::instance().Reset();
-        corvanta::resetSettings();
-        BassBuffer_LengthMS = 100;
-        project = bed.newProject();
-        ASSERT_TRUE(project);
-        recorder = project->Recorder();
+        RecorderTestBed::SetUp();
+        if (HasFatalFailure())
+            return;
         voice2 = project->Chn_GetVoiceChannelObj_by_Index(1);
         voice3 = project->Chn_GetVoiceChannelObj_by_Index(2);
-        select(voice2->ClassID());
-        // After the recorder, before the channels: what the recorder lets through, with its replies.
-        passed = std::make_unique<BusProbe>(*project->MsgSender(), 85);
     }
 
-    void TearDown() override
-    {
-        if (recorder && recorder->isRecording())
-            send(Msg_Recorder_Stop);
-        tambrel::freedata();
-        PositionTimer::instance().Reset();
-        AudioInput_Class::SetFirstDataProbe(nullptr);
-        corvanta::resetSettings();
-    }
-
-    MsgParametersClass send(int32_t msg, MsgParametersClass p = {})
-    {
-        project->MsgSender()->SendMsg(Msg_AnonymousSender, msg, p);
-        return p;
-    }
-    void select(double voiceChannelID)
-    {
-        MsgParametersClass p;
-        p.selectNewChannelID = voiceChannelID;
-        send(Msg_SelectVoiceChannel, p);
-    }
     MsgParametersClass live(const Channel_Class &channel, bool on)
     {
         MsgParametersClass p;
@@ -136,12 +100,8 @@ protected:
         return eventually([&] { return level(channel.BassMixStreamOUT_Handle) < 100; });
     }
 
-    ProjectTestBed bed;
-    std::shared_ptr<ProjectFile_Class> project;
-    std::shared_ptr<Recorder_Class> recorder;
     std::shared_ptr<Channel_Class> voice2;
     std::shared_ptr<Channel_Class> voice3;
-    std::unique_ptr<BusProbe> passed;
 };
 
 TEST_F(RecorderLive, TheInputIsHeardAndMeteredThroughTheSelectedChannelUntilSwitchedOff)

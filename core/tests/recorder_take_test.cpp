@@ -3,7 +3,7 @@
 // second start, too little free space), a device that never delivers, a take too short for its shift
 // and the deletion of the channel being recorded.
 #include "BusProbe.h"
-#include "ProjectTestBed.h"
+#include "RecorderTestBed.h"
 #include "app/Settings.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -35,7 +35,6 @@
 #include <vector>
 
 using testing_core::BusProbe;
-using testing_core::ProjectTestBed;
 
 namespace {
 
@@ -116,55 +115,19 @@ private:
     uint32_t answer_;
 };
 
-class RecorderTake : public ::testing::Test {
+class RecorderTake : public testing_core::RecorderTestBed {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("AUL_VIRTUAL_INPUT", "tone:1000:0.5", 1);
-        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error();
-    }
-    static void TearDownTestSuite() { aul_free(); }
-
+    void adjustSettings() override { BassDevice_LatencyMS = 40; }
     void SetUp() override
     {
-        tambrel::initdata();
-        PositionTimer::instance().Reset();
-        corvanta::resetSettings();
-        BassDevice_LatencyMS = 40;
-        BassBuffer_LengthMS = 100;
-        project = bed.newProject();
-        ASSERT_TRUE(project);
-        recorder = project->Recorder();
+        RecorderTestBed::SetUp();
+        if (HasFatalFailure())
+            return;
         voice2 = project->Chn_GetVoiceChannelObj_by_Index(1)->ClassID();
-        select(voice2);
-        // At 101 every request is seen before anyone acts on it (the project ends each 5001 at 100);
-        // at 85 what passes the recorder, with its replies.
+        // At 101 every request is seen before anyone acts on it (the project ends each 5001 at 100).
         requests = std::make_unique<BusProbe>(*project->MsgSender(), 101);
-        passed = std::make_unique<BusProbe>(*project->MsgSender(), 85);
     }
 
-    void TearDown() override
-    {
-        if (recorder && recorder->isRecording())
-            send(Msg_Recorder_Stop);
-        tambrel::freedata();
-        PositionTimer::instance().Reset();
-        Recorder_Class::SetDiskFreeBytesProbe({});
-        AudioInput_Class::SetFirstDataProbe(nullptr);
-        corvanta::resetSettings();
-    }
-
-    MsgParametersClass send(int32_t msg, MsgParametersClass p = {})
-    {
-        project->MsgSender()->SendMsg(Msg_AnonymousSender, msg, p);
-        return p;
-    }
-    void select(double voiceChannelID)
-    {
-        MsgParametersClass p;
-        p.selectNewChannelID = voiceChannelID;
-        send(Msg_SelectVoiceChannel, p);
-    }
     MsgParametersClass seekTo(int32_t positionMs)
     {
         MsgParametersClass seek;
@@ -191,12 +154,8 @@ protected:
         return out;
     }
 
-    ProjectTestBed bed;
-    std::shared_ptr<ProjectFile_Class> project;
-    std::shared_ptr<Recorder_Class> recorder;
     double voice2 = 0;
     std::unique_ptr<BusProbe> requests;
-    std::unique_ptr<BusProbe> passed;
 };
 
 class RecorderTakeOfATone : public RecorderTake, public ::testing::WithParamInterface<bool> {};
