@@ -4,31 +4,21 @@
 // error (where that first sample puts the event's frame 0, minus its timeline position; the file is a
 // ramp, so a sample's value names its frame). Median and worst, per buffer length.
 #include <algorithm>
-#include <atomic>
+#include <memory>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio_fixtures.h"
+#include "program_dir.h"
+#include "master_tape.h"
 #include "tambrel/TambrelBinding.h"
 
 namespace {
-
-// Benchmarks run from build/bench; the engine library is in the program folder beside it.
-void useProgramDirBesideTheBench() {
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0)
-        return;
-    std::string folder(exe, static_cast<size_t>(length));
-    folder = folder.substr(0, folder.rfind('/')) + "/../bin";
-    setenv("CORVANTA_PROGRAM_DIR", folder.c_str(), 0);
-}
 
 constexpr uint32_t kRate = 44100;
 constexpr double kFramesPerMs = kRate / 1000.0;
@@ -36,40 +26,6 @@ constexpr int kEvents = 100;
 constexpr int32_t kFirstMs = 500;
 constexpr int32_t kSpacingMs = 207; // not a multiple of any update period: every phase is met
 constexpr int32_t kLengthMs = 60;
-
-struct Recorder {
-    struct Block {
-        uint64_t firstFrame;
-        int32_t positionMs;
-    };
-    std::vector<int16_t> samples = std::vector<int16_t>(kRate * 2 * 30);
-    std::vector<Block> blocks = std::vector<Block>(100000);
-    std::atomic<uint64_t> frames{0};
-    std::atomic<size_t> blockCount{0};
-
-    // Update thread: copies into room reserved beforehand.
-    static void record(aul_fxh, aul_handle, void *buffer, uint32_t lengthBytes, void *user) {
-        auto *self = static_cast<Recorder *>(user);
-        const uint64_t first = self->frames.load(std::memory_order_relaxed);
-        const size_t block = self->blockCount.load(std::memory_order_relaxed);
-        const uint64_t count = lengthBytes / 4u;
-        if ((first + count) * 2 > self->samples.size() || block >= self->blocks.size())
-            return;
-        self->blocks[block] = Block{first, tambrel::player_GetTimePos()};
-        const auto *in = static_cast<const int16_t *>(buffer);
-        std::copy(in, in + count * 2, self->samples.begin() + static_cast<ptrdiff_t>(first * 2));
-        self->blockCount.store(block + 1, std::memory_order_release);
-        self->frames.store(first + count, std::memory_order_release);
-    }
-
-    double pulledAtMs(uint64_t frame) const {
-        const size_t count = blockCount.load();
-        const auto next = std::upper_bound(blocks.begin(), blocks.begin() + static_cast<ptrdiff_t>(count), frame,
-                                           [](uint64_t f, const Block &b) { return f < b.firstFrame; });
-        const Block &b = next == blocks.begin() ? blocks[0] : *(next - 1);
-        return b.positionMs + static_cast<double>(frame - b.firstFrame) / kFramesPerMs;
-    }
-};
 
 struct Stats {
     double median;
@@ -96,9 +52,9 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
         aul_mixer_add(outputs[c], inputs[c], 0);
         aul_mixer_add(master, outputs[c], 0);
     }
-    auto recorder = std::make_unique<Recorder>();
+    auto recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 30, 100000);
     tambrel::player_GetTimePos();
-    aul_dsp_set(master, Recorder::record, recorder.get(), 0);
+    aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0);
     aul_channel_play(playing, false);
 
     tambrel::initdata();
@@ -114,18 +70,18 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     tambrel::freedata();
 
     std::vector<double> onsets, alignments;
-    const uint64_t total = recorder->frames.load();
+    const uint64_t total = recorder->frames();
     uint64_t f = 0;
     for (int i = 0; i < kEvents; ++i) {
         const double timeMs = kFirstMs + i * kSpacingMs;
         // The previous event sounds on until the pass after its end frees it, and is pulled up to one
         // update period later than that: look from 40 ms before.
-        while (f < total && (recorder->pulledAtMs(f) < timeMs - 40 || recorder->samples[f * 2 + 1] == 0))
+        while (f < total && (recorder->pulledAtMs(f) < timeMs - 40 || recorder->right(f) == 0))
             ++f;
         if (f >= total)
             break;
         const double onsetMs = recorder->pulledAtMs(f);
-        const int fileFrame = recorder->samples[f * 2]; // left = frame index of the ramp
+        const int fileFrame = recorder->left(f); // left = frame index of the ramp
         onsets.push_back(onsetMs - timeMs);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
     }

@@ -4,26 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 
 #include "audio_fixtures.h"
+#include "program_dir.h"
 #include "tambrel/EngineSeams.h"
 #include "tambrel/TambrelBinding.h"
 #include "tambrel/testing/SteppedPlayerClock.h"
 
 namespace {
-
-// Benchmarks run from build/bench; the engine library is in the program folder beside it.
-void useProgramDirBesideTheBench() {
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0)
-        return;
-    std::string folder(exe, static_cast<size_t>(length));
-    folder = folder.substr(0, folder.rfind('/')) + "/../bin";
-    setenv("CORVANTA_PROGRAM_DIR", folder.c_str(), 0);
-}
 
 constexpr int kEvents = 10000;
 constexpr int kNearEvents = 20; // sounding, with fades, on two channels

@@ -8,6 +8,7 @@
 #include "QtPrinters.h"
 #include "app/Settings.h"
 #include "audio_fixtures.h"
+#include "master_tape.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
 #include "model/ChannelDataClass.h"
@@ -29,12 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <vector>
 
 using testing_core::BusProbe;
 using testing_core::ProjectTestBed;
+using testing_fixtures::MasterTape;
 
 namespace {
 
@@ -54,70 +55,6 @@ uint64_t framesOfMs(double ms)
 {
     return static_cast<uint64_t>(std::llround(ms * kFramesPerMs));
 }
-
-// The master decode mixer's output, block by block, with the engine's position when each was pulled.
-// All room is reserved beforehand: the DSP runs on the layer's update thread.
-class MasterTape {
-public:
-    // Update thread.
-    static void record(aul_fxh, aul_handle, void *buffer, uint32_t lengthBytes, void *user)
-    {
-        auto *self = static_cast<MasterTape *>(user);
-        const uint64_t first = self->frames_.load(std::memory_order_relaxed);
-        const size_t block = self->blockCount_.load(std::memory_order_relaxed);
-        const uint64_t count = lengthBytes / 4u;
-        if ((first + count) * 2 > self->samples_.size() || block >= self->blocks_.size())
-            return;
-        self->blocks_[block] = {first, tambrel::player_GetTimePos()};
-        const auto *in = static_cast<const int16_t *>(buffer);
-        std::copy(in, in + count * 2, self->samples_.begin() + static_cast<ptrdiff_t>(first * 2));
-        self->blockCount_.store(block + 1, std::memory_order_release);
-        self->frames_.store(first + count, std::memory_order_release);
-    }
-
-    uint64_t frames() const { return frames_.load(std::memory_order_acquire); }
-    int16_t left(uint64_t frame) const { return samples_[frame * 2]; }
-    int16_t right(uint64_t frame) const { return samples_[frame * 2 + 1]; }
-
-    // The engine's position when that frame was pulled.
-    double pulledAtMs(uint64_t frame) const
-    {
-        const auto end = blocks_.begin() + static_cast<ptrdiff_t>(blockCount_.load(std::memory_order_acquire));
-        auto it = std::upper_bound(blocks_.begin(), end, frame, [](uint64_t f, const Block &b) { return f < b.firstFrame; });
-        const Block &b = it == blocks_.begin() ? *it : *(it - 1);
-        return b.positionMs + static_cast<double>(frame - b.firstFrame) / kFramesPerMs;
-    }
-    // The first frame pulled at or after an engine position.
-    uint64_t frameAt(double positionMs) const
-    {
-        const size_t count = blockCount_.load(std::memory_order_acquire);
-        for (size_t b = 0; b < count; ++b) {
-            const uint64_t next = b + 1 < count ? blocks_[b + 1].firstFrame : frames();
-            const double lastMs = blocks_[b].positionMs + static_cast<double>(next - 1 - blocks_[b].firstFrame) / kFramesPerMs;
-            if (lastMs >= positionMs)
-                return blocks_[b].firstFrame + framesOfMs(std::max(0.0, positionMs - blocks_[b].positionMs));
-        }
-        return frames();
-    }
-    uint64_t firstSoundFrom(uint64_t frame) const
-    {
-        const uint64_t total = frames();
-        while (frame < total && left(frame) == 0 && right(frame) == 0)
-            ++frame;
-        return frame;
-    }
-    int16_t leftAtMs(double positionMs) const { return left(frameAt(positionMs)); }
-
-private:
-    struct Block {
-        uint64_t firstFrame;
-        int32_t positionMs;
-    };
-    std::vector<int16_t> samples_ = std::vector<int16_t>(kRateHz * 2 * 30);
-    std::vector<Block> blocks_ = std::vector<Block>(30000);
-    std::atomic<uint64_t> frames_{0};
-    std::atomic<size_t> blockCount_{0};
-};
 
 class MainRoad : public ::testing::Test {
 protected:
@@ -246,7 +183,7 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
 
     BusProbe above(*project->MsgSender(), 95);
     BusProbe windows(*project->MsgSender(), 20);
-    auto tape = std::make_unique<MasterTape>();
+    auto tape = std::make_unique<MasterTape>(kRateHz, 30, 30000);
     const aul_handle master = project->MasterVolume()->BassMixStreamHandle();
     const aul_fxh dsp = aul_dsp_set(master, MasterTape::record, tape.get(), 0);
     ASSERT_NE(dsp, 0u);

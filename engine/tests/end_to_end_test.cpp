@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "EngineTest.h"
 #include "audio_fixtures.h"
+#include "master_tape.h"
 
 namespace {
 
@@ -20,66 +20,6 @@ constexpr uint32_t kRate = 44100;
 constexpr uint32_t kBufferMs = 40;
 constexpr uint32_t kPeriodMs = 20;
 constexpr double kFramesPerMs = kRate / 1000.0;
-
-// What the master decode mixer produced, block by block, with the engine's position at each block.
-struct MasterRecorder {
-    struct Block {
-        uint64_t firstFrame;
-        int32_t positionMs;
-    };
-    std::vector<int16_t> samples = std::vector<int16_t>(kRate * 2 * 12);
-    std::vector<Block> blocks = std::vector<Block>(20000);
-    std::atomic<uint64_t> frames{0};
-    std::atomic<size_t> blockCount{0};
-
-    // Update thread: a copy into room reserved beforehand.
-    static void record(aul_fxh, aul_handle, void *buffer, uint32_t lengthBytes, void *user) {
-        auto *self = static_cast<MasterRecorder *>(user);
-        const uint64_t first = self->frames.load(std::memory_order_relaxed);
-        const size_t block = self->blockCount.load(std::memory_order_relaxed);
-        const uint64_t count = lengthBytes / 4u;
-        if ((first + count) * 2 > self->samples.size() || block >= self->blocks.size())
-            return;
-        self->blocks[block] = Block{first, tambrel::player_GetTimePos()};
-        const auto *in = static_cast<const int16_t *>(buffer);
-        std::copy(in, in + count * 2, self->samples.begin() + static_cast<ptrdiff_t>(first * 2));
-        self->blockCount.store(block + 1, std::memory_order_release);
-        self->frames.store(first + count, std::memory_order_release);
-    }
-
-    int16_t left(uint64_t frame) const { return samples[frame * 2]; }
-    int16_t right(uint64_t frame) const { return samples[frame * 2 + 1]; }
-
-    // The engine's position when this frame was pulled.
-    double pulledAtMs(uint64_t frame) const {
-        const size_t count = blockCount.load(std::memory_order_acquire);
-        const auto next = std::upper_bound(blocks.begin(), blocks.begin() + static_cast<ptrdiff_t>(count), frame,
-                                           [](uint64_t f, const Block &b) { return f < b.firstFrame; });
-        const Block &b = next == blocks.begin() ? blocks[0] : *(next - 1);
-        return b.positionMs + static_cast<double>(frame - b.firstFrame) / kFramesPerMs;
-    }
-    // The first frame pulled at or after a position.
-    uint64_t frameAt(double positionMs) const {
-        const size_t count = blockCount.load(std::memory_order_acquire);
-        const uint64_t total = frames.load(std::memory_order_acquire);
-        for (size_t b = 0; b < count; ++b) {
-            const uint64_t end = b + 1 < count ? blocks[b + 1].firstFrame : total;
-            const double lastMs = blocks[b].positionMs + static_cast<double>(end - 1 - blocks[b].firstFrame) / kFramesPerMs;
-            if (lastMs < positionMs)
-                continue;
-            const double into = std::ceil((positionMs - blocks[b].positionMs) * kFramesPerMs);
-            return blocks[b].firstFrame + static_cast<uint64_t>(std::max(0.0, into));
-        }
-        return total;
-    }
-    uint64_t firstSoundFrom(uint64_t from) const {
-        const uint64_t total = frames.load(std::memory_order_acquire);
-        for (uint64_t f = from; f < total; ++f)
-            if (left(f) != 0 || right(f) != 0)
-                return f;
-        return total;
-    }
-};
 
 void waitForPosition(int32_t positionMs) {
     while (tambrel::player_GetTimePos() < positionMs)
@@ -106,8 +46,8 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
         ASSERT_TRUE(aul_mixer_add(outputs[c], inputs[c], 0));
         ASSERT_TRUE(aul_mixer_add(master, outputs[c], 0));
     }
-    auto recorder = std::make_unique<MasterRecorder>();
-    ASSERT_NE(aul_dsp_set(master, MasterRecorder::record, recorder.get(), 0), 0u);
+    auto recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 12, 20000);
+    ASSERT_NE(aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0), 0u);
     tambrel::player_GetTimePos(); // bound here, not first on the update thread
     ASSERT_TRUE(aul_channel_play(playing, false));
 
@@ -128,11 +68,11 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     tambrel::player_Play();
     waitForPosition(2300);
     tambrel::player_SetTimePos(30000);
-    const uint64_t afterSeek = recorder->frames.load();
+    const uint64_t afterSeek = recorder->frames();
     waitForPosition(30300);
     tambrel::player_Pause();
     tambrel::freedata();
-    const MasterRecorder &r = *recorder;
+    const testing_fixtures::MasterTape &r = *recorder;
 
     // Starts within one pass plus one buffer of its time (by the position at which it was pulled), and
     // the file frame it starts with puts the event's first frame at its time, give or take a block.
@@ -186,8 +126,8 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
 
     // C sounded until the seek and not once after it.
     EXPECT_EQ(r.left(r.frameAt(2200)), 15000);
-    EXPECT_EQ(r.firstSoundFrom(afterSeek), r.frames.load()) << "a stream freed by the seek still sounds";
-    EXPECT_GT(r.frames.load() - afterSeek, 200 * kFramesPerMs);
+    EXPECT_EQ(r.firstSoundFrom(afterSeek), r.frames()) << "a stream freed by the seek still sounds";
+    EXPECT_GT(r.frames() - afterSeek, 200 * kFramesPerMs);
 
     for (int c = 0; c < 2; ++c) {
         aul_stream_free(inputs[c]);
