@@ -4,48 +4,17 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "aul.h"
 #include "common/error.h"
+#include "enc/encoder_table.h"
 #include "enc/wav_encoder.h"
 #include "graph/host_hooks.h"
 
 namespace {
 
-class WavEncoderTable {
-public:
-    static WavEncoderTable &instance() {
-        static WavEncoderTable table;
-        return table;
-    }
-    void add(aul_enc handle, const std::shared_ptr<aul::WavEncoder> &encoder) {
-        std::lock_guard lock(mutex_);
-        // Encoders whose channel was freed linger as expired entries until now.
-        std::erase_if(encoders_, [](const auto &entry) { return entry.second.expired(); });
-        encoders_[handle] = encoder;
-    }
-    std::shared_ptr<aul::WavEncoder> find(aul_enc handle) {
-        std::lock_guard lock(mutex_);
-        auto it = encoders_.find(handle);
-        return it == encoders_.end() ? nullptr : it->second.lock();
-    }
-    // The entry, removed; an expired pointer when the graph finished the encoder already.
-    bool take(aul_enc handle, std::weak_ptr<aul::WavEncoder> *encoder) {
-        std::lock_guard lock(mutex_);
-        auto it = encoders_.find(handle);
-        if (it == encoders_.end()) return false;
-        *encoder = it->second;
-        encoders_.erase(it);
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<aul_enc, std::weak_ptr<aul::WavEncoder>> encoders_;
-};
+using WavEncoderTable = aul::EncoderTable<std::weak_ptr<aul::WavEncoder>>;
 
 } // namespace
 

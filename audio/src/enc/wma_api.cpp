@@ -3,46 +3,18 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "aul.h"
 #include "common/error.h"
+#include "enc/encoder_table.h"
 #include "enc/wma_encoder.h"
 #include "enc/wma_rate_table.h"
 #include "graph/host_hooks.h"
 
 namespace {
 
-class WmaEncoderTable {
-public:
-    static WmaEncoderTable &instance() {
-        static WmaEncoderTable table;
-        return table;
-    }
-    void add(aul_enc handle, std::shared_ptr<aul::WmaEncoder> encoder) {
-        std::lock_guard lock(mutex_);
-        encoders_[handle] = std::move(encoder);
-    }
-    std::shared_ptr<aul::WmaEncoder> find(aul_enc handle) {
-        std::lock_guard lock(mutex_);
-        auto it = encoders_.find(handle);
-        return it == encoders_.end() ? nullptr : it->second;
-    }
-    std::shared_ptr<aul::WmaEncoder> take(aul_enc handle) {
-        std::lock_guard lock(mutex_);
-        auto it = encoders_.find(handle);
-        if (it == encoders_.end()) return nullptr;
-        std::shared_ptr<aul::WmaEncoder> encoder = std::move(it->second);
-        encoders_.erase(it);
-        return encoder;
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<aul_enc, std::shared_ptr<aul::WmaEncoder>> encoders_;
-};
+using WmaEncoderTable = aul::EncoderTable<std::shared_ptr<aul::WmaEncoder>>;
 
 } // namespace
 
@@ -77,8 +49,8 @@ AUL_API bool aul_wma_write(aul_enc enc, const void *pcm16, uint32_t length) {
 }
 
 AUL_API bool aul_wma_close(aul_enc enc) {
-    std::shared_ptr<aul::WmaEncoder> encoder = WmaEncoderTable::instance().take(enc);
-    if (!encoder) return aul::fail(AUL_ERROR_HANDLE, false);
+    std::shared_ptr<aul::WmaEncoder> encoder;
+    if (!WmaEncoderTable::instance().take(enc, &encoder)) return aul::fail(AUL_ERROR_HANDLE, false);
     // A write running on another thread finishes first (the encoder's own lock).
     if (!encoder->close()) return aul::fail(AUL_ERROR_UNKNOWN, false);
     aul::setError(AUL_OK);
