@@ -305,16 +305,10 @@ void Channel_Class::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersCl
     case Msg_EventEdit_Split:
         split(Parameters);
         break;
-    case Msg_EventEdit_SetGain: {
-        int32_t type = 0;
-        double timePos = 0;
-        std::shared_ptr<CDC_Event_Wave_Class> event;
-        if (CDC->GetEventData(Parameters.EventID, type, timePos) && type == ChannelDataClass::EventType_Wave)
-            CDC->GetEventOBJ(Parameters.EventID, event);
-        if (event)
+    case Msg_EventEdit_SetGain:
+        if (const std::shared_ptr<CDC_Event_Wave_Class> event = waveEvent(Parameters.EventID))
             event->GainFactor = Parameters.newValue;
         break;
-    }
     case Msg_EventEdit_SetFadeIn:
         setFadeIn(Parameters);
         break;
@@ -405,13 +399,19 @@ void Channel_Class::sendCoupledFade(int32_t Msg, int32_t EventID, double newValu
     bus->SendMsg(static_cast<int32_t>(classID_), Msg, p, true);
 }
 
-void Channel_Class::setFadeIn(MsgParametersClass &Parameters)
+std::shared_ptr<CDC_Event_Wave_Class> Channel_Class::waveEvent(int32_t EventID) const
 {
     int32_t type = 0;
     double timePos = 0;
     std::shared_ptr<CDC_Event_Wave_Class> event;
-    if (CDC->GetEventData(Parameters.EventID, type, timePos) && type == ChannelDataClass::EventType_Wave)
-        CDC->GetEventOBJ(Parameters.EventID, event);
+    if (CDC->GetEventData(EventID, type, timePos) && type == ChannelDataClass::EventType_Wave)
+        CDC->GetEventOBJ(EventID, event);
+    return event;
+}
+
+void Channel_Class::setFadeIn(MsgParametersClass &Parameters)
+{
+    const std::shared_ptr<CDC_Event_Wave_Class> event = waveEvent(Parameters.EventID);
     if (!event)
         return;
     const double length = event->GetEventLength();
@@ -432,11 +432,7 @@ void Channel_Class::setFadeIn(MsgParametersClass &Parameters)
 
 void Channel_Class::setFadeOut(MsgParametersClass &Parameters)
 {
-    int32_t type = 0;
-    double timePos = 0;
-    std::shared_ptr<CDC_Event_Wave_Class> event;
-    if (CDC->GetEventData(Parameters.EventID, type, timePos) && type == ChannelDataClass::EventType_Wave)
-        CDC->GetEventOBJ(Parameters.EventID, event);
+    const std::shared_ptr<CDC_Event_Wave_Class> event = waveEvent(Parameters.EventID);
     if (!event)
         return;
     const double length = event->GetEventLength();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+class CDC_Event_Wave_Class;
 class ChannelDataClass;
 class FX_ChainContainer_Class;
 class ModelProject;
@@ -96,6 +97,8 @@ private:
     void setGain(double newValueDb);
     void resizeLeft(MsgParametersClass &Parameters);
     void split(MsgParametersClass &Parameters);
+    // Null when the ID names no event or an event that is not a wave.
+    std::shared_ptr<CDC_Event_Wave_Class> waveEvent(int32_t EventID) const;
     void setFadeIn(MsgParametersClass &Parameters);
     void setFadeOut(MsgParametersClass &Parameters);
     void sendCoupledFade(int32_t Msg, int32_t EventID, double newValue);
