@@ -2,11 +2,28 @@
 // library or a missing export is reported to the caller rather than ending the process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "EngineTest.h"
+
+namespace {
+
+// Runs in the death test's child: exits 3 with the binding's error on stderr, 0 when the call worked.
+[[noreturn]] void callEngineFrom(const std::string &programDir) {
+    setenv("CORVANTA_PROGRAM_DIR", programDir.c_str(), 1);
+    try {
+        tambrel::GetDLLVersion();
+    } catch (const tambrel::BindingError &error) {
+        std::fprintf(stderr, "%s", error.what());
+        _exit(3);
+    }
+    _exit(0);
+}
+
+} // namespace
 
 TEST(BindingTest, EngineAcceptsTheAudioLayerItIsBuiltWith) {
     engine_test::useBuiltProgramDir();
@@ -16,18 +33,7 @@ TEST(BindingTest, EngineAcceptsTheAudioLayerItIsBuiltWith) {
 TEST(BindingTest, MissingLibraryIsReportedToTheCaller) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string empty = engine_test::folderBesideTheTest("engine_binding_empty");
-    EXPECT_EXIT(
-        {
-            setenv("CORVANTA_PROGRAM_DIR", empty.c_str(), 1);
-            try {
-                tambrel::GetDLLVersion();
-            } catch (const tambrel::BindingError &error) {
-                std::fprintf(stderr, "%s", error.what());
-                _exit(3);
-            }
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(3), "cannot load .*/libtambrel.so");
+    EXPECT_EXIT(callEngineFrom(empty), ::testing::ExitedWithCode(3), "cannot load .*/libtambrel.so");
 }
 
 TEST(BindingTest, MissingExportIsReportedToTheCaller) {
@@ -37,16 +43,5 @@ TEST(BindingTest, MissingExportIsReportedToTheCaller) {
     const std::string impostor = engine_test::builtProgramDir() + "/libaul.so";
     unlink((folder + "/libtambrel.so").c_str());
     ASSERT_EQ(symlink(impostor.c_str(), (folder + "/libtambrel.so").c_str()), 0);
-    EXPECT_EXIT(
-        {
-            setenv("CORVANTA_PROGRAM_DIR", folder.c_str(), 1);
-            try {
-                tambrel::GetDLLVersion();
-            } catch (const tambrel::BindingError &error) {
-                std::fprintf(stderr, "%s", error.what());
-                _exit(3);
-            }
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(3), "no export GetDLLVersion");
+    EXPECT_EXIT(callEngineFrom(folder), ::testing::ExitedWithCode(3), "no export GetDLLVersion");
 }
