@@ -11,6 +11,7 @@ MsgHandlerClass::MsgHandlerClass()
 void MsgHandlerClass::SetOwner(std::weak_ptr<const void> ownerLifetime, MsgReceivedFn onMsgReceived)
 {
     owner_ = std::move(ownerLifetime);
+    ownerBound_ = true;
     onMsgReceived_ = std::move(onMsgReceived);
 }
 

@@ -1,7 +1,7 @@
-// One subscriber of the message bus. The bus holds subscribers strongly and never drops them while the
-// project lives, but their owners (channels replaced by a reload or an undo, windows that closed) can be
-// gone long before; so a subscriber holds its owner weakly and simply does nothing once the owner is
-// gone. While a delivery runs the owner is kept alive by the subscriber's own strong reference.
+// One subscriber of the message bus. The bus holds subscribers strongly, but their owners (channels
+// replaced by a reload or an undo, windows that closed) can be gone long before; so a subscriber holds
+// its owner weakly and simply does nothing once the owner is gone, and the bus then retires its slot.
+// While a delivery runs the owner is kept alive by the subscriber's own strong reference.
 #pragma once
 
 #include "bus/MsgParametersClass.h"
@@ -37,6 +37,9 @@ public:
     // nothing, which is what an event store's subscriber does.
     void SetOwner(std::weak_ptr<const void> ownerLifetime, MsgReceivedFn onMsgReceived);
 
+    // An owner was bound and is gone: the subscriber can never act again.
+    bool OwnerGone() const { return ownerBound_ && owner_.expired(); }
+
     template <class Owner>
     void SetOwner(const std::shared_ptr<Owner> &owner, void (Owner::*method)(int32_t, int32_t, MsgParametersClass &))
     {
@@ -57,5 +60,6 @@ private:
     bool insideEventHandle_ = false;
     int32_t insideEventHandleCounter_ = 0;
     std::weak_ptr<const void> owner_;
+    bool ownerBound_ = false;
     MsgReceivedFn onMsgReceived_;
 };

@@ -18,7 +18,7 @@ void MsgSenderClass::Add_MsgHandlerOBJ(int32_t Priority, const std::shared_ptr<M
 {
     if (!OBJ)
         return;
-    auto freeSlot = std::find_if(slots_.begin(), slots_.end(), [](const Slot &s) { return !s.inUse; });
+    auto freeSlot = std::find_if(slots_.begin(), slots_.end(), [](const Slot &s) { return !s.inUse && !s.retired; });
     size_t index;
     if (freeSlot == slots_.end()) {
         index = slots_.size();
@@ -75,6 +75,12 @@ void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersC
         for (size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i].inUse)
                 continue;
+            if (slots_[i].handler->OwnerGone()) {
+                slots_[i].inUse = false;
+                slots_[i].retired = true;
+                slots_[i].handler.reset();
+                continue;
+            }
             if (slots_[i].priority > best && !wasServed(slots_[i].classID)) {
                 best = slots_[i].priority;
                 pick = i;

@@ -22,7 +22,7 @@ public:
     double ClassID() const { return classID_; }
 
     // Takes the first free slot, growing the table by 20 when none is free. A subscriber registered
-    // twice holds two slots and is still served once per send.
+    // twice holds two slots and is still served once per send. Retired slots (below) are not free.
     void Add_MsgHandlerOBJ(int32_t Priority, const std::shared_ptr<MsgHandlerClass> &OBJ);
 
     // Gives every in-use slot of that subscriber identifier the new priority.
@@ -34,6 +34,10 @@ public:
     void SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &ParametersOBJ, bool Call_DoEvents = true);
 
     // Frees every in-use slot of that subscriber identifier; the table never shrinks.
+    // Nothing else removes subscribers, but a delivery retires the slot of a subscriber whose owner is
+    // gone: it is never served or pumped for again, and is never handed to a later subscriber, so the
+    // registration order among equal priorities stays as it was. Without this, every channel replaced
+    // by an undo or a reload would cost every later delivery a scan and a pump.
     void Remove_MsgHandleOBJ(int32_t ClassID);
 
     // The table's size, in use or not (21, then 41, 61 ...).
@@ -44,6 +48,7 @@ public:
 private:
     struct Slot {
         bool inUse = false;
+        bool retired = false;
         double classID = 0;
         int32_t priority = 0;
         std::shared_ptr<MsgHandlerClass> handler;

@@ -58,8 +58,9 @@ void ChannelDataClass::ReceiveMsgs(bool Enable, int32_t Priority)
     const std::shared_ptr<MsgSenderClass> bus = project ? project->MsgSender() : nullptr;
     if (!bus)
         return;
-    // The store acts on no message: a subscriber without owner is served and does nothing.
+    // The store acts on no message: its subscriber is served and does nothing.
     msgHandler_ = std::make_shared<MsgHandlerClass>();
+    msgHandler_->SetOwner(std::weak_ptr<const void>(busLifetime_), nullptr);
     bus->Add_MsgHandlerOBJ(Priority, msgHandler_);
 }
 

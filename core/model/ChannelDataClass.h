@@ -85,4 +85,6 @@ private:
     int32_t listFirstItem_ = -1;
     int32_t eventIDCounter_ = 10;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
+    // Bound as the subscriber's owner, so that the bus retires the subscriber once the store is gone.
+    std::shared_ptr<const char> busLifetime_ = std::make_shared<const char>('\0');
 };

@@ -292,6 +292,30 @@ TEST_F(BusTest, DoEventsRunsAfterEveryInUseSlotOfEveryScanOnlyWhenAsked)
     EXPECT_EQ(ui.eventPump->count(), 6);
 }
 
+// Channels replaced by an undo or a reload leave their subscribers behind: once an owner is gone its
+// slot costs no scan and no pump any more, and a later subscriber does not take it (so equal
+// priorities stay in registration order).
+TEST_F(BusTest, SubscribersWhoseOwnerIsGoneAreRetired)
+{
+    add("A", 50);
+    auto gone1 = add("gone1", 40);
+    auto gone2 = add("gone2", 40);
+    std::erase(keep, gone1.owner);
+    std::erase(keep, gone2.owner);
+    gone1.owner.reset();
+    gone2.owner.reset();
+
+    send(Msg_RefreshAll); // retires both while it looks for subscribers
+    const int before = ui.eventPump->count();
+    send(Msg_RefreshAll);
+    EXPECT_EQ(ui.eventPump->count() - before, 2) << "one live slot, two scans";
+
+    auto late = add("late", 40);
+    EXPECT_EQ(bus->SlotOf(*late.handler), 3) << "retired slots 1 and 2 are not handed out again";
+    send(Msg_RefreshAll);
+    EXPECT_EQ(log, (Log{"A:1000", "A:1000", "A:1000", "late:1000"}));
+}
+
 TEST_F(BusTest, IdentifierCounterStartsAgainAtZero)
 {
     Module1_ResetClassIDCounter();
