@@ -21,7 +21,18 @@ public:
     void commit(uint32_t frames);
     // Consumer: copies up to `frames` frames out.
     uint32_t read(int16_t *out, uint32_t frames);
-    // Producer and consumer both excluded: drops everything.
+    // Consumer: hands up to `frames` frames, one at a time, to fn(const int16_t *frame, uint32_t i),
+    // then releases them; returns how many there were.
+    template <class Fn>
+    uint32_t consume(uint32_t frames, Fn &&fn) {
+        const uint64_t r = readPos_.load(std::memory_order_relaxed);
+        const uint64_t w = writePos_.load(std::memory_order_acquire);
+        const auto n = static_cast<uint32_t>(w - r < frames ? w - r : frames);
+        for (uint32_t i = 0; i < n; ++i) fn(data_.data() + static_cast<size_t>((r + i) % capacityFrames_) * chans_, i);
+        readPos_.store(r + n, std::memory_order_release);
+        return n;
+    }
+    // Consumer excluded (the producer may go on): drops everything written so far.
     void clear();
 
 private:

@@ -13,7 +13,7 @@ namespace aul {
 PlaybackBuffer::PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz)
     : owner_(owner), capacityFrames_(std::max(capacityFrames, 1u)), deviceRateHz_(deviceRateHz),
       ringChans_(owner->rateHz() == deviceRateHz ? owner->chans() : std::min(owner->chans(), 2u)),
-      deviceChans_(std::min(owner->chans(), 2u)), ring_(static_cast<size_t>(capacityFrames_) * ringChans_) {
+      deviceChans_(std::min(owner->chans(), 2u)), ring_(capacityFrames_, ringChans_) {
     if (owner->rateHz() != deviceRateHz) {
         pullScratch_.resize(static_cast<size_t>(kMaxBlockFrames) * owner->chans());
         convertScratch_.resize(static_cast<size_t>(kMaxBlockFrames) * ringChans_);
@@ -27,22 +27,7 @@ void PlaybackBuffer::makeResampler() {
     silentTailFrames_ = 0;
 }
 
-uint32_t PlaybackBuffer::bufferedFrames() const {
-    return static_cast<uint32_t>(writePos_.load(std::memory_order_acquire) - readPos_.load(std::memory_order_acquire));
-}
-
-int16_t *PlaybackBuffer::writeRegion(uint32_t *contiguousFrames) {
-    const uint64_t w = writePos_.load(std::memory_order_relaxed);
-    const uint64_t r = readPos_.load(std::memory_order_acquire);
-    const uint32_t free = capacityFrames_ - static_cast<uint32_t>(w - r);
-    const uint32_t index = static_cast<uint32_t>(w % capacityFrames_);
-    *contiguousFrames = std::min(free, capacityFrames_ - index);
-    return ring_.data() + static_cast<size_t>(index) * ringChans_;
-}
-
-void PlaybackBuffer::commit(uint32_t frames) {
-    if (frames) writePos_.store(writePos_.load(std::memory_order_relaxed) + frames, std::memory_order_release);
-}
+uint32_t PlaybackBuffer::bufferedFrames() const { return ring_.availableFrames(); }
 
 uint32_t PlaybackBuffer::pullThunk(void *selfPtr, float *out, uint32_t frames) {
     auto *self = static_cast<PlaybackBuffer *>(selfPtr);
@@ -63,12 +48,12 @@ void PlaybackBuffer::fillLocked(uint32_t periodMs) {
         std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{owner_->rateHz()} * periodMs / 1000), 1u, kMaxBlockFrames);
     for (;;) {
         uint32_t contiguous = 0;
-        int16_t *region = writeRegion(&contiguous);
+        int16_t *region = ring_.writeRegion(&contiguous);
         const uint32_t want = std::min(contiguous, periodFrames);
         if (want == 0) return;
         if (!resampler_) {
             const uint32_t got = owner_->pullLocked(region, want);
-            commit(got);
+            ring_.commit(got);
             if (got < want) return; // ended, stopped or stalled: nothing more this round
             continue;
         }
@@ -78,7 +63,7 @@ void PlaybackBuffer::fillLocked(uint32_t periodMs) {
         resampler_->output(convertScratch_.data(), want);
         const size_t n = static_cast<size_t>(want) * ringChans_;
         for (size_t i = 0; i < n; ++i) region[i] = floatToInt16(convertScratch_[i]);
-        commit(want);
+        ring_.commit(want);
     }
 }
 
@@ -89,20 +74,15 @@ void PlaybackBuffer::resetLocked() {
 
 void PlaybackBuffer::flush() {
     std::lock_guard lk(readLock_);
-    readPos_.store(writePos_.load(std::memory_order_acquire), std::memory_order_release);
+    ring_.clear();
 }
 
 void PlaybackBuffer::readForDevice(float *out, uint32_t frames) {
     std::lock_guard lk(readLock_);
-    const uint64_t r = readPos_.load(std::memory_order_relaxed);
-    const uint64_t w = writePos_.load(std::memory_order_acquire);
-    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, w - r));
-    for (uint32_t i = 0; i < n; ++i) {
-        const int16_t *frame = ring_.data() + static_cast<size_t>((r + i) % capacityFrames_) * ringChans_;
+    const uint32_t n = ring_.consume(frames, [&](const int16_t *frame, uint32_t i) {
         for (uint32_t c = 0; c < deviceChans_; ++c) out[i * deviceChans_ + c] = frame[c];
-    }
+    });
     std::fill(out + static_cast<size_t>(n) * deviceChans_, out + static_cast<size_t>(frames) * deviceChans_, 0.0f);
-    readPos_.store(r + n, std::memory_order_release);
 }
 
 } // namespace aul

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graph/attributes.h"
+#include "graph/frame_ring.h"
 #include "graph/resampler.h"
 #include "graph/spin_lock.h"
 
@@ -49,8 +50,6 @@ public:
 
 private:
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
-    int16_t *writeRegion(uint32_t *contiguousFrames);
-    void commit(uint32_t frames);
     void makeResampler();
 
     Channel *const owner_;
@@ -58,9 +57,7 @@ private:
     const uint32_t deviceRateHz_;
     const uint32_t ringChans_;   // the owner's channels, or two at most once converted
     const uint32_t deviceChans_;
-    std::vector<int16_t> ring_;
-    std::atomic<uint64_t> writePos_{0};
-    std::atomic<uint64_t> readPos_{0};
+    FrameRing ring_;
     SpinLock readLock_;
 
     // Conversion (writer side only).
