@@ -44,13 +44,7 @@ protected:
     // Returns the event's ID, written by the channel.
     int32_t addEvent(double channelID, double timePosMs, int32_t lengthMs)
     {
-        MsgParametersClass add;
-        add.wChannelClassID = channelID;
-        add.Timepos = timePosMs;
-        add.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        add.waveEventOBJ->GainFactor = 1;
-        add.waveEventOBJ->EndMS = lengthMs;
-        return send(Msg_AddEvent, add).EventID;
+        return testing_core::addWaveEvent(*project, channelID, timePosMs, lengthMs);
     }
     double channelID(int32_t index) const { return project->Chn_GetChannelObj_by_Index(index)->ClassID(); }
 

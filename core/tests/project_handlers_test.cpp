@@ -41,13 +41,7 @@ protected:
     // A wave event of `lengthMs` filed straight into the channel.
     int32_t addEvent(double channelID, double timePosMs, int32_t lengthMs)
     {
-        MsgParametersClass p;
-        p.wChannelClassID = channelID;
-        p.Timepos = timePosMs;
-        p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        p.waveEventOBJ->GainFactor = 1;
-        p.waveEventOBJ->EndMS = lengthMs;
-        return send(Msg_AddEvent, p).EventID;
+        return testing_core::addWaveEvent(*project, channelID, timePosMs, lengthMs);
     }
 
     // (time, length) of the channel's events in time order.

@@ -32,14 +32,7 @@ protected:
     // A wave event of `lengthMs` filed straight into a channel, as the project's 5001 would send it.
     static void addEvent(ProjectFile_Class &project, double channelID, double timePosMs, int32_t lengthMs)
     {
-        MsgParametersClass p;
-        p.wChannelClassID = channelID;
-        p.Timepos = timePosMs;
-        p.EventType = 0;
-        p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        p.waveEventOBJ->GainFactor = 1;
-        p.waveEventOBJ->EndMS = lengthMs;
-        project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
+        testing_core::addWaveEvent(project, channelID, timePosMs, lengthMs);
     }
 
     ProjectTestBed bed;

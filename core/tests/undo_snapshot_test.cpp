@@ -50,17 +50,8 @@ protected:
 
     int32_t addEvent(double channelID, double timePosMs, int32_t lengthMs)
     {
-        MsgParametersClass p;
-        p.wChannelClassID = channelID;
-        p.Timepos = timePosMs;
-        p.EventType = ChannelDataClass::EventType_Wave;
-        p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        p.waveEventOBJ->Title = QStringLiteral("take");
-        p.waveEventOBJ->FilePath = QStringLiteral("take.wav");
-        p.waveEventOBJ->GainFactor = 1;
-        p.waveEventOBJ->EndMS = lengthMs;
-        send(Msg_AddEvent, p);
-        return p.EventID;
+        return testing_core::addWaveEvent(*project, channelID, timePosMs, lengthMs, QStringLiteral("take"),
+                                          QStringLiteral("take.wav"));
     }
 
     // The boxes of failed restores; the player bridge may report channels the engine refuses, which is

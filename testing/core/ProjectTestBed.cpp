@@ -3,6 +3,9 @@
 
 #include "app/AppPaths_Class.h"
 #include "bus/ClassIDCounter.h"
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/CDC_Event_Wave_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 
@@ -59,6 +62,22 @@ std::shared_ptr<ProjectFile_Class> ProjectTestBed::openedProject(const QString &
 QString ProjectTestBed::path(const QString &relative) const
 {
     return root + QLatin1Char('/') + relative;
+}
+
+int32_t addWaveEvent(ProjectFile_Class &project, double channelID, double timePosMs, int32_t lengthMs,
+                     const QString &title, const QString &filePath)
+{
+    MsgParametersClass p;
+    p.wChannelClassID = channelID;
+    p.Timepos = timePosMs;
+    p.EventType = 0;
+    p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+    p.waveEventOBJ->Title = title;
+    p.waveEventOBJ->FilePath = filePath;
+    p.waveEventOBJ->GainFactor = 1;
+    p.waveEventOBJ->EndMS = lengthMs;
+    project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
+    return p.EventID;
 }
 
 } // namespace testing_core

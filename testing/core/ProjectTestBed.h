@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 
 class ProjectFile_Class;
@@ -39,5 +40,10 @@ public:
     QString newProjects;
     QString presets;
 };
+
+// Files a wave event of `lengthMs` straight into a channel, as the project's 5001 would send it;
+// returns the ID the channel gave it.
+int32_t addWaveEvent(ProjectFile_Class &project, double channelID, double timePosMs, int32_t lengthMs,
+                     const QString &title = {}, const QString &filePath = {});
 
 } // namespace testing_core
