@@ -5,11 +5,13 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libsoxr-dev portaudio19-dev libasound2-dev
   ffmpeg
-  fonts-liberation2
+  fonts-liberation2 fonts-urw-base35
+  xvfb xauth
+  libmpv-dev
 )
 
 missing=()
