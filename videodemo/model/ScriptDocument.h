@@ -57,6 +57,8 @@ public:
 
 private:
     int slotOfLink(std::int32_t id) const; // -1 for NoLinkID or an unknown ID
+    // Puts the event in secondSlot, which follows the one in firstSlot, before it.
+    void swapWithNext(int firstSlot, int secondSlot);
 
     std::vector<ScriptEventRecord> events_;
     std::int32_t nextEventID_ = FirstEventID;

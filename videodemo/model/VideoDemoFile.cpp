@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -100,14 +101,15 @@ private:
     bool ok_ = true;
 };
 
-bool saneSeconds(double value)
+// A NaN time would never come due and block every event after it; an infinite one makes the script
+// endless. Merely huge values are brought within kMaxSeconds, so a script stays loadable.
+bool takeUsedEvent(ScriptEventRecord &e)
 {
-    return std::isfinite(value) && std::fabs(value) <= kMaxSeconds;
-}
-
-bool usedEventIsSane(const ScriptEventRecord &e)
-{
-    return isKnownEventKind(e.Kind) && saneSeconds(e.Time) && saneSeconds(e.Payload.Value) && e.ID < InsertAtEnd;
+    if (!isKnownEventKind(e.Kind) || !std::isfinite(e.Time) || !std::isfinite(e.Payload.Value) || e.ID >= InsertAtEnd)
+        return false;
+    e.Time = std::clamp(e.Time, -kMaxSeconds, kMaxSeconds);
+    e.Payload.Value = std::clamp(e.Payload.Value, -kMaxSeconds, kMaxSeconds);
+    return true;
 }
 
 // Exactly one chain through all used slots: unique IDs, one first and one last event, each step's
@@ -216,7 +218,7 @@ DecodedVideoDemo decodeVideoDemo(QByteArrayView bytes)
             return fail(VideoDemoError::Truncated);
         // Free slots keep whatever a deleted event left in them and are never read.
         if (e.isUsed()) {
-            if (!usedEventIsSane(e))
+            if (!takeUsedEvent(e))
                 return fail(VideoDemoError::BadEvent);
             nextID = std::max(nextID, qint64(e.ID) + 1);
         }

@@ -29,8 +29,8 @@ enum class VideoDemoError {
     InvalidVersion, // fewer than 4 bytes, or a version other than 1
     Truncated,      // a field or a text runs past the end of the file
     BadSlotCount,   // U below -1, or more slots than the file can hold or than kMaxSlots
-    BadEvent,       // a used slot with an unknown kind, a time or value that is not a sane number,
-                    // or an ID that is one of the link codes
+    BadEvent,       // a used slot with an unknown kind, a time or value that is NaN or infinite, or
+                    // an ID that is one of the link codes
     BadLinks,       // the used slots do not form exactly one chain
     BadNextID,      // the next ID would be one of the link codes
     BadVideoPath,   // a URL, or a relative path that climbs out of the script's folder
@@ -43,7 +43,7 @@ enum class VideoDemoError {
 // Far above any real script (tens to a few hundred events), low enough that every walk stays quick.
 constexpr int kMaxSlots = 100000;
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-// Times and values beyond this (about eleven days) can only come from a damaged file.
+// Times and values of used events are brought within this (about eleven days, far beyond any video).
 constexpr double kMaxSeconds = 1.0e6;
 
 struct DecodedVideoDemo {
@@ -55,7 +55,7 @@ struct DecodedVideoDemo {
 // nullopt when a text is too long for its 16-bit byte count.
 std::optional<QByteArray> encodeVideoDemo(const VideoDemoHeaderRecord &header, const ScriptDocument &script);
 // Bytes after the last slot are ignored. The next ID is raised past every used ID when the file
-// holds a lower one, so new events never repeat an ID.
+// holds a lower one, so new events never repeat an ID; huge times and values are capped.
 DecodedVideoDemo decodeVideoDemo(QByteArrayView bytes);
 
 struct VideoDemoLoadResult {

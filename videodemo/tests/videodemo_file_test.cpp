@@ -251,7 +251,7 @@ TEST(VideoDemoFile, DamagedOrHostileFilesAreRejectedWithTheScriptUnchanged)
         {"unknown kind", patched<std::int16_t>(good, Plain::slot(1) + Plain::Kind, 7), E::BadEvent},
         {"time NaN", patched<double>(good, Plain::slot(1) + Plain::Time, nan), E::BadEvent},
         {"time infinite", patched<double>(good, Plain::slot(1) + Plain::Time, -inf), E::BadEvent},
-        {"value huge", patched<double>(good, Plain::slot(0) + Plain::Value, 1e300), E::BadEvent},
+        {"value infinite", patched<double>(good, Plain::slot(0) + Plain::Value, inf), E::BadEvent},
         {"an ID that is a link code", patched<std::int32_t>(good, Plain::slot(2) + Plain::ID, NoLinkID), E::BadEvent},
         {"duplicate IDs", patched<std::int32_t>(good, Plain::slot(2) + Plain::ID, id0 + 1), E::BadLinks},
         {"a ring with no first event", patched<std::int32_t>(patched<std::int32_t>(good, Plain::slot(0) + Plain::PrevID, id0 + 2), Plain::slot(2) + Plain::NextID, id0), E::BadLinks},
@@ -276,6 +276,12 @@ TEST(VideoDemoFile, DamagedOrHostileFilesAreRejectedWithTheScriptUnchanged)
         EXPECT_EQ(result.message, c.error == E::InvalidVersion ? QLatin1String("Invalid file version") : QLatin1String("Error loading file"));
         EXPECT_EQ(script, original);
     }
+    // Huge but finite times and values are capped, not refused.
+    const DecodedVideoDemo capped = decodeVideoDemo(patched<double>(patched<double>(good, Plain::slot(1) + Plain::Time, 1e300), Plain::slot(1) + Plain::Value, -1e300));
+    ASSERT_EQ(capped.error, VideoDemoError::None);
+    EXPECT_EQ(capped.script.at(1).Time, kMaxSeconds);
+    EXPECT_EQ(capped.script.at(1).Payload.Value, -kMaxSeconds);
+
     // Every cut of a sound file fails, wherever it falls.
     for (qsizetype n = 0; n < good.size(); ++n)
         EXPECT_NE(decodeVideoDemo(good.left(n)).error, VideoDemoError::None) << n;
