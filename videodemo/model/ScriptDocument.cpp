@@ -63,7 +63,7 @@ int ScriptDocument::Events_GetFreeSlot(bool grow)
     for (size_t i = 0; i < events_.size(); ++i)
         if (events_[i].Used == RecordFalse)
             return static_cast<int>(i);
-    if (!grow)
+    if (!grow || events_.size() + 20 > static_cast<size_t>(kMaxSlots))
         return -1;
     const int first = static_cast<int>(events_.size());
     events_.resize(events_.size() + 20);
@@ -77,6 +77,8 @@ int ScriptDocument::Events_Insert(std::int32_t position)
         return -1;
     const std::int32_t n = nextEventID_;
     const int slot = Events_GetFreeSlot(true);
+    if (slot < 0)
+        return -1;
     ScriptEventRecord fresh;
     if (position == InsertAtEnd) {
         const int last = Events_GetLast();
@@ -117,7 +119,7 @@ void ScriptDocument::Events_Delete(std::int32_t id, int slot)
 {
     if (slot < 0)
         slot = Events_FindByID(id);
-    if (slot < 0 || slot > upperBound())
+    if (slot < 0 || slot > upperBound() || !events_[static_cast<size_t>(slot)].isUsed())
         return;
     ScriptEventRecord &e = events_[static_cast<size_t>(slot)];
     e.Used = RecordFalse;

@@ -195,7 +195,7 @@ DecodedVideoDemo decodeVideoDemo(QByteArrayView bytes)
         return fail(VideoDemoError::Truncated);
     // Checked before the slots are allocated: the count may be anything.
     const qint64 count = qint64(upperBound) + 1;
-    if (count < 0 || count > kMaxSlots || count * kSlotFixedBytes > r.left())
+    if (count < 0 || count > ScriptDocument::kMaxSlots || count * kSlotFixedBytes > r.left())
         return fail(VideoDemoError::BadSlotCount);
 
     std::vector<ScriptEventRecord> events(static_cast<size_t>(count));

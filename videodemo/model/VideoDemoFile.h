@@ -28,7 +28,7 @@ enum class VideoDemoError {
     None,
     InvalidVersion, // fewer than 4 bytes, or a version other than 1
     Truncated,      // a field or a text runs past the end of the file
-    BadSlotCount,   // U below -1, or more slots than the file can hold or than kMaxSlots
+    BadSlotCount,   // U below -1, or more slots than the file can hold or than ScriptDocument::kMaxSlots
     BadEvent,       // a used slot with an unknown kind, a time or value that is NaN or infinite, or
                     // an ID that is one of the link codes
     BadLinks,       // the used slots do not form exactly one chain
@@ -40,8 +40,6 @@ enum class VideoDemoError {
     WriteFailed,
 };
 
-// Far above any real script (tens to a few hundred events), low enough that every walk stays quick.
-constexpr int kMaxSlots = 100000;
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // Times and values of used events are brought within this (about eleven days, far beyond any video).
 constexpr double kMaxSeconds = 1.0e6;
