@@ -253,8 +253,10 @@ VideoDemoLoadResult Module1_VideoDemo_Load(const QString &path, ScriptDocument &
     DecodedVideoDemo decoded = decodeVideoDemo(bytes);
     if (decoded.error != VideoDemoError::None)
         return fail(decoded.error);
+    // A missing video is the video control's to report; a device, FIFO or folder is never a video
+    // and could hang the player that opens it.
     const std::optional<QString> video = resolveVideoPath(decoded.header.VideoPath, path);
-    if (!video)
+    if (!video || (!video->isEmpty() && QFileInfo::exists(*video) && !QFileInfo(*video).isFile()))
         return fail(VideoDemoError::BadVideoPath);
 
     script = std::move(decoded.script);

@@ -33,7 +33,8 @@ enum class VideoDemoError {
                     // an ID that is one of the link codes
     BadLinks,       // the used slots do not form exactly one chain
     BadNextID,      // the next ID would be one of the link codes
-    BadVideoPath,   // a URL, or a relative path that climbs out of the script's folder
+    BadVideoPath,   // a URL, a relative path that climbs out of the script's folder, or something
+                    // there that is not a regular file (a device, a FIFO, a folder)
     TextTooLong,    // (writing) a text needs more than 65,535 bytes
     NotAFile,       // (reading) missing, not a regular file, or larger than kMaxFileBytes
     ReadFailed,
@@ -60,7 +61,8 @@ struct VideoDemoLoadResult {
     bool ok = false;
     VideoDemoError error = VideoDemoError::None;
     QString message;     // for the user's message box when !ok
-    QString videoPath;   // the local file to load; "" when the script has no video (unload the old one)
+    QString videoPath;   // the local file to load (it may be missing); "" when the script has no
+                         // video (unload the old one)
     bool relativePath = false;
 };
 

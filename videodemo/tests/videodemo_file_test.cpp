@@ -292,7 +292,8 @@ TEST(VideoDemoFile, LoadRefusesUnsafeVideoPathsAndThingsThatAreNoFiles)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ScriptDocument original = richScript();
-    for (const char *video : {"../outside.wmv", "http://host/v.wmv", "sub/../../x.wmv"}) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.wmv")));
+    for (const char *video : {"../outside.wmv", "http://host/v.wmv", "sub/../../x.wmv", "/dev/zero", "folder.wmv"}) {
         const QString path = dir.filePath(QStringLiteral("v.videodemo"));
         writeFile(path, encoded(ScriptDocument(2), QString::fromLatin1(video), 1));
         ScriptDocument script = original;
