@@ -99,6 +99,11 @@ void ActiveMovieControl::Poll()
         m_lastPosition = *position;
 }
 
+bool ActiveMovieControl::AtEnd() const
+{
+    return m_backend.isOpen() && m_lastPosition >= m_backend.duration();
+}
+
 void ActiveMovieControl::SetPosition(double Position)
 {
     m_backend.seek(Position);

@@ -12,12 +12,13 @@
 // - Fitting into a holder without area (a minimised window) leaves the picture where it is.
 #pragma once
 
+#include "video/VideoSurface.h"
+
 #include <QPointer>
 #include <QString>
 
 class QWidget;
 class VideoBackend;
-class VideoSurface;
 
 class ActiveMovieControl {
 public:
@@ -47,6 +48,8 @@ public:
     void SetPosition(double Position);
 
     bool Playing() const { return m_playing; }
+    // The last position read is the media's own end (the backend reads its length there).
+    bool AtEnd() const;
     double LastPosition() const { return m_lastPosition; }
     int NativeWidth() const { return m_nativeWidth; }
     int NativeHeight() const { return m_nativeHeight; }
