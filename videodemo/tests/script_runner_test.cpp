@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace plivet;
 
@@ -177,8 +178,24 @@ TEST(ScriptRunner, FinishesWhenTheVideosEndMeetsTheScriptsEnd)
     RunnerRig rig({}, 10);
     rig.runner.Play();
     rig.runner.Stop();
+    EXPECT_TRUE(rig.runner.IsPlaying()) << "Stop takes effect at the next step";
     EXPECT_FALSE(rig.runner.step());
     EXPECT_EQ(rig.logText(), "0 stopped");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptRunner, TimerStepsThePlayLoop)
+{
+    RunnerRig rig({{T, 0, 1, "at once"}}, 10);
+    rig.runner.Play();
+    QSignalSpy finished(&rig.runner, &PlayerClass::finished);
+    // The user stops as soon as the text shows: the next step ends playing.
+    QObject::connect(&rig.runner, &PlayerClass::showText, [&rig] { rig.runner.Stop(); });
+    EXPECT_TRUE(finished.wait(30000));
+    EXPECT_EQ(rig.logText(), "0 show at once | 0 stopped");
 }
 
 } // namespace
