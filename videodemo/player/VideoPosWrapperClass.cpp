@@ -1,3 +1,4 @@
+// The script clock: readings through pause blocks, jumps, pausing, and the plain video pass-throughs.
 #include "player/VideoPosWrapperClass.h"
 
 #include "video/ActiveMovieControl.h"
