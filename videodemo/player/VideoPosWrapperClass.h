@@ -94,5 +94,6 @@ private:
     double m_blockStart = 0;
     double m_blockDuration = 0;
     double m_blockElapsed = 0;
+    double m_blockVideoPos = 0;
     QString m_filePath;
 };
