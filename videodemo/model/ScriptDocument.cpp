@@ -63,7 +63,7 @@ int ScriptDocument::Events_GetFreeSlot(bool grow)
     for (size_t i = 0; i < events_.size(); ++i)
         if (events_[i].Used == RecordFalse)
             return static_cast<int>(i);
-    if (!grow)
+    if (!grow || events_.size() + 20 > static_cast<size_t>(kMaxSlots))
         return -1;
     const int first = static_cast<int>(events_.size());
     events_.resize(events_.size() + 20);
@@ -77,6 +77,8 @@ int ScriptDocument::Events_Insert(std::int32_t position)
         return -1;
     const std::int32_t n = nextEventID_;
     const int slot = Events_GetFreeSlot(true);
+    if (slot < 0)
+        return -1;
     ScriptEventRecord fresh;
     if (position == InsertAtEnd) {
         const int last = Events_GetLast();
@@ -117,7 +119,7 @@ void ScriptDocument::Events_Delete(std::int32_t id, int slot)
 {
     if (slot < 0)
         slot = Events_FindByID(id);
-    if (slot < 0 || slot > upperBound())
+    if (slot < 0 || slot > upperBound() || !events_[static_cast<size_t>(slot)].isUsed())
         return;
     ScriptEventRecord &e = events_[static_cast<size_t>(slot)];
     e.Used = RecordFalse;
@@ -207,26 +209,29 @@ void ScriptDocument::Events_FixTime(std::int32_t id)
     }
 }
 
+void ScriptDocument::swapWithNext(int firstSlot, int secondSlot)
+{
+    ScriptEventRecord &a = events_[static_cast<size_t>(firstSlot)];
+    ScriptEventRecord &b = events_[static_cast<size_t>(secondSlot)];
+    const int before = slotOfLink(a.PrevID);
+    const int after = slotOfLink(b.NextID);
+    a.NextID = b.NextID;
+    b.NextID = a.ID;
+    b.PrevID = a.PrevID;
+    a.PrevID = b.ID;
+    if (before >= 0)
+        events_[static_cast<size_t>(before)].NextID = b.ID;
+    if (after >= 0)
+        events_[static_cast<size_t>(after)].PrevID = a.ID;
+}
+
 bool ScriptDocument::Events_MoveUp(std::int32_t id, bool fixTime)
 {
-    const int es = Events_FindByID(id);
-    if (es < 0 || events_[static_cast<size_t>(es)].PrevID == NoLinkID)
+    const int slot = Events_FindByID(id);
+    const int prev = slot < 0 ? -1 : slotOfLink(events_[static_cast<size_t>(slot)].PrevID);
+    if (prev < 0)
         return false;
-    const int qs = Events_FindByID(events_[static_cast<size_t>(es)].PrevID);
-    if (qs < 0)
-        return false;
-    ScriptEventRecord &e = events_[static_cast<size_t>(es)];
-    ScriptEventRecord &q = events_[static_cast<size_t>(qs)];
-    const int before = slotOfLink(q.PrevID);
-    const int after = slotOfLink(e.NextID);
-    q.NextID = e.NextID;
-    e.NextID = q.ID;
-    e.PrevID = q.PrevID;
-    q.PrevID = e.ID;
-    if (before >= 0)
-        events_[static_cast<size_t>(before)].NextID = e.ID;
-    if (after >= 0)
-        events_[static_cast<size_t>(after)].PrevID = q.ID;
+    swapWithNext(prev, slot);
     if (fixTime)
         Events_FixTime(id);
     return true;
@@ -234,24 +239,11 @@ bool ScriptDocument::Events_MoveUp(std::int32_t id, bool fixTime)
 
 bool ScriptDocument::Events_MoveDown(std::int32_t id, bool fixTime)
 {
-    const int es = Events_FindByID(id);
-    if (es < 0 || events_[static_cast<size_t>(es)].NextID == NoLinkID)
+    const int slot = Events_FindByID(id);
+    const int next = slot < 0 ? -1 : slotOfLink(events_[static_cast<size_t>(slot)].NextID);
+    if (next < 0)
         return false;
-    const int rs = Events_FindByID(events_[static_cast<size_t>(es)].NextID);
-    if (rs < 0)
-        return false;
-    ScriptEventRecord &e = events_[static_cast<size_t>(es)];
-    ScriptEventRecord &r = events_[static_cast<size_t>(rs)];
-    const int before = slotOfLink(e.PrevID);
-    const int after = slotOfLink(r.NextID);
-    e.NextID = r.NextID;
-    r.NextID = e.ID;
-    r.PrevID = e.PrevID;
-    e.PrevID = r.ID;
-    if (before >= 0)
-        events_[static_cast<size_t>(before)].NextID = r.ID;
-    if (after >= 0)
-        events_[static_cast<size_t>(after)].PrevID = e.ID;
+    swapWithNext(slot, next);
     if (fixTime)
         Events_FixTime(id);
     return true;

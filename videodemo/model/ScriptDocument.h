@@ -16,6 +16,10 @@ namespace plivet {
 
 class ScriptDocument {
 public:
+    // Far above any real script (tens to a few hundred events), low enough that every walk stays
+    // quick; the script file holds no more either.
+    static constexpr int kMaxSlots = 100000;
+
     // Slots 0..upperBound, all free; IDs start again at FirstEventID. upperBound -1 gives no slots.
     explicit ScriptDocument(int upperBound = 30);
 
@@ -33,13 +37,15 @@ public:
     int Events_FindByID(std::int32_t id) const;
     int Events_GetFirst() const;
     int Events_GetLast() const;
-    // A free slot; when none is free and grow is set the array grows by 20 slots, else -1.
+    // A free slot; when none is free and grow is set the array grows by 20 slots (up to kMaxSlots),
+    // else -1.
     int Events_GetFreeSlot(bool grow);
     // Links a new event after the event `position` (or InsertAtEnd / InsertAtStart; an unknown ID
     // inserts at the start). The new slot starts from a fresh record, never from a deleted event's
-    // values. -1 (and nothing changes) once the IDs are used up.
+    // values. -1 (and nothing changes) once the IDs or the slots are used up.
     int Events_Insert(std::int32_t position);
     // Unlinks the event; its record keeps its values, links included. slot -1: look it up by id.
+    // A free slot is left alone.
     void Events_Delete(std::int32_t id, int slot = -1);
     // The nearest timed events before and after the slot, or -1 each.
     void Events_GetTimedNeighbours(int slot, int &prevSlot, int &nextSlot) const;
@@ -57,6 +63,8 @@ public:
 
 private:
     int slotOfLink(std::int32_t id) const; // -1 for NoLinkID or an unknown ID
+    // Puts the event in secondSlot, which follows the one in firstSlot, before it.
+    void swapWithNext(int firstSlot, int secondSlot);
 
     std::vector<ScriptEventRecord> events_;
     std::int32_t nextEventID_ = FirstEventID;

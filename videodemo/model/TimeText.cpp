@@ -72,9 +72,8 @@ double Module1_Time_Parse(const QString &text)
     QString t = text;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const QStringList parts = t.split(QLatin1Char(':'));
-    if (parts.size() == 2)
-        return 60.0 * leadingNumber(parts[0]) + leadingNumber(parts[1]);
-    return leadingNumber(t);
+    const double seconds = parts.size() == 2 ? 60.0 * leadingNumber(parts[0]) + leadingNumber(parts[1]) : leadingNumber(t);
+    return std::isfinite(seconds) ? seconds : 0.0;
 }
 
 } // namespace plivet

@@ -161,15 +161,35 @@ TEST(ScriptDocument, ReusedSlotStartsFromDefaultsWhileADeletedRecordKeepsItsValu
     EXPECT_EQ(doc.at(b), expected);
 }
 
-TEST(ScriptDocument, RefusesToHandOutTheCodesAsIDs)
+TEST(ScriptDocument, InsertRefusesOnceTheIDsOrTheSlotsRunOut)
 {
     ScriptDocument doc;
     std::vector<ScriptEventRecord> oneSlot(1);
     doc.replace(oneSlot, InsertAtEnd - 1);
     EXPECT_EQ(doc.at(doc.Events_Insert(InsertAtEnd)).ID, InsertAtEnd - 1);
-    const ScriptDocument before = doc;
+    ScriptDocument before = doc;
     EXPECT_EQ(doc.Events_Insert(InsertAtEnd), -1);
     EXPECT_EQ(doc, before);
+
+    std::vector<ScriptEventRecord> full(ScriptDocument::kMaxSlots - 10);
+    for (auto &e : full)
+        e.Used = RecordTrue;
+    doc.replace(full, FirstEventID);
+    before = doc;
+    EXPECT_EQ(doc.Events_Insert(InsertAtEnd), -1);
+    EXPECT_EQ(doc, before);
+}
+
+TEST(ScriptDocument, DeletingAFreeSlotChangesNothing)
+{
+    ScriptDocument doc = scriptWithTimes({1, 2, 3});
+    doc.Events_Delete(id0 + 1);
+    doc.Events_Delete(id0 + 2);
+    // Slot 1 still names the first event and the deleted third one.
+    const ScriptDocument before = doc;
+    doc.Events_Delete(id0 + 1, 1);
+    EXPECT_EQ(doc, before);
+    checkedChain(doc);
 }
 
 TEST(ScriptDocument, MoveAtTheEndsChangesNothing)

@@ -50,7 +50,7 @@ TEST(TimeText, ParsesColonTextsAndLeadingNumbers)
         {"1:30", 90},     {"1:30,5", 90.5}, {"90", 90},       {"1,5", 1.5},    {":30", 30},
         {"", 0},          {"abc", 0},       {"1:2:3", 1},     {" 1 2 ", 12},   {"-3", -3},
         {"2e1x", 20},     {"2ex", 2},       {"1:abc", 60},    {"12abc", 12},   {"\t1\n:5", 65},
-        {".5", 0.5},      {"1e999", 0},
+        {".5", 0.5},      {"1e999", 0},     {"1e307:0", 0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Module1_Time_Parse(QString::fromLatin1(c.text)), c.seconds) << c.text;
