@@ -1,9 +1,11 @@
 #include "CoolToolBar.h"
 
 #include "CDPI_Class.h"
+#include "CTB_PropPage.h"
 #include "ShapePainter.h"
 #include "UTIL_MouseCursorPos_Class.h"
 
+#include "app/Module1.h"
 #include "vb/ColorRef.h"
 #include "vb/Rounding.h"
 
@@ -816,6 +818,24 @@ void CoolToolBar::mouseReleaseEvent(QMouseEvent *event)
     // The handler may have pumped events (the leave check may have run) or closed the window.
     if (alive && hoverIndex_ != -1)
         FocusKeyboardButton(hoverIndex_);
+}
+
+void CoolToolBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click is also a second press, as the toolkit reports it.
+    mousePressEvent(event);
+    if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == (Qt::ControlModifier | Qt::ShiftModifier) &&
+        Module1_DebugFileExists())
+        showPropertyPage();
+}
+
+CTB_PropPage *CoolToolBar::showPropertyPage()
+{
+    auto *page = new CTB_PropPage(this, window());
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->show();
+    page->SelectionChanged();
+    return page;
 }
 
 void CoolToolBar::BuildKeyboardButtons()
