@@ -6,6 +6,7 @@
 
 #include "seams/UiSeams.h"
 #include "vb/ColorRef.h"
+#include "vb/Rounding.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -155,8 +156,9 @@ void imgButton::mouseMoveEvent(QMouseEvent *event)
     emit MouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
     const int cx = UTIL_MouseCursorPos_Class::instance().GetX();
     const int cy = UTIL_MouseCursorPos_Class::instance().GetY();
-    const int left = static_cast<int>(std::lround(cx - p.x()));
-    const int top = static_cast<int>(std::lround(cy - p.y()));
+    // Whole pixels as VB rounds a Single into a Long: halves to even.
+    const int left = static_cast<int>(vb::RoundHalfEven(cx - p.x()));
+    const int top = static_cast<int>(vb::RoundHalfEven(cy - p.y()));
     hoverRect_.setCoords(left, top, width() + left, height() + top);
     mousePosTimer_.start();
     if (highlighText_)

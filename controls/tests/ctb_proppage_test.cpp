@@ -6,6 +6,8 @@
 #include "ControlTestSupport.h"
 
 #include "FakeInputBoxes.h"
+#include "TempFiles.h"
+#include "util/PortPaths.h"
 #include "seams/UiSeams.h"
 
 #include <QCheckBox>
@@ -142,6 +144,23 @@ TEST_F(PropPageFixture, AddXShiftsTheRunFromTheCurrentSlot)
     EXPECT_EQ(slot(1).x, 26 + 14);
     page->addXButton()->click(); // cancelled: nothing
     EXPECT_EQ(slot(1).x, 26 + 14);
+}
+
+TEST_F(PropPageFixture, DeveloperDoubleClickOpensThePageOnlyWithTheDebugSwitch)
+{
+    testing_core::TempDir folder;
+    corvanta::setProgramFolder(folder.file(QString()).chopped(1));
+    bar->resize(200, 25);
+    bar->show();
+    auto pages = [&] { return bar->findChildren<CTB_PropPage *>().size(); };
+    QTest::mouseDClick(bar.get(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(190, 10));
+    EXPECT_EQ(pages(), 0) << "no debug.txt: an ordinary double click";
+    testing_core::touch(folder.file(QStringLiteral("debug.txt")));
+    QTest::mouseDClick(bar.get(), Qt::LeftButton, Qt::NoModifier, QPoint(190, 10));
+    EXPECT_EQ(pages(), 0);
+    QTest::mouseDClick(bar.get(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(190, 10));
+    EXPECT_EQ(pages(), 1);
+    corvanta::setProgramFolder(QString());
 }
 
 TEST_F(PropPageFixture, OpensFromTheToolbarAndIsDrawnAtBothDpis)
