@@ -2,6 +2,7 @@
 // gradient, dividers and shadows, hover, press and release, keyboard access and the enabled switch.
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
+#include "ControlPictures.h"
 
 #include "ControlTestSupport.h"
 
@@ -461,6 +462,33 @@ TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
         pointer.moveTo(editor.get(), QPoint(x + 4, y + 4));
         saveShot(editor.get(), QStringLiteral("toolbar-editor-hover-%1").arg(scale));
         EXPECT_FALSE(renderOf(main.get()).isNull());
+
+        // Captions shown under their pictures, a selection mark, a round hover frame.
+        PropertyBag captions;
+        captions.writeAlways(QStringLiteral("ButtonsDataA0"), 4);
+        captions.writeAlways(QStringLiteral("ButtonsDataB0"), 2);
+        captions.writeAlways(QStringLiteral("ButtonsDataC0"), 60);
+        captions.writeAlways(QStringLiteral("ButtonsDataD0"), 40);
+        captions.writeAlways(QStringLiteral("ButtonsDataE0"), QStringLiteral("Record"));
+        captions.writeAlways(QStringLiteral("ButtonsDataF0"), true);
+        captions.writeAlways(QStringLiteral("ButtonsDataG0"), 1);
+        captions.writeAlways(QStringLiteral("ButtonsDataA1"), 70);
+        captions.writeAlways(QStringLiteral("ButtonsDataB1"), 2);
+        captions.writeAlways(QStringLiteral("ButtonsDataC1"), 60);
+        captions.writeAlways(QStringLiteral("ButtonsDataD1"), 40);
+        captions.writeAlways(QStringLiteral("ButtonsDataE1"), QStringLiteral("Play"));
+        captions.writeAlways(QStringLiteral("ButtonsDataF1"), true);
+        captions.writeAlways(QStringLiteral("ButtonsDataG1"), 1);
+        captions.writePicture(QStringLiteral("zImg1"), controlPicture(QStringLiteral("toolbar/play.svg")));
+        captions.writeBool(QStringLiteral("HighlightedStyle"), true, false);
+        captions.writeColor(QStringLiteral("ButtonsBorder"), 0xA0A0A0, 0);
+        auto labelled = std::make_unique<CoolToolBar>();
+        labelled->resize(CDPI_Class::instance().ScaleX(140), CDPI_Class::instance().ScaleY(46));
+        labelled->ReadProperties(captions);
+        labelled->ApplyDPISettings();
+        labelled->show();
+        labelled->ShowSelectedShape(0, 0x0000C0, 0x8080FF);
+        saveShot(labelled.get(), QStringLiteral("toolbar-captions-selected-%1").arg(scale));
     }
 }
 

@@ -3,7 +3,7 @@
 // point-to-pixel rules.
 #include "UTIL_VirtualDC.h"
 
-#include "WidgetTestApp.h"
+#include "ControlTestSupport.h"
 
 #include "vb/ColorRef.h"
 
@@ -295,6 +295,34 @@ TEST_F(VirtualDcFixture, TextUsesTheContextsColoursAndBackgroundMode)
     surface.FillArea(0, 0, 60, 20, kWhite);
     surface.PrintText(QStringLiteral("Wm"), 0, 0, 60, 20, dt::CalcRect);
     EXPECT_EQ(painted(surface, kWhite).size(), size_t(60 * 20)) << "measuring draws nothing";
+}
+
+TEST_F(VirtualDcFixture, Screenshots)
+{
+    for (int dpi : {96, 120}) {
+        parent.logPixelsY = dpi;
+        parent.textColor = 0x202020;
+        parent.backMode = DeviceContext::kTransparent;
+        UTIL_VirtualDC surface;
+        surface.Create(&parent, dpi * 2, dpi);
+        surface.FillArea(0, 0, dpi * 2, dpi, 0x8000000F);
+        surface.DrawRect(2, 2, dpi * 2 - 2, dpi - 2, 0x808080);
+        surface.DRAWLine(4, dpi / 2, dpi * 2 - 4, dpi / 2, 0x0000C0);
+        StdFont font;
+        font.Name = QStringLiteral("Arial");
+        font.Size = 9;
+        surface.setFont(font);
+        surface.PrintText(QStringLiteral("Take 1 - Arial 9"), 6, 6, dpi * 2 - 6, dpi / 2, dt::Left | dt::EndEllipsis);
+        font.Name = QStringLiteral("Times New Roman");
+        font.Size = 12;
+        font.Bold = true;
+        font.Weight = 700;
+        surface.setFont(font);
+        surface.PrintText(QStringLiteral("Centred 12 pt"), 4, dpi / 2 + 2, dpi * 2 - 4, dpi - 4,
+                          dt::Center | dt::VCenter | dt::SingleLine);
+        saveShot(surface.image(), QStringLiteral("surface-%1").arg(dpi));
+        EXPECT_EQ(surface.FontHeight(), dpi == 96 ? 16 : 20);
+    }
 }
 
 } // namespace
