@@ -171,6 +171,8 @@ private:
         int16_t Special = 0;
     };
     using Key = std::pair<Element, int>;
+    static constexpr int kKeyboardButtonWidth = 75;
+    static constexpr int kKeyboardButtonHeight = 23;
 
     static bool validSlot(int32_t index) { return index >= 0 && index < kSlots; }
     ElementState &el(Element kind, int index = 0);

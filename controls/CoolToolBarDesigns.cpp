@@ -22,7 +22,8 @@ void storeSlots(PropertyBag &bag, const std::initializer_list<SlotDesign> &desig
         bag.writeAlways(QStringLiteral("ButtonsDataE") + n, QString::fromLatin1(d.caption));
         bag.writeAlways(QStringLiteral("ButtonsDataF") + n, true);
         bag.writeAlways(QStringLiteral("ButtonsDataG") + n, 0);
-        bag.writePicture(QStringLiteral("zImg") + n, controlPicture(QStringLiteral("toolbar/") + QLatin1String(d.picture)));
+        bag.writePicture(QStringLiteral("zImg") + n,
+                         controlPicture(QStringLiteral("toolbar/") + QLatin1String(d.picture)));
         ++index;
     }
 }

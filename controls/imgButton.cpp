@@ -8,6 +8,7 @@
 #include "vb/ColorRef.h"
 #include "vb/Rounding.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -200,13 +201,16 @@ bool imgButton::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        focusFrameVisible_ = true;
-        update();
+    case QEvent::FocusOut: {
+        // Another window or a popup taking the focus moves nothing within this window: the frame stays.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusIn || !elsewhere) {
+            focusFrameVisible_ = event->type() == QEvent::FocusIn;
+            update();
+        }
         break;
-    case QEvent::FocusOut:
-        focusFrameVisible_ = false;
-        update();
-        break;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
