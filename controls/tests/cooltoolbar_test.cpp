@@ -43,13 +43,8 @@ struct ToolbarFixture : ::testing::Test {
         PropertyBag bag;
         int i = 0;
         for (const QRect &r : rects) {
-            const QString n = QString::number(i++);
-            bag.writeAlways(QStringLiteral("ButtonsDataA") + n, r.x());
-            bag.writeAlways(QStringLiteral("ButtonsDataB") + n, r.y());
-            bag.writeAlways(QStringLiteral("ButtonsDataC") + n, r.width());
-            bag.writeAlways(QStringLiteral("ButtonsDataD") + n, r.height());
-            bag.writeAlways(QStringLiteral("ButtonsDataE") + n, QStringLiteral("Slot ") + n);
-            bag.writeAlways(QStringLiteral("ButtonsDataF") + n, true);
+            writeToolbarSlot(bag, i, r.x(), r.y(), r.width(), r.height(), QStringLiteral("Slot %1").arg(i), true);
+            ++i;
         }
         return bag;
     }
@@ -145,7 +140,11 @@ TEST_F(ToolbarFixture, PropertyStoreRoundTrip)
     for (const QString &key : written.keys())
         slotKeys += key.startsWith(QStringLiteral("ButtonsData"));
     EXPECT_EQ(slotKeys, 119);
-    EXPECT_EQ(written.value(QStringLiteral("ButtonsDataE14")).toString(), QStringLiteral("0"));
+    PropertyBag sparse;
+    make(slotsBag({QRect(2, 1, 22, 22)}))->WriteProperties(sparse);
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataE3")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataF3")).toBool(), false);
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataC3")).toInt(), 0);
 
     auto fresh = std::make_unique<CoolToolBar>();
     fresh->InitProperties();
@@ -465,20 +464,8 @@ TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
 
         // Captions shown under their pictures, a selection mark, a round hover frame.
         PropertyBag captions;
-        captions.writeAlways(QStringLiteral("ButtonsDataA0"), 4);
-        captions.writeAlways(QStringLiteral("ButtonsDataB0"), 2);
-        captions.writeAlways(QStringLiteral("ButtonsDataC0"), 60);
-        captions.writeAlways(QStringLiteral("ButtonsDataD0"), 40);
-        captions.writeAlways(QStringLiteral("ButtonsDataE0"), QStringLiteral("Record"));
-        captions.writeAlways(QStringLiteral("ButtonsDataF0"), true);
-        captions.writeAlways(QStringLiteral("ButtonsDataG0"), 1);
-        captions.writeAlways(QStringLiteral("ButtonsDataA1"), 70);
-        captions.writeAlways(QStringLiteral("ButtonsDataB1"), 2);
-        captions.writeAlways(QStringLiteral("ButtonsDataC1"), 60);
-        captions.writeAlways(QStringLiteral("ButtonsDataD1"), 40);
-        captions.writeAlways(QStringLiteral("ButtonsDataE1"), QStringLiteral("Play"));
-        captions.writeAlways(QStringLiteral("ButtonsDataF1"), true);
-        captions.writeAlways(QStringLiteral("ButtonsDataG1"), 1);
+        writeToolbarSlot(captions, 0, 4, 2, 60, 40, QStringLiteral("Record"), true, 1);
+        writeToolbarSlot(captions, 1, 70, 2, 60, 40, QStringLiteral("Play"), true, 1);
         captions.writePicture(QStringLiteral("zImg1"), controlPicture(QStringLiteral("toolbar/play.svg")));
         captions.writeBool(QStringLiteral("HighlightedStyle"), true, false);
         captions.writeColor(QStringLiteral("ButtonsBorder"), 0xA0A0A0, 0);
