@@ -63,6 +63,14 @@ TEST_F(ToolbarFixture, CentresPicturesAndScalesAt120Dpi)
         bar.ApplyDPISettings();              // 96 dpi: nothing changes
         EXPECT_DOUBLE_EQ(bar.element(E::Image1, 1).left, 5);
         EXPECT_EQ(bar.element(E::Shape1, 1).width, 22);
+        // Drawn at the whole pixel below a half: columns 5..20, rows 4..18.
+        bar.resize(40, 25);
+        const QImage image = renderOf(&bar);
+        EXPECT_EQ(image.pixel(5, 4), qRgb(20, 90, 200));
+        EXPECT_EQ(image.pixel(20, 18), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(4, 4), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(5, 19), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(21, 4), qRgb(20, 90, 200));
     }
     ScopedDpi dpi(120);
     CoolToolBar bar;
@@ -78,6 +86,12 @@ TEST_F(ToolbarFixture, CentresPicturesAndScalesAt120Dpi)
     EXPECT_EQ(QSize(picture.width, picture.height), QSize(20, 19));
     EXPECT_DOUBLE_EQ(picture.left, 37);
     EXPECT_DOUBLE_EQ(picture.top, 5.5);
+    bar.resize(80, 35);
+    const QImage image = renderOf(&bar);
+    EXPECT_EQ(image.pixel(37, 5), qRgb(20, 90, 200));  // the stretched picture: 20 x 19 from (37, 5)
+    EXPECT_EQ(image.pixel(56, 23), qRgb(20, 90, 200));
+    EXPECT_NE(image.pixel(57, 14), qRgb(20, 90, 200));
+    EXPECT_NE(image.pixel(46, 24), qRgb(20, 90, 200));
     bar.ApplyDPISettings(); // scales the stored values again
     bar.GetButtonData(1, x, y, w, h, caption, special);
     EXPECT_EQ(QRect(x, y, w, h), QRect(41, 1, 35, 35));

@@ -120,9 +120,11 @@ TEST_F(ImgButtonFixture, SwitchModeTogglesBeforeTheClickHandlerRuns)
         PropertyBag bag;
         bag.writeLong(QStringLiteral("Mode"), 1, 0);
         bag.writePicture(QStringLiteral("onNormalImg"), kNormal);
+        bag.writeString(QStringLiteral("Caption"), QString(), QStringLiteral("ButtonCaption"));
         return bag;
     }());
     EXPECT_EQ(bare->shownPicture(), -1);
+    EXPECT_EQ(renderOf(bare.get()).pixel(12, 11), qRgb(240, 240, 240)) << "the surface's button face shows";
     QTest::mouseClick(bare.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_TRUE(bare->Value());
     EXPECT_EQ(bare->shownPicture(), int(imgButton::onMouseOver));
