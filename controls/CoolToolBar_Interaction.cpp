@@ -91,7 +91,8 @@ void CoolToolBar::TrackMouseOver(int x, int y)
 
     const int sx = UTIL_MouseCursorPos_Class::instance().GetX();
     const int sy = UTIL_MouseCursorPos_Class::instance().GetY();
-    hoverRect_.setCoords(sx - x + slot.X, sy - y + slot.Y, sx - x + slot.X + slot.Width, sy - y + slot.Y + slot.Height);
+    const int left = sx - x + slot.X, top = sy - y + slot.Y;
+    hoverRect_.setCoords(left, top, left + slot.Width, top + slot.Height);
     buttonAreaTimer_.start();
     if (use2ImgsPerButton_) {
         ElementState &picture = el(Element::Image1, found);
