@@ -1,7 +1,7 @@
 // Open and save dialogs: filters, extensions, the overwrite question on the final name, names and
 // folders this system cannot save to, the existence check of the open dialog, the record layer's
 // flags and parsing, centring, and Qt's real dialog driven offscreen.
-#include "ControlsTestApp.h"
+#include "WidgetTestApp.h"
 #include "FakeCommonDialogPlatform.h"
 
 #include "dialogs/QtCommonDialogPlatform.h"
@@ -28,7 +28,7 @@ class FileDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        controlsTestApp();
+        widgetTestApp();
         setCommonDialogPlatform(platform);
         QDir::setCurrent(QDir::tempPath());
     }
