@@ -64,7 +64,7 @@ void PictureSlider::setBackColor(uint32_t color)
 
 void PictureSlider::fillBackground(QPainter &painter)
 {
-    painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(vb::ResolveColorRef(backColor_))));
+    painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
 }
 
 void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)

@@ -1,5 +1,6 @@
-// One QApplication for a widget test executable, made at the first call. Qt's own high-DPI scaling
-// stays off: the controls scale themselves through CDPI_Class, as on the desktop.
+// One QApplication for a widget test executable, made at the first call and never destroyed: QTest's
+// pointing device outlives a static application and would crash its destructor at exit. Qt's own
+// high-DPI scaling stays off: the controls scale themselves through CDPI_Class, as on the desktop.
 #pragma once
 
 #include <QApplication>
@@ -11,6 +12,6 @@ inline QApplication &widgetTestApp()
     static char *argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
