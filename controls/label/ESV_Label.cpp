@@ -144,22 +144,19 @@ void ESV_Label::paintEvent(QPaintEvent *)
 
 void ESV_Label::mousePressEvent(QMouseEvent *event)
 {
-    clickArmed_ = true;
-    emit MouseDown(vbmouse::buttonOf(event), vbmouse::shift(event->modifiers()), static_cast<float>(event->position().x()),
-                   static_cast<float>(event->position().y()));
+    click_.press(true);
+    vbmouse::raise(this, event);
 }
 
 void ESV_Label::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(vbmouse::buttonOf(event), vbmouse::shift(event->modifiers()), static_cast<float>(event->position().x()),
-                   static_cast<float>(event->position().y()));
+    vbmouse::raise(this, event);
 }
 
 void ESV_Label::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit MouseUp(vbmouse::buttonOf(event), vbmouse::shift(event->modifiers()), static_cast<float>(event->position().x()),
-                 static_cast<float>(event->position().y()));
-    if (std::exchange(clickArmed_, false) && rect().contains(event->position().toPoint()))
+    vbmouse::raise(this, event);
+    if (click_.release(event, rect()))
         emit Click();
 }
 
@@ -182,7 +179,7 @@ void ESV_Label::WriteProperties(PropertyBag &bag) const
 {
     bag.writeColor(QStringLiteral("BackColor"), backColor_, 0x8000000F);
     bag.writeColor(QStringLiteral("ForeColor"), foreColor_, 0x80000012);
-    bag.writeBool(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.writeBool(QStringLiteral("Enabled"), Enabled(), true);
     bag.writeFont(QStringLiteral("Font"), font_, containerFont_);
     bag.writeLong(QStringLiteral("BackStyle"), backStyle_, 1);
     bag.writeLong(QStringLiteral("BorderStyle"), borderStyle_, 0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "StdFont.h"
+#include "VbMouse.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ public:
     void setBackColor(uint32_t color);
     uint32_t ForeColor() const { return foreColor_; }
     void setForeColor(uint32_t color);
-    bool Enabled() const { return isEnabled(); }
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabledProperty(bool enabled);
     StdFont Font() const { return font_; }
     void setFont(const StdFont &font);
@@ -76,5 +77,5 @@ private:
     int16_t alignment_ = 0;
     uint32_t StoredBorderColor = 0x80000008;
     bool IsSelected = false;
-    bool clickArmed_ = false;
+    vbmouse::ClickTracker click_;
 };

@@ -190,35 +190,21 @@ void VUMeter_UserCtrl::paintEvent(QPaintEvent *event)
     painter.drawImage(event->rect(), Buffer.image(), event->rect());
 }
 
-void VUMeter_UserCtrl::mouse(QMouseEvent *event)
-{
-    const int16_t button = vbmouse::buttonOf(event);
-    const int16_t shift = vbmouse::shift(event->modifiers());
-    const float x = static_cast<float>(event->position().x());
-    const float y = static_cast<float>(event->position().y());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: emit MouseDown(button, shift, x, y); break;
-    case QEvent::MouseMove: emit MouseMove(button, shift, x, y); break;
-    default: emit MouseUp(button, shift, x, y); break;
-    }
-}
-
 void VUMeter_UserCtrl::mousePressEvent(QMouseEvent *event)
 {
-    clickArmed_ = true;
-    mouse(event);
+    click_.press(true);
+    vbmouse::raise(this, event);
 }
 
 void VUMeter_UserCtrl::mouseMoveEvent(QMouseEvent *event)
 {
-    mouse(event);
+    vbmouse::raise(this, event);
 }
 
 void VUMeter_UserCtrl::mouseReleaseEvent(QMouseEvent *event)
 {
-    mouse(event);
-    if (std::exchange(clickArmed_, false) && rect().contains(event->position().toPoint()))
+    vbmouse::raise(this, event);
+    if (click_.release(event, rect()))
         emit Click();
 }
 
@@ -226,7 +212,7 @@ void VUMeter_UserCtrl::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click: the window's double-click event, then its press.
     emit DblClick();
-    mouse(event);
+    vbmouse::raise(this, event);
 }
 
 void VUMeter_UserCtrl::keyPressEvent(QKeyEvent *event)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "UTIL_VirtualDC.h"
+#include "VbMouse.h"
 
 #include <QWidget>
 
@@ -82,7 +83,6 @@ private:
     void changed(const QString &key);
     int32_t lastLit() const;
     QRect columnsOf(int32_t fromBar, int32_t toBar) const;
-    void mouse(QMouseEvent *event);
 
     UTIL_VirtualDC Buffer;
     bool showEmptyBars_ = false;
@@ -104,5 +104,5 @@ private:
 
     bool surfaceCurrent_ = false; // the surface shows the properties as they are, at drawnLastLit_
     int32_t drawnLastLit_ = -1;
-    bool clickArmed_ = false;
+    vbmouse::ClickTracker click_;
 };

@@ -49,7 +49,7 @@ void PictureSlider::setUseIntValue(bool value)
     report(QStringLiteral("UseIntValue"));
 }
 
-void PictureSlider::setEnabled(bool value)
+void PictureSlider::setEnabledProperty(bool value)
 {
     enabled_ = value;
     report(QStringLiteral("Enabled"));
@@ -81,12 +81,8 @@ void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)
 
 void PictureSlider::trackClick(const QMouseEvent *event, bool pressStartsClick)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        clickArmed_ = pressStartsClick;
-        return;
-    }
-    const bool click = clickArmed_ && rect().contains(event->position().toPoint());
-    clickArmed_ = false;
-    if (click)
+    if (event->type() == QEvent::MouseButtonPress)
+        click_.press(pressStartsClick);
+    else if (click_.release(event, rect()))
         emit Click();
 }

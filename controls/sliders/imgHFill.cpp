@@ -1,7 +1,6 @@
 #include "sliders/imgHFill.h"
 
 #include "PropertyBag.h"
-#include "VbMouse.h"
 
 #include "vb/Rounding.h"
 
@@ -57,15 +56,7 @@ void imgHFill::mouse(QMouseEvent *event, bool setsValue)
 {
     if (setsValue)
         ValueFromX(event->position().x());
-    const int16_t button = vbmouse::buttonOf(event);
-    const int16_t shift = vbmouse::shift(event->modifiers());
-    const float x = static_cast<float>(event->position().x());
-    const float y = static_cast<float>(event->position().y());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: emit MouseDown(button, shift, x, y); break;
-    case QEvent::MouseMove: emit MouseMove(button, shift, x, y); break;
-    default: emit MouseUp(button, shift, x, y); break;
-    }
+    raiseMouseEvent(event);
 }
 
 void imgHFill::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,6 @@
 #include "sliders/imgHScroll.h"
 
 #include "PropertyBag.h"
-#include "VbMouse.h"
 
 #include "vb/Rounding.h"
 

@@ -2,7 +2,6 @@
 
 #include "PropertyBag.h"
 #include "ShapePainter.h"
-#include "VbMouse.h"
 
 #include "vb/Rounding.h"
 
@@ -150,17 +149,9 @@ bool imgVScroll::onVisibleTile(const QPointF &point) const
 
 void imgVScroll::mouse(QMouseEvent *event)
 {
-    const int16_t button = vbmouse::buttonOf(event);
-    const int16_t shift = vbmouse::shift(event->modifiers());
-    const float x = static_cast<float>(event->position().x());
-    const float y = static_cast<float>(event->position().y());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: emit MouseDown(button, shift, x, y); break;
-    case QEvent::MouseMove: emit MouseMove(button, shift, x, y); break;
-    default: emit MouseUp(button, shift, x, y); break;
-    }
-    if (button != 0)
-        ValueFromY(static_cast<int32_t>(vb::RoundHalfEven(y)));
+    raiseMouseEvent(event);
+    if (vbmouse::buttonOf(event) != 0)
+        ValueFromY(static_cast<int32_t>(vb::RoundHalfEven(event->position().y())));
 }
 
 void imgVScroll::mousePressEvent(QMouseEvent *event)
