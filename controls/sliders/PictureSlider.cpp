@@ -19,7 +19,7 @@ double PictureSlider::RoundValue(double v) const
 
 void PictureSlider::setValue(float newValue)
 {
-    value_ = newValue;
+    value_ = std::isnan(newValue) ? minValue_ : newValue; // a failed computation upstream reads as the minimum
     if (value_ < minValue_)
         value_ = minValue_;
     if (value_ > maxValue_)

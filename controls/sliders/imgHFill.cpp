@@ -2,8 +2,6 @@
 
 #include "PropertyBag.h"
 
-#include "vb/Rounding.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -37,7 +35,7 @@ void imgHFill::setUseFillBorder(bool use)
 
 void imgHFill::UpdateView()
 {
-    const int edge = minX_ + static_cast<int>(vb::RoundHalfEven((maxX_ - minX_) * valueRatio()));
+    const int edge = trackPosition(double(maxX_) - minX_);
     hFillBorderImg.left = edge;
     hFillImg.width = std::max(edge, 0);
     update();

@@ -2,8 +2,6 @@
 
 #include "PropertyBag.h"
 
-#include "vb/Rounding.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,7 +20,7 @@ void imgHScroll::setButtonIMG(const QImage &picture)
 
 void imgHScroll::PlaceKnob()
 {
-    hButtonIMG.left = minX_ + static_cast<int>(vb::RoundHalfEven((maxX_ - minX_ - hButtonIMG.width) * valueRatio()));
+    hButtonIMG.left = trackPosition(double(maxX_) - minX_ - hButtonIMG.width);
     update();
 }
 

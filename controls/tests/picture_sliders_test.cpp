@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,7 +75,7 @@ TEST(PictureSlidersTest, EveryAssignmentIsClampedAnnouncedRedrawnAndReportedAlso
     const Case cases[] = {
         {0, 100, true, 120, 100, 100},   {0, 100, true, -5, 0, 0},        {10, 5, true, 7, 5, 5},
         {10, 5, true, 2, 5, 5},          {0, 100, true, 80.6f, 80.6f, 80}, {-100, 100, true, -0.5f, -0.5f, -1},
-        {0, 100, false, 80.6f, 80.6f, 80.6f},
+        {0, 100, false, 80.6f, 80.6f, 80.6f}, {0, 100, true, std::nanf(""), 0, 0},
     };
     for (const Case &c : cases) {
         imgHScroll slider;
@@ -252,6 +254,14 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
     PropertyBag written;
     fill.WriteProperties(written);
     EXPECT_EQ(written.keys(), QStringList({"Value", "BackgroundIMG", "FillBorderImg", "MinX", "MaxX"}));
+
+    PropertyBag extreme; // a damaged bag: the knob stays on a 16-bit position
+    extreme.write(QStringLiteral("MinX"), INT32_MIN, 0);
+    extreme.write(QStringLiteral("MaxX"), INT32_MAX, 0);
+    extreme.write(QStringLiteral("Value"), 100.0f, 0.0f);
+    imgHScroll knob;
+    knob.ReadProperties(extreme);
+    EXPECT_EQ(knob.knobLeft(), 32767);
 
     imgVScroll read;
     read.ReadProperties(PropertyBag());
