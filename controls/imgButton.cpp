@@ -6,7 +6,9 @@
 
 #include "seams/UiSeams.h"
 #include "vb/ColorRef.h"
+#include "vb/Rounding.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -155,8 +157,9 @@ void imgButton::mouseMoveEvent(QMouseEvent *event)
     emit MouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
     const int cx = UTIL_MouseCursorPos_Class::instance().GetX();
     const int cy = UTIL_MouseCursorPos_Class::instance().GetY();
-    const int left = static_cast<int>(std::lround(cx - p.x()));
-    const int top = static_cast<int>(std::lround(cy - p.y()));
+    // Whole pixels as VB rounds a Single into a Long: halves to even.
+    const int left = static_cast<int>(vb::RoundHalfEven(cx - p.x()));
+    const int top = static_cast<int>(vb::RoundHalfEven(cy - p.y()));
     hoverRect_.setCoords(left, top, width() + left, height() + top);
     mousePosTimer_.start();
     if (highlighText_)
@@ -198,13 +201,16 @@ bool imgButton::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        focusFrameVisible_ = true;
-        update();
+    case QEvent::FocusOut: {
+        // Another window or a popup taking the focus moves nothing within this window: the frame stays.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusIn || !elsewhere) {
+            focusFrameVisible_ = event->type() == QEvent::FocusIn;
+            update();
+        }
         break;
-    case QEvent::FocusOut:
-        focusFrameVisible_ = false;
-        update();
-        break;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -120,9 +120,11 @@ TEST_F(ImgButtonFixture, SwitchModeTogglesBeforeTheClickHandlerRuns)
         PropertyBag bag;
         bag.writeLong(QStringLiteral("Mode"), 1, 0);
         bag.writePicture(QStringLiteral("onNormalImg"), kNormal);
+        bag.writeString(QStringLiteral("Caption"), QString(), QStringLiteral("ButtonCaption"));
         return bag;
     }());
     EXPECT_EQ(bare->shownPicture(), -1);
+    EXPECT_EQ(renderOf(bare.get()).pixel(12, 11), qRgb(240, 240, 240)) << "the surface's button face shows";
     QTest::mouseClick(bare.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_TRUE(bare->Value());
     EXPECT_EQ(bare->shownPicture(), int(imgButton::onMouseOver));
@@ -177,7 +179,8 @@ TEST_F(ImgButtonFixture, CentringAndTheClickedShift)
     auto button = make(bag);
     EXPECT_EQ(button->iconPos(), QPoint(10, -2)); // floor(16.5 - 5) - 1, floor(11.5 - 11) - 2
     const QSize caption = button->captionSize();
-    const QPoint captionHome(int(std::floor(16.5 - caption.width() / 2.0)), int(std::floor(11.5 - caption.height() / 2.0)));
+    const QPoint captionHome(int(std::floor(16.5 - caption.width() / 2.0)),
+                             int(std::floor(11.5 - caption.height() / 2.0)));
     EXPECT_EQ(button->captionPos(), captionHome);
 
     QTest::mousePress(button.get(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
@@ -287,7 +290,8 @@ TEST_F(ImgButtonFixture, Screenshots)
         auto plus = std::make_unique<imgButton>();
         PropertyBag plusBag;
         plusBag.writePicture(QStringLiteral("onNormalImg"), controlPicture(QStringLiteral("imgbutton/off-normal.svg")));
-        plusBag.writePicture(QStringLiteral("onMouseOverImg"), controlPicture(QStringLiteral("imgbutton/off-mouseover.svg")));
+        plusBag.writePicture(QStringLiteral("onMouseOverImg"),
+                             controlPicture(QStringLiteral("imgbutton/off-mouseover.svg")));
         plusBag.writePicture(QStringLiteral("Icon"), controlPicture(QStringLiteral("imgbutton/plus.svg")));
         plusBag.writeString(QStringLiteral("Caption"), QString(), QStringLiteral("ButtonCaption"));
         plus->ReadProperties(plusBag);
