@@ -19,6 +19,11 @@ namespace tambrel {
 namespace {
 std::mutex g_loadMutex;
 void *g_library = nullptr;
+// The last library that would not load, and why. Asked again for the same file, the binding reports
+// the same failure at once: every call of an export would otherwise search and open the file anew,
+// which is most of the cost of a program (or a benchmark) running without the engine.
+std::string g_failedPath;
+std::string g_failure;
 } // namespace
 
 std::string programDir() {
@@ -38,10 +43,14 @@ void TambrelLibrary::load() {
     if (g_library != nullptr)
         return;
     const std::string path = programDir() + "/libtambrel.so";
+    if (path == g_failedPath)
+        throw BindingError(g_failure);
     g_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (g_library == nullptr) {
         const char *why = dlerror();
-        throw BindingError("cannot load " + path + ": " + (why ? why : "unknown error"));
+        g_failedPath = path;
+        g_failure = "cannot load " + path + ": " + (why ? why : "unknown error");
+        throw BindingError(g_failure);
     }
 }
 
