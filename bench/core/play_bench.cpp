@@ -1,7 +1,9 @@
 // A project of 10, 20, 40 and 100 music channels, each with one sounding event and one effect, built
-// through the bus with event processing on (the real Qt event pump, as in the program), then played
-// through the engine on the "no sound" output with the real position timer. Prints, per size:
-//  - the time to create the channels, beside the goal of a 100-channel project in under 1 s;
+// through the bus with event processing on (the real Qt event pump, as in the program), saved, opened
+// again, and played through the engine on the "no sound" output with the real position timer. Prints,
+// per size:
+//  - the time to create the channels one by one (and the pumps that took), and the time to open the
+//    saved project, beside the goal of a 100-channel project opening in under 1 s;
 //  - the UI thread's and the whole process's CPU seconds per second of playing, beside the goals
 //    (UI thread <= 0.05 and process <= 0.25 at 100 channels), and the UI thread's figure per channel
 //    against the 10-channel one (the goal: growing no faster than the channel count).
@@ -20,6 +22,7 @@
 #include "project/CurrentProject.h"
 #include "project/PositionTimer.h"
 #include "project/ProjectFile_Class.h"
+#include "seams/EventPump.h"
 #include "seams/UiSeams.h"
 #include "util/QtEventPump.h"
 
@@ -65,11 +68,27 @@ void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &record)
 struct Figures {
     int channels = 0;
     double createSeconds = 0;
+    long createPumps = 0;
+    double openSeconds = 0;
     double uiCpuPerSecond = 0;
     double processCpuPerSecond = 0;
 };
 
-Figures measure(int channels, const QString &wave)
+// Counts the pumps while passing them on to Qt's.
+class CountingPump final : public corvanta::EventPump {
+public:
+    void processEvents() override
+    {
+        ++count;
+        qt_.processEvents();
+    }
+    long count = 0;
+
+private:
+    corvanta::QtEventPump qt_;
+};
+
+Figures measure(int channels, const QString &folder, const QString &wave, CountingPump &pump)
 {
     Figures f;
     f.channels = channels;
@@ -80,11 +99,13 @@ Figures measure(int channels, const QString &wave)
     project->InitializeClass();
 
     const double createStart = nowSeconds();
+    const long pumpsBefore = pump.count;
     for (int c = 0; c < channels; ++c) {
         MsgParametersClass add;
         send(*project, Msg_AddChannel_Music, add);
     }
     f.createSeconds = nowSeconds() - createStart;
+    f.createPumps = pump.count - pumpsBefore;
 
     for (int c = 0; c < project->Chn_GetChannelClass_TotalN(); ++c) {
         const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(c);
@@ -112,6 +133,21 @@ Figures measure(int channels, const QString &wave)
         fx.FX_FXDataOBJ->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo));
         send(*project, Msg_FX_AddFX, fx);
     }
+
+    // The same project saved and opened again in a fresh project object.
+    const QString path = QStringLiteral("%1/Play %2.audioproj").arg(folder).arg(channels);
+    if (!project->SaveProject(path))
+        std::fprintf(stderr, "%d channels: save failed\n", channels);
+    SetCurrentProject(nullptr);
+    project.reset();
+    Module1_ResetClassIDCounter();
+    project = ProjectFile_Class::Create();
+    SetCurrentProject(project);
+    project->InitializeClass();
+    const double openStart = nowSeconds();
+    if (!project->LoadProject(path) || project->Chn_GetChannelClass_TotalN() != channels)
+        std::fprintf(stderr, "%d channels: open failed\n", channels);
+    f.openSeconds = nowSeconds() - openStart;
 
     MsgParametersClass play;
     send(*project, Msg_Player_Play, play);
@@ -173,20 +209,22 @@ int main(int argc, char **argv)
         return 1;
     }
     tambrel::initdata();
-    corvanta::Ui().setEventPump(std::make_shared<corvanta::QtEventPump>());
+    const auto pump = std::make_shared<CountingPump>();
+    corvanta::Ui().setEventPump(pump);
 
     std::vector<Figures> all;
     for (int channels : {10, 20, 40, 100})
-        all.push_back(measure(channels, wave));
+        all.push_back(measure(channels, root.path(), wave, *pump));
 
     const Figures &base = all.front();
-    std::printf("channels  create s  UI CPU s/s  process CPU s/s  UI CPU per channel vs 10 channels\n");
+    std::printf("channels  create s  (pumps)  open s  UI CPU s/s  process CPU s/s  UI CPU per channel vs 10 channels\n");
     for (const Figures &f : all)
-        std::printf("%8d  %8.3f  %10.4f  %15.3f  %.2fx\n", f.channels, f.createSeconds, f.uiCpuPerSecond, f.processCpuPerSecond,
+        std::printf("%8d  %8.3f  %7ld  %6.3f  %10.4f  %15.3f  %.2fx\n", f.channels, f.createSeconds, f.createPumps, f.openSeconds, f.uiCpuPerSecond, f.processCpuPerSecond,
                     (f.uiCpuPerSecond / f.channels) / (base.uiCpuPerSecond / base.channels));
     const Figures &large = all.back();
-    std::printf("100 channels: created in %.3f s (goal < 1 s); UI thread %.4f s/s (goal <= 0.05); process %.3f s/s (goal <= 0.25)\n",
-                large.createSeconds, large.uiCpuPerSecond, large.processCpuPerSecond);
+    std::printf("100 channels: opened in %.3f s (goal < 1 s), created one by one in %.3f s; UI thread %.4f s/s (goal <= 0.05); "
+                "process %.3f s/s (goal <= 0.25)\n",
+                large.openSeconds, large.createSeconds, large.uiCpuPerSecond, large.processCpuPerSecond);
 
     tambrel::freedata();
     aul_free();
