@@ -228,7 +228,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "audio layer: %d\n", aul_get_last_error());
         return 1;
     }
-    QTemporaryDir root;
+    QTemporaryDir temporary;
+    // PROJECT_BENCH_FOLDER keeps the files (in that folder) for profiling a load with --peak-of-load.
+    const QString kept = QString::fromLocal8Bit(qgetenv("PROJECT_BENCH_FOLDER"));
+    struct {
+        QString folder;
+        const QString &path() const { return folder; }
+    } root{kept.isEmpty() ? temporary.path() : kept};
     QDir().mkpath(root.path() + QStringLiteral("/newprojects"));
     QDir().mkpath(root.path() + QStringLiteral("/presets"));
     {

@@ -24,6 +24,35 @@ std::optional<double> contentAsNumber(const QString &text)
     return vb::TryCDbl(t);
 }
 
+// A tag's text as the index keys it: blanks trimmed, runs of blanks collapsed, lower case. Tag texts are
+// nearly always ASCII, which is done in one pass into one string; anything else takes Qt's lower-casing.
+QString indexKey(QStringView raw)
+{
+    const QStringView trimmed = Util_TrimBlanks(raw);
+    QString key(trimmed.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    qsizetype length = 0;
+    bool previousBlank = false;
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return Util_CollapseSpaces(trimmed).toLower();
+        const bool blank = u == u' ';
+        if (!(blank && previousBlank))
+            out[length++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+        previousBlank = blank;
+    }
+    key.truncate(length);
+    return key;
+}
+
+// The first word of an index key; the key itself (shared, not copied) when it is one word.
+QString firstWordOf(const QString &key)
+{
+    const qsizetype blank = key.indexOf(QLatin1Char(' '));
+    return blank < 0 ? key : key.left(blank);
+}
+
 } // namespace
 
 void UTIL_XMLRead::SetXMLString(const QString &wString)
@@ -32,12 +61,20 @@ void UTIL_XMLRead::SetXMLString(const QString &wString)
         corvanta::MsgBox(QStringLiteral("UTIL_XMLRead::SetXMLString (Property)\r\nXml string already set"));
         return;
     }
-    QString doc;
-    doc.reserve(wString.size());
-    for (QChar c : wString)
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            doc += c;
-    const qsizetype declStart = doc.indexOf(QLatin1String("<?"));
+    // One pass: line breaks dropped, and the first "<?" of what remains noted on the way.
+    QString doc(wString.size(), Qt::Uninitialized);
+    QChar *out = doc.data();
+    qsizetype length = 0;
+    qsizetype declStart = -1;
+    for (const QChar c : wString) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n')
+            continue;
+        if (u == u'?' && declStart < 0 && length > 0 && out[length - 1] == QLatin1Char('<'))
+            declStart = length - 1;
+        out[length++] = c;
+    }
+    doc.truncate(length);
     if (declStart >= 0) {
         const qsizetype declEnd = doc.indexOf(QLatin1String("?>"), declStart + 2);
         if (declEnd >= 0) {
@@ -78,7 +115,7 @@ void UTIL_XMLRead::stripMasterTag()
 
     const qsizetype firstGt = doc_.indexOf(QLatin1Char('>'));
     if (firstGt >= 0)
-        doc_ = doc_.mid(firstGt + 1);
+        doc_.remove(0, firstGt + 1);
     // A document cut short has no closing master tag; its remaining text is kept.
     const qsizetype lastClose = doc_.lastIndexOf(QLatin1String("</"));
     if (lastClose >= 0)
@@ -108,7 +145,7 @@ void UTIL_XMLRead::buildIndex()
             break;
         const bool closing = doc_.at(lt + 1) == QLatin1Char('/');
         const qsizetype textStart = closing ? lt + 2 : lt + 1;
-        const QString text = Util_CollapseSpaces(QStringView(doc_).mid(textStart, gt - textStart)).toLower();
+        const QString text = indexKey(QStringView(doc_).mid(textStart, gt - textStart));
         if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
             break;
 
@@ -121,7 +158,7 @@ void UTIL_XMLRead::buildIndex()
         } else {
             if (!firstOpening_.contains(text))
                 firstOpening_.insert(text, index);
-            tagsByName_[Util_FirstWord(text)].push_back(index);
+            tagsByName_[firstWordOf(text)].push_back(index);
         }
         pos = gt + 1;
     }
@@ -143,7 +180,10 @@ std::optional<QString> UTIL_XMLRead::findElement(const QString &ElementName)
 
     // Balance the element against nested elements of its name: openings of the name count up, its
     // closings count down; the closing that brings the count back to zero ends the element.
-    const std::vector<int> &sameName = tagsByName_.value(Util_FirstWord(wanted));
+    const auto named = tagsByName_.constFind(firstWordOf(wanted));
+    if (named == tagsByName_.constEnd())
+        return std::nullopt;
+    const std::vector<int> &sameName = named.value();
     auto it = std::lower_bound(sameName.begin(), sameName.end(), matchIndex);
     int depth = 0;
     for (; it != sameName.end(); ++it) {

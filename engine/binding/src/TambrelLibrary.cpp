@@ -26,9 +26,9 @@ std::string g_failedPath;
 std::string g_failure;
 } // namespace
 
-std::string programDir() {
-    if (const char *overridden = std::getenv("CORVANTA_PROGRAM_DIR"); overridden && *overridden)
-        return overridden;
+namespace {
+// The folder of the running program; it cannot change while the program runs.
+std::string executableDir() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
@@ -36,6 +36,14 @@ std::string programDir() {
     std::string exe(path, static_cast<size_t>(length));
     const size_t slash = exe.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
+}
+} // namespace
+
+std::string programDir() {
+    if (const char *overridden = std::getenv("CORVANTA_PROGRAM_DIR"); overridden && *overridden)
+        return overridden;
+    static const std::string folder = executableDir();
+    return folder;
 }
 
 void TambrelLibrary::load() {
