@@ -205,6 +205,10 @@ TEST(XmlRead, LookupRules)
     // The declaration is taken out wherever it stands; CR and LF are gone before positions count.
     EXPECT_EQ(readRaw(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<P>\r\n  <a>x\r\ny</a>\r\n</P>\r\n"), QStringLiteral("a"), true),
               QStringLiteral("xy"));
+    // ... also when a line break stood inside its "<?", and every copy of it goes.
+    EXPECT_EQ(readRaw(QStringLiteral("<\r\n?x?><P><a><?x?>y</a></P>"), QStringLiteral("a"), true), QStringLiteral("y"));
+    // Letters beyond ASCII in a tag match regardless of case too, and their blank runs collapse.
+    EXPECT_EQ(readRaw(QStringLiteral("<\u00dcber  Kanal=\"1\">x</\u00fcber>"), QStringLiteral("\u00fcBER Kanal=\"1\"")), QStringLiteral("x"));
 }
 
 TEST(XmlRead, MasterTagAndRefusals)
