@@ -133,7 +133,7 @@ TEST(AppPaths, TableLinesPlaceholdersAndLookups)
 TEST(AppPaths, ShippedTableNamesEveryFolderTheProgramAsksFor)
 {
     AppPaths_Class paths;
-    const QString sourceTree = QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -4);
+    const QString sourceTree = QStringLiteral(CORVANTA_SOURCE_TREE);
     ASSERT_TRUE(paths.LoadPaths(sourceTree + QStringLiteral("/resources/paths.cfg"), true));
     for (const char *key : {"config", "newprojects", "presets", "examples"}) {
         const QString folder = paths.GetPath(QLatin1String(key));

@@ -248,9 +248,12 @@ TEST_F(RecorderTake, StartedAt12000WithLatencies40And100And30TheTakeIsPlacedTher
 
 TEST_F(RecorderTake, RefusesSeeksAndASecondStartWhileItRuns)
 {
-    send(Msg_Recorder_Start);
-    ASSERT_TRUE(recorder->isRecording());
+    // The player is stopped until the take starts it: this is where the take is placed, and where the
+    // clock goes back to afterwards (read now, the clock has already moved on).
     const int32_t positionMs = project->Player()->GetTimePos();
+    const MsgParametersClass start = send(Msg_Recorder_Start);
+    ASSERT_TRUE(recorder->isRecording());
+    EXPECT_EQ(start.Timepos, positionMs) << "the take's own start position";
 
     EXPECT_TRUE(seekTo(5000).CancelMessage);
     MsgParametersClass step;
