@@ -269,12 +269,15 @@ std::optional<QString> literalLookup(const QString &doc, const QString &name)
     }
 }
 
+// Documents of random tags, text, self-closing and stray closing tags: every lookup agrees with the literal
+// scan, also when the document is read as a nested one (through its parent's index) with or without a
+// master tag, and one level further down.
 TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
 {
     QRandomGenerator rng(20240611);
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("item n=\"1\""), QStringLiteral("item n=\"2\""),
                                QStringLiteral("Item  n=\"1\""), QStringLiteral("c x")};
-    int foundCount = 0, missingCount = 0;
+    int foundCount = 0, missingCount = 0, nestedCount = 0;
     for (int round = 0; round < 300; ++round) {
         QString doc;
         std::vector<QString> open;
@@ -294,7 +297,8 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
                 doc += rng.bounded(3) == 0 ? QStringLiteral("<x/>") : QStringLiteral("</b>");
             }
         }
-        for (const QString &n : names + QStringList{QStringLiteral("item"), QStringLiteral("zz")}) {
+        const QStringList lookups = names + QStringList{QStringLiteral("item"), QStringLiteral("zz")};
+        for (const QString &n : lookups) {
             bool found = false;
             const QString got = readRaw(doc, n, false, &found);
             const std::optional<QString> expected = literalLookup(doc, n);
@@ -304,9 +308,53 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
                 ASSERT_EQ(got, *expected) << qPrintable(doc) << " / " << qPrintable(n);
             }
         }
+
+        // The same document nested in a project, read by a reader of its own, as the model classes
+        // read theirs (with and without a master tag), and one level further down.
+        const QString project = QStringLiteral("<P>\r\n<w>") + doc + QStringLiteral("</w>\r\n<v>x</v></P>\r\n");
+        UTIL_XMLRead outer;
+        outer.SetHasMasterTag(true);
+        outer.SetXMLString(project);
+        QString nested;
+        if (!outer.ReadElement(QStringLiteral("w"), nested, QString(), true))
+            continue;
+        ++nestedCount;
+        ASSERT_EQ(nested, doc);
+        for (const bool masterTag : {false, true}) {
+            UTIL_XMLRead inner;
+            inner.SetHasMasterTag(masterTag);
+            QString innerDoc = nested;
+            inner.SetXMLString(innerDoc);
+            UTIL_XMLRead reference;
+            reference.SetHasMasterTag(masterTag);
+            reference.SetXMLString(QString(doc.constData(), doc.size())); // its own copy: indexed on its own
+            for (const QString &n : lookups) {
+                QString got, expected;
+                const bool gotFound = inner.ReadElement(n, got, QStringLiteral("<none>"), true);
+                const bool expectedFound = reference.ReadElement(n, expected, QStringLiteral("<none>"), true);
+                ASSERT_EQ(gotFound, expectedFound) << qPrintable(doc) << " / " << qPrintable(n) << " / " << masterTag;
+                ASSERT_EQ(got, expected) << qPrintable(doc) << " / " << qPrintable(n) << " / " << masterTag;
+                if (!masterTag) {
+                    ASSERT_EQ(gotFound, literalLookup(doc, n).has_value());
+                }
+                if (gotFound && n == QStringLiteral("a")) {
+                    UTIL_XMLRead deeper;
+                    deeper.SetXMLString(got);
+                    for (const QString &m : lookups) {
+                        QString deep;
+                        const bool deepFound = deeper.ReadElement(m, deep, QStringLiteral("<none>"), true);
+                        ASSERT_EQ(deepFound, literalLookup(got, m).has_value()) << qPrintable(got) << " / " << qPrintable(m);
+                        if (deepFound) {
+                            ASSERT_EQ(deep, *literalLookup(got, m));
+                        }
+                    }
+                }
+            }
+        }
     }
     EXPECT_GT(foundCount, 300);
     EXPECT_GT(missingCount, 300);
+    EXPECT_GT(nestedCount, 100);
 }
 
 } // namespace
