@@ -32,6 +32,8 @@ int32_t engineChannelID(double ClassID)
 template <class Call>
 void tellEngine(Call call)
 {
+    if (tambrel::libraryUnavailable())
+        return;
     try {
         call();
     } catch (const tambrel::BindingError &) {

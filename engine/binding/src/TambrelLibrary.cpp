@@ -74,4 +74,9 @@ void *TambrelLibrary::symbol(const char *name) {
 
 void loadLibrary() { TambrelLibrary::load(); }
 
+bool libraryUnavailable() {
+    std::lock_guard lock(g_loadMutex);
+    return g_library == nullptr && !g_failedPath.empty() && g_failedPath == programDir() + "/libtambrel.so";
+}
+
 } // namespace tambrel
