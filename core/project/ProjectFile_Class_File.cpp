@@ -447,28 +447,33 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
     Util_BlankXMLDeclaration(text);
-    UTIL_XMLRead outer;
-    outer.ReadElementType = false;
-    outer.SetHasMasterTag(true);
-    outer.SetXMLString(text);
-    if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
-        return false;
-
-    QString version;
-    outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));
-    const double versionNumber = vb::LeadingNumber(Util_TrimBlanks(version));
-    if (versionNumber < 1.0) {
-        MsgBox(QStringLiteral("Invalid format version"), MsgButtons::OkOnly, MsgIcon::Exclamation);
-        return false;
-    }
-    if (versionNumber > 1.0) {
-        MsgBox(QStringLiteral("Format version is newer than the one supported by this version") + kCrLf + QStringLiteral("of the software"),
-               MsgButtons::OkOnly, MsgIcon::Exclamation);
-        return false;
-    }
-
     QString data;
-    outer.ReadElement(QStringLiteral("Data"), data, QString(), true);
+    {
+        // The file's document is megabytes: the reader cleans it where it is and the data is cut out of
+        // it, not copied (and keeps the reader's index, so it is not indexed twice).
+        UTIL_XMLRead outer;
+        outer.ReadElementType = false;
+        outer.SetHasMasterTag(true);
+        outer.SetXMLString(std::move(text));
+        if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
+            return false;
+
+        QString version;
+        outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));
+        const double versionNumber = vb::LeadingNumber(Util_TrimBlanks(version));
+        if (versionNumber < 1.0) {
+            MsgBox(QStringLiteral("Invalid format version"), MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return false;
+        }
+        if (versionNumber > 1.0) {
+            MsgBox(QStringLiteral("Format version is newer than the one supported by this version") + kCrLf +
+                       QStringLiteral("of the software"),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return false;
+        }
+
+        outer.TakeElement(QStringLiteral("Data"), data, QString());
+    }
     if (Util_TrimBlanks(data).isEmpty()) {
         MsgBox(QStringLiteral("File data is missing"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;

@@ -232,6 +232,43 @@ TEST(XmlRead, MasterTagAndRefusals)
     EXPECT_EQ(ui.messageBoxes->shown[2].text, QStringLiteral("UTIL_XMLRead::HasMasterTag (Property)\r\nCan't set property after master tag was removed"));
 }
 
+// Taking the one big element out of a file's document gives what reading it gives; the reader is left
+// with nothing, and the taken document reads like any other.
+TEST(XmlRead, TakenElementIsTheReadOneAndLeavesTheReaderEmpty)
+{
+    const QString file = QStringLiteral("<AudioProject>\r\n<FileVersion>1.0</FileVersion>\r\n<Data><P><a>int: 1</a><b><a>int: 2</a></b></P></Data>\r\n</AudioProject>\r\n");
+    UTIL_XMLRead reading;
+    reading.SetHasMasterTag(true);
+    reading.SetXMLString(file);
+    QString read;
+    ASSERT_TRUE(reading.ReadElement(QStringLiteral("Data"), read, QString(), true));
+
+    UTIL_XMLRead taking;
+    taking.SetHasMasterTag(true);
+    QString document = file;
+    taking.SetXMLString(std::move(document));
+    QString taken, missing = QStringLiteral("x");
+    EXPECT_FALSE(taking.TakeElement(QStringLiteral("Nothing"), missing, QStringLiteral("default")));
+    EXPECT_EQ(missing, QStringLiteral("default"));
+    ASSERT_TRUE(taking.TakeElement(QStringLiteral("data"), taken, QString()));
+    EXPECT_EQ(taken, read);
+    QString version;
+    EXPECT_FALSE(taking.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1")));
+
+    UTIL_XMLRead project;
+    project.SetHasMasterTag(true);
+    project.SetXMLString(taken);
+    QString b;
+    ASSERT_TRUE(project.ReadElement(QStringLiteral("b"), b, QString(), true));
+    UTIL_XMLRead inner;
+    inner.SetXMLString(b);
+    int32_t a = 0;
+    EXPECT_TRUE(inner.ReadElement(QStringLiteral("a"), a, 0));
+    EXPECT_EQ(a, 2);
+    EXPECT_TRUE(project.ReadElement(QStringLiteral("a"), a, 0));
+    EXPECT_EQ(a, 1);
+}
+
 // The lookup exactly as defined: rescan from the start, a stack of names, the match depth.
 std::optional<QString> literalLookup(const QString &doc, const QString &name)
 {

@@ -65,9 +65,11 @@ void normaliseTagText(QStringView raw, std::u16string &out)
 
 // Nested documents lately handed out by a reader, with the index they can be read through. A reader
 // given one of these very strings (the same shared text, so the same characters) uses that index.
+// The index is held, so that a nested document can still be read through it when the reader that
+// handed it out is gone.
 struct HandedOut {
     QString text;
-    std::weak_ptr<const void> index;
+    std::shared_ptr<const void> index;
     qsizetype base = 0;
 };
 constexpr size_t kHandedOutKept = 4;
@@ -194,6 +196,12 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
     return index;
 }
 
+void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
+{
+    handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
 bool UTIL_XMLRead::adoptNested(const QString &wString)
 {
     if (wString.isEmpty())
@@ -201,7 +209,7 @@ bool UTIL_XMLRead::adoptNested(const QString &wString)
     for (HandedOut &entry : handedOut) {
         if (entry.text.constData() != wString.constData() || entry.text.size() != wString.size())
             continue;
-        const auto index = std::static_pointer_cast<const Index>(entry.index.lock());
+        const auto index = std::static_pointer_cast<const Index>(entry.index);
         const qsizetype base = entry.base;
         entry = HandedOut{};
         if (!index || index->declarationStartLeft)
@@ -217,22 +225,31 @@ bool UTIL_XMLRead::adoptNested(const QString &wString)
     return false;
 }
 
-void UTIL_XMLRead::SetXMLString(const QString &wString)
+void UTIL_XMLRead::SetXMLString(QString wString)
 {
     if (documentSet_) {
         corvanta::MsgBox(QStringLiteral("UTIL_XMLRead::SetXMLString (Property)\r\nXml string already set"));
         return;
     }
-    if (adoptNested(wString)) {
-        documentSet_ = true;
-        return;
-    }
-    // One pass: line breaks dropped, and the first "<?" of what remains noted on the way.
-    QString doc(wString.size(), Qt::Uninitialized);
+    if (!adoptNested(wString))
+        takeDocument(std::move(wString));
+    documentSet_ = true;
+}
+
+void UTIL_XMLRead::takeDocument(QString wString)
+{
+    // One pass: line breaks dropped, and the first "<?" of what remains noted on the way. A string no
+    // one else holds is compacted where it is, any other is copied once on the way.
+    const bool inPlace = wString.isDetached();
+    QString doc = inPlace ? std::move(wString) : QString(wString.size(), Qt::Uninitialized);
+    const QString &source = inPlace ? doc : wString;
+    const QChar *in = source.constData();
+    const qsizetype size = source.size();
     QChar *out = doc.data();
     qsizetype length = 0;
     qsizetype declStart = -1;
-    for (const QChar c : wString) {
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = in[i];
         const char16_t u = c.unicode();
         if (u == u'\r' || u == u'\n')
             continue;
@@ -252,7 +269,6 @@ void UTIL_XMLRead::SetXMLString(const QString &wString)
     doc_ = std::move(doc);
     begin_ = 0;
     end_ = doc_.size();
-    documentSet_ = true;
     rangeKnown_ = false;
 }
 
@@ -321,6 +337,14 @@ void UTIL_XMLRead::prepareIndex()
 
 std::optional<QString> UTIL_XMLRead::findElement(const QString &ElementName)
 {
+    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
+    if (!found)
+        return std::nullopt;
+    return doc_.mid(found->first, found->second);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const QString &ElementName)
+{
     if (hasMasterTag_ && !masterStripped_ && documentSet_)
         stripMasterTag();
     prepareIndex();
@@ -347,7 +371,7 @@ std::optional<QString> UTIL_XMLRead::findElement(const QString &ElementName)
         }
         if (--depth == 0) {
             foundAt_ = index.tags[static_cast<size_t>(matchIndex)].afterGt;
-            return doc_.mid(foundAt_ - base_, tag.lt - foundAt_);
+            return std::make_pair(foundAt_ - base_, tag.lt - foundAt_);
         }
     }
     return std::nullopt;
@@ -367,11 +391,8 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
     if (IsXMLString || !ReadElementType) {
         content.kind = Content::Kind::Raw;
         content.text = raw;
-        if constexpr (std::is_same_v<T, QString>) {
-            // It may be a nested document that its reader comes for next.
-            handedOut[nextHandedOut] = HandedOut{raw, index_, foundAt_};
-            nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
-        }
+        if constexpr (std::is_same_v<T, QString>)
+            handOut(raw, foundAt_); // it may be a nested document that its reader comes for next
     } else if (raw.startsWith(QLatin1String("str: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Text;
         content.text = Util_XMLUnescape(QStringView(raw).mid(5));
@@ -445,6 +466,26 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         }
         return true;
     }
+}
+
+bool UTIL_XMLRead::TakeElement(const QString &ElementName, QString &Value, const QString &DefaultValue)
+{
+    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
+    if (!found) {
+        Value = DefaultValue;
+        return false;
+    }
+    const auto [start, length] = *found;
+    QString content = std::move(doc_);
+    doc_ = QString();
+    content.truncate(start + length);
+    content.remove(0, start);
+    handOut(content, foundAt_);
+    Value = std::move(content);
+    begin_ = end_ = 0;
+    index_.reset();
+    rangeKnown_ = false;
+    return true;
 }
 
 bool UTIL_XMLRead::ReadElement(const QString &ElementName, QString &Value, const QString &DefaultValue, bool IsXMLString)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class UTIL_XMLRead {
 public:
@@ -37,13 +38,19 @@ public:
     bool ReadElement(const QString &ElementName, uint8_t &Value, uint8_t DefaultValue, bool IsXMLString = false);
     bool ReadElement(const QString &ElementName, bool &Value, bool DefaultValue, bool IsXMLString = false);
 
+    // ReadElement of a nested document (IsXMLString), for a document read for one big element: the
+    // content is cut out of the reader's own document where it stands instead of being copied, and the
+    // reader is left without a document (later lookups find nothing).
+    bool TakeElement(const QString &ElementName, QString &Value, const QString &DefaultValue);
+
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
     void SetHasMasterTag(bool hasMasterTag);
 
     // Takes the document: every CR and LF removed, the XML declaration taken out. A second call is
-    // refused with a message and the document stays as it was.
-    void SetXMLString(const QString &wString);
+    // refused with a message and the document stays as it was. A string handed over with std::move
+    // is cleaned in place rather than copied (a project file's document is megabytes).
+    void SetXMLString(QString wString);
 
     // The master tag's text with its attributes; reading it strips the master tag. Before
     // SetXMLString it shows a message and gives an empty text.
@@ -64,12 +71,18 @@ private:
     bool readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString);
 
     std::optional<QString> findElement(const QString &ElementName);
+    // The found element's content as (start, length) in doc_.
+    std::optional<std::pair<qsizetype, qsizetype>> locateElement(const QString &ElementName);
     void stripMasterTag();
     // Builds the index of doc_ when this reader has none, and finds the stretch of tags of the document.
     void prepareIndex();
     // Reads a nested document handed out by another reader through that reader's index; false when
     // wString is not such a document.
     bool adoptNested(const QString &wString);
+    // Notes a nested document handed out, found at `at` in the index's positions.
+    void handOut(const QString &nested, qsizetype at);
+    // The document's clean-up: line breaks dropped, the declaration taken out.
+    void takeDocument(QString wString);
 
     // The document is doc_[begin_, end_): the master tag stripping narrows it.
     QString doc_;
