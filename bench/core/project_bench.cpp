@@ -191,7 +191,8 @@ Figures measure(const QString &root, int events)
         std::fprintf(stderr, "could not make the %d-event project\n", events);
         return {};
     }
-    std::vector<double> loads, saves;
+    // The stream reader's pass runs right after each load, so that both see the same machine load.
+    std::vector<double> loads, saves, passes;
     for (int run = 0; run < kRuns; ++run) {
         auto project = freshProject();
         auto start = std::chrono::steady_clock::now();
@@ -202,19 +203,15 @@ Figures measure(const QString &root, int events)
         saves.push_back(msSince(start));
         if (!loaded || !saved || project->Chn_GetChannelClass_TotalN() != 2 * kChannelsPerKind)
             std::fprintf(stderr, "run %d of %d events failed\n", run, events);
-    }
-    SetCurrentProject(nullptr);
-
-    Figures f{median(loads), median(saves)};
-    std::vector<double> passes;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         if (streamPass(path) < 0)
             std::fprintf(stderr, "could not read %s\n", qPrintable(path));
         passes.push_back(msSince(start));
     }
-    f.streamPassMs = median(passes);
+    SetCurrentProject(nullptr);
 
+    Figures f{median(loads), median(saves)};
+    f.streamPassMs = median(passes);
     f.peakAddedMB = peakOfLoadInChild(path);
     return f;
 }

@@ -350,8 +350,18 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
     prepareIndex();
     const Index &index = *index_;
 
-    const QString wantedText = Util_TrimBlanks(ElementName).toString().toLower();
-    const std::u16string_view wanted = viewOf(wantedText);
+    // The name as the index keys tags, but only trimmed: a name with a run of blanks finds nothing.
+    thread_local std::u16string wanted;
+    wanted.clear();
+    const QStringView trimmed = Util_TrimBlanks(ElementName);
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            wanted.assign(viewOf(trimmed.toString().toLower()));
+            break;
+        }
+        wanted.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
     const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingStart, index.openingTags, wanted);
     const int32_t *match = std::lower_bound(openings, openingsEnd, firstTag_);
     if (match == openingsEnd || *match >= endTag_)
