@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-#include <cfloat>
-#include <cmath>
 
 namespace {
 
