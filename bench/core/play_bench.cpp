@@ -8,7 +8,6 @@
 //    (UI thread <= 0.05 and process <= 0.25 at 100 channels), and the UI thread's figure per channel
 //    against the 10-channel one (the goal: growing no faster than the channel count).
 // The engine library is taken from the build's program folder (../bin beside this program).
-#include "app/AppPaths_Class.h"
 #include "app/Settings.h"
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
@@ -27,6 +26,7 @@
 #include "util/QtEventPump.h"
 
 #include "aul.h"
+#include "folder_table.h"
 #include "audio_fixtures.h"
 #include "tambrel/TambrelBinding.h"
 
@@ -191,15 +191,8 @@ int main(int argc, char **argv)
     setenv("CORVANTA_PROGRAM_DIR", programFolder.toLocal8Bit().constData(), 1);
 
     QTemporaryDir root;
-    QDir().mkpath(root.path() + QStringLiteral("/newprojects"));
-    QDir().mkpath(root.path() + QStringLiteral("/presets"));
-    {
-        QFile table(root.path() + QStringLiteral("/paths.cfg"));
-        if (!table.open(QIODevice::WriteOnly))
-            return 1;
-        table.write(QStringLiteral("newprojects=%1/newprojects\r\npresets=%1/presets\r\n").arg(root.path()).toUtf8());
-    }
-    AppPaths().LoadPaths(root.path() + QStringLiteral("/paths.cfg"), false);
+    if (!useFolderTableIn(root.path()))
+        return 1;
     const QString wave = root.path() + QStringLiteral("/tone.wav");
     if (!testing_fixtures::writeWav(wave.toStdString(), testing_fixtures::tone(44100, 2, (kPlayMs + 2000) / 1000.0, 440)))
         return 1;

@@ -7,7 +7,6 @@
 // and decoded, every token visited) measured in the same run, the goal being at most 2x; and the peak
 // memory the load adds to the process (resident set, its high-water mark reset first), the goal being
 // at most 40 MB.
-#include "app/AppPaths_Class.h"
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -19,6 +18,7 @@
 #include "xml/UTIL_XMLWrite.h"
 
 #include "aul.h"
+#include "folder_table.h"
 #include "audio_fixtures.h"
 
 #include <QDir>
@@ -232,15 +232,8 @@ int main(int argc, char **argv)
         QString folder;
         const QString &path() const { return folder; }
     } root{kept.isEmpty() ? temporary.path() : kept};
-    QDir().mkpath(root.path() + QStringLiteral("/newprojects"));
-    QDir().mkpath(root.path() + QStringLiteral("/presets"));
-    {
-        QFile table(root.path() + QStringLiteral("/paths.cfg"));
-        if (!table.open(QIODevice::WriteOnly))
-            return 1;
-        table.write(QStringLiteral("newprojects=%1/newprojects\r\npresets=%1/presets\r\n").arg(root.path()).toUtf8());
-    }
-    AppPaths().LoadPaths(root.path() + QStringLiteral("/paths.cfg"), false);
+    if (!useFolderTableIn(root.path()))
+        return 1;
     if (peakChild) {
         const int result = printPeakOfLoad(QString::fromLocal8Bit(argv[2]));
         aul_free();
