@@ -256,12 +256,16 @@ typedef struct aul_wave_format {
 #pragma pack(pop)
 
 /* Receives every block the channel produces after its chain, whoever pulls it. Stop returns when the
- * file is complete (false with AUL_ERROR_CREATE when not every frame could be written); so does
- * freeing the channel, after which stop answers AUL_ERROR_HANDLE. The WAV header is kept valid while
- * writing. A WMA file decodes to every sample written, in place, followed
- * by less than one codec frame of silence. */
+ * file is complete (false with AUL_ERROR_CREATE when writing it failed); so does freeing the channel,
+ * after which stop answers AUL_ERROR_HANDLE. The WAV header is kept valid while writing, so a file
+ * whose writing failed holds what was written before. Blocks the update thread could not hand to the
+ * writer in time are written as silence of their length, so the rest stays in time. A WMA file
+ * decodes to every sample written, in place, followed by less than one codec frame of silence. */
 AUL_API aul_enc aul_encode_wav_start(aul_handle channel, const aul_wave_format *fmt, uint32_t flags, const char *path);
 AUL_API bool aul_encode_set_paused(aul_enc enc, bool paused);
+/* A running WAV encoder's state, from any thread: whether writing its file has failed, and how many
+ * frames were lost to the writer falling behind (and written as silence). Either pointer may be NULL. */
+AUL_API bool aul_encode_get_state(aul_enc enc, bool *write_failed, uint64_t *lost_frames);
 AUL_API bool aul_encode_stop(aul_enc enc);
 AUL_API aul_enc aul_wma_open_file(uint32_t rate, uint32_t chans, uint32_t flags, uint32_t bitrate, const char *path);
 AUL_API bool aul_wma_write(aul_enc enc, const void *pcm16, uint32_t length);

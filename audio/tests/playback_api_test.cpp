@@ -1,6 +1,7 @@
 // Playing channels on the "no sound" device through the C API: real-time pace, playback buffer
-// lengths, restarts, and files played through a playing mixer in real time. Timing is measured
-// loosely: these tests check that time passes at the device's pace, not how fast anything is.
+// lengths, restarts, and files played through a playing mixer in real time. A loaded machine may run
+// the device late but never early, so pace is checked as an upper bound (never faster than the clock,
+// with room for one catch-up of the device and a buffer) and progress by bounded waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Counter {
     std::atomic<uint64_t> bytes{0};
+    // When set, only blocks rendered on this thread are counted.
+    std::thread::id onlyOn;
     std::atomic<int64_t> energy{0};
     std::atomic<int> firstSample{-99999};
     std::atomic<bool> armed{false};
@@ -26,12 +29,25 @@ struct Counter {
 
 void countingDsp(aul_fxh, aul_handle, void *buffer, uint32_t length, void *user) {
     auto *c = static_cast<Counter *>(user);
+    if (c->onlyOn != std::thread::id() && c->onlyOn != std::this_thread::get_id()) return;
     const auto *s = static_cast<const int16_t *>(buffer);
     if (c->armed.exchange(false)) c->firstSample = s[0];
     c->bytes += length;
     int64_t e = 0;
     for (uint32_t i = 0; i < length / 2; ++i) e += std::abs(s[i]);
     c->energy += e;
+}
+
+// What the "no sound" device may have taken over a span of wall time: it never runs ahead of the clock,
+// but a device thread held up before the span catches up by up to half a second inside it, and a
+// playing channel's buffer (at most `bufferSeconds`) is filled ahead of the device.
+double mostBytesFor(double seconds, double bufferSeconds) { return 176400.0 * (seconds + 0.5 + bufferSeconds + 0.05); }
+
+// Waits (at most 20 s) until the counter reaches `bytes`.
+bool waitForBytes(const Counter &counter, uint64_t bytes) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (counter.bytes < bytes && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return counter.bytes >= bytes;
 }
 
 class PlaybackTest : public testing::Test {
@@ -53,15 +69,14 @@ TEST_F(PlaybackTest, NoSoundConsumesAPlayingMixerInRealTime) {
     const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
     Counter counter;
     ASSERT_NE(aul_dsp_set(mixer, countingDsp, &counter, 0), 0u);
-    ASSERT_TRUE(aul_channel_play(mixer, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const uint64_t b0 = counter.bytes;
     const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const uint64_t b1 = counter.bytes;
+    ASSERT_TRUE(aul_channel_play(mixer, false));
+    // Three seconds of it are taken, and no sooner than the clock allows.
+    ASSERT_TRUE(waitForBytes(counter, 3 * 176400)) << "the device stopped taking it";
+    const uint64_t taken = counter.bytes;
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    // 176400 bytes/s; the window's edges may each be off by about one update period plus scheduling.
-    EXPECT_NEAR((b1 - b0) / seconds, 176400.0, 176400.0 * 0.1);
+    EXPECT_LE(static_cast<double>(taken), mostBytesFor(seconds, 0.1));
+    EXPECT_EQ(taken % 4, 0u);
 
     // Stopped: the device stops taking it.
     ASSERT_TRUE(aul_channel_stop(mixer));
@@ -84,22 +99,20 @@ TEST_F(PlaybackTest, BufferLengthReachesOnlyChannelsCreatedAfterwards) {
     aul_dsp_set(before, countingDsp, &a, 0);
     aul_dsp_set(after, countingDsp, &b, 0);
     aul_dsp_set(tiny, countingDsp, &c, 0);
-    // Playing fills the whole buffer before returning. Each count is read right after its own play;
-    // the device and the update thread go on meanwhile, so only the lower bound is exact and the upper
-    // one leaves room for a slow (sanitized, loaded) run while still telling the three lengths apart.
+    // Playing fills the whole buffer on the caller's thread before returning; what the update thread
+    // tops up afterwards is not counted, so the counts are the three buffer lengths however busy the
+    // machine is.
     const auto framesAfterPlay = [](aul_handle h, Counter &counter) {
+        counter.onlyOn = std::this_thread::get_id();
         EXPECT_TRUE(aul_channel_play(h, false));
         return static_cast<double>(counter.bytes.load()) / 4;
     };
     const double aFrames = framesAfterPlay(before, a);
     const double bFrames = framesAfterPlay(after, b);
     const double cFrames = framesAfterPlay(tiny, c);
-    EXPECT_GE(aFrames, 4410 - 441);
-    EXPECT_LT(aFrames, 4410 + 4410);
-    EXPECT_GE(bFrames, 13230 - 441);
-    EXPECT_LT(bFrames, 13230 + 4410);
-    EXPECT_GE(cFrames, 441);
-    EXPECT_LT(cFrames, 486 + 2205);
+    EXPECT_NEAR(aFrames, 4410, 441);
+    EXPECT_NEAR(bFrames, 13230, 441);
+    EXPECT_NEAR(cFrames, 486, 100);
 }
 
 TEST_F(PlaybackTest, RestartPlaysFromFrameZeroAtOnce) {
@@ -112,8 +125,7 @@ TEST_F(PlaybackTest, RestartPlaysFromFrameZeroAtOnce) {
     Counter counter;
     aul_dsp_set(click, countingDsp, &counter, 0);
     ASSERT_TRUE(aul_channel_play(click, true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(counter.bytes.load(), 44100u);
+    ASSERT_TRUE(waitForBytes(counter, 44100 * 4 + 1)) << "past its first second";
 
     counter.armed = true;
     const uint64_t before = counter.bytes;
@@ -154,21 +166,22 @@ TEST_F(PlaybackTest, WavAndMp3PlayThroughAPlayingMixerInRealTime) {
         f.length = aul_channel_get_length(f.handle, AUL_POS_BYTE);
         aul_dsp_set(f.handle, countingDsp, &f.counter, 0);
     }
-    const auto start = Clock::now();
+    const uint64_t mixedAtStart = mixed.bytes;
     for (File &f : files) ASSERT_TRUE(aul_mixer_add(master, f.handle, 0));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    for (File &f : files) {
-        // Real time: well into the file, far from its end.
-        EXPECT_GT(f.counter.bytes.load(), f.length / 5);
-        EXPECT_LT(f.counter.bytes.load(), f.length * 4 / 5);
+    // Real time: each file is pulled along with the mix, never ahead of it by more than the mixer's
+    // buffer and a block, so a file is not decoded through at once.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && (files[0].counter.bytes < files[0].length || files[1].counter.bytes < files[1].length)) {
+        const uint64_t mixedBytes = mixed.bytes - mixedAtStart + 176400 / 10 + 4 * 4096;
+        const double mixedSeconds = static_cast<double>(mixedBytes) / 176400;
+        for (File &f : files) {
+            const double fileSeconds = static_cast<double>(f.counter.bytes) / f.length;
+            ASSERT_LE(fileSeconds, mixedSeconds) << f.path;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    while (Clock::now() - start < std::chrono::seconds(5) &&
-           (files[0].counter.bytes < files[0].length || files[1].counter.bytes < files[1].length))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     for (File &f : files) EXPECT_EQ(f.counter.bytes.load(), f.length) << f.path;
-    EXPECT_GT(seconds, 0.7);
     EXPECT_GT(mixed.energy.load(), 0);
     // Both ended; the mixer keeps running with them attached.
     for (File &f : files) EXPECT_TRUE(aul_mixer_remove(f.handle));

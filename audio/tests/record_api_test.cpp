@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -80,27 +81,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordApi, RecordingBuffersInRealTimeAndReadsWholeFrames) {
     ASSERT_TRUE(aul_record_init(0));
+    const auto t0 = std::chrono::steady_clock::now();
     const aul_handle rec = aul_record_start(44100, 2, 0);
     ASSERT_NE(rec, 0u) << aul_get_last_error();
     aul_channel_info info{};
     ASSERT_TRUE(aul_channel_get_info(rec, &info));
     EXPECT_EQ(info.kind, AUL_KIND_RECORD);
+    // Never more than the clock has run since the start: a loaded machine makes it late, not early.
+    const auto mostBytesBy = [&] { return 176400.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
 
-    // The host's latency measurement: ask for the amount buffered until it is not 0.
-    const auto t0 = std::chrono::steady_clock::now();
+    // The host's latency measurement: ask for the amount buffered until it is not 0 (generously
+    // bounded here; the host bounds its own wait).
+    const auto deadline = t0 + 20s;
     uint32_t available = 0;
-    while ((available = aul_channel_get_data(rec, nullptr, 0)) == 0 && std::chrono::steady_clock::now() - t0 < 2s) {
+    while ((available = aul_channel_get_data(rec, nullptr, 0)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
     }
     ASSERT_NE(available, 0u);
     ASSERT_NE(available, 0xFFFFFFFFu);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 500ms) << "first data within about one period";
+    EXPECT_LE(available, mostBytesBy()) << "the first period is not a burst";
 
-    std::this_thread::sleep_for(300ms);
-    available = aul_channel_get_data(rec, nullptr, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    while ((available = aul_channel_get_data(rec, nullptr, 0)) < 44100 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_LE(available, mostBytesBy());
+    ASSERT_GE(available, 44100u) << "a quarter of a second never came";
     EXPECT_EQ(available % 4, 0u);
-    EXPECT_GT(available, 0.6 * 176400 * seconds);
-    EXPECT_LT(available, 1.2 * 176400 * seconds);
 
     std::vector<char> buffer(10001);
     const uint32_t got = aul_channel_get_data(rec, buffer.data(), 10001);
@@ -157,13 +163,21 @@ TEST_F(RecordApi, MicrophoneSettingsOutliveTheDevice) {
     EXPECT_EQ(aul_record_get_input(0, &volume), AUL_INPUT_TYPE_MIC);
 }
 
+struct Recording {
+    aul_handle rec = 0;
+    // Bytes handed on so far.
+    std::atomic<uint64_t> bytes{0};
+};
+
 // The host's record stream procedure: what the recording holds, zeros once it has failed.
 uint32_t readRecording(aul_handle, void *buffer, uint32_t length, void *user) {
-    const uint32_t got = aul_channel_get_data(static_cast<aul_handle>(reinterpret_cast<uintptr_t>(user)), buffer, length);
+    auto *recording = static_cast<Recording *>(user);
+    uint32_t got = aul_channel_get_data(recording->rec, buffer, length);
     if (got == 0xFFFFFFFFu) {
         std::memset(buffer, 0, length);
-        return length;
+        got = length;
     }
+    recording->bytes += got;
     return got;
 }
 
@@ -174,12 +188,13 @@ TEST_F(RecordApi, TakeOfTheVirtualToneReachesTheFile) {
     const std::string path = dir + "/take.wav";
     ASSERT_EQ(setenv("AUL_VIRTUAL_INPUT", "tone:1000:0.5", 1), 0);
     ASSERT_TRUE(aul_record_init(-1));
-    const aul_handle rec = aul_record_start(44100, 2, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    Recording recording;
+    const aul_handle rec = recording.rec = aul_record_start(44100, 2, 0);
     unsetenv("AUL_VIRTUAL_INPUT");
     ASSERT_NE(rec, 0u);
     const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
-    const aul_handle out = aul_stream_create(44100, 2, AUL_STREAM_DECODE, &readRecording,
-                                             reinterpret_cast<void *>(static_cast<uintptr_t>(rec)));
+    const aul_handle out = aul_stream_create(44100, 2, AUL_STREAM_DECODE, &readRecording, &recording);
     ASSERT_NE(mixer, 0u);
     ASSERT_NE(out, 0u);
     const aul_wave_format fmt{1, 2, 44100, 176400, 4, 16, 0};
@@ -188,8 +203,13 @@ TEST_F(RecordApi, TakeOfTheVirtualToneReachesTheFile) {
     ASSERT_TRUE(aul_mixer_add(mixer, out, 0));
     ASSERT_TRUE(aul_channel_play(mixer, false));
     ASSERT_TRUE(aul_encode_set_paused(enc, false));
-    std::this_thread::sleep_for(1s);
+    // A second of it handed on to the running encoder, however long a loaded machine takes for it.
+    const uint64_t until = recording.bytes + 176400;
+    const auto deadline = t0 + 20s;
+    while (recording.bytes < until && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(aul_encode_stop(enc));
+    const double takeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_GE(recording.bytes.load(), until);
     aul_stream_free(out);
     aul_stream_free(mixer);
     aul_stream_free(rec);
@@ -200,8 +220,11 @@ TEST_F(RecordApi, TakeOfTheVirtualToneReachesTheFile) {
     std::vector<int16_t> pcm(static_cast<size_t>(info.frames) * 2);
     sf_readf_short(f, pcm.data(), info.frames);
     sf_close(f);
-    EXPECT_GT(info.frames, 44100 / 2);
-    EXPECT_LT(info.frames, 44100 * 3 / 2);
+    // The encoder sees what the stream hands on once it runs: about the second waited for, and never
+    // more than the mixer can have pulled in the time (its buffer ahead, and half a second of a
+    // device catching up).
+    EXPECT_GE(info.frames, 44100);
+    EXPECT_LT(info.frames, 44100 * (takeSeconds + 0.7));
     // Skip the start: the buffer may hold silence pulled before the first capture period arrived.
     int crossings = 0, peak = 0;
     const size_t from = pcm.size() / 2 / 4;

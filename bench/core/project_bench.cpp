@@ -3,7 +3,10 @@
 // from the file (every event file exists, so no missing-file dialogue), and a save of the opened
 // project under its own path. Prints the median of several runs for each size and the ratio of the
 // 10,000-event figure to the 1,000-event one; the goal is at most 12x for 10x the events.
-#include "app/AppPaths_Class.h"
+// For the 10,000-event file also: the load against one QXmlStreamReader pass over the same file (read
+// and decoded, every token visited) measured in the same run, the goal being at most 2x; and the peak
+// memory the load adds to the process (resident set, its high-water mark reset first), the goal being
+// at most 40 MB.
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -15,16 +18,23 @@
 #include "xml/UTIL_XMLWrite.h"
 
 #include "aul.h"
+#include "folder_table.h"
 #include "audio_fixtures.h"
 
 #include <QDir>
+#include <QXmlStreamReader>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,7 +117,72 @@ bool makeProjectFile(const QString &path, int events)
 struct Figures {
     double loadMs = 0;
     double saveMs = 0;
+    double streamPassMs = 0;
+    double peakAddedMB = 0;
 };
+
+// One pass of Qt's stream reader over the file: read, decoded and every token visited.
+double streamPass(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader reader(file.readAll());
+    qsizetype characters = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        characters += reader.name().size() + reader.text().size();
+        for (const QXmlStreamAttribute &a : reader.attributes())
+            characters += a.value().size();
+    }
+    if (reader.hasError())
+        std::fprintf(stderr, "stream reader: %s\n", qPrintable(reader.errorString()));
+    return static_cast<double>(characters);
+}
+
+// A line of /proc/self/status in kB.
+double statusKB(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string wanted = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(wanted, 0) == 0)
+            return std::stod(line.substr(wanted.size()));
+    return 0;
+}
+
+// The peak memory one load adds, in MB: measured in a fresh process (this program again, asked to load
+// the file once), since in this one the earlier loads have already grown the heap to their peak.
+double peakOfLoadInChild(const QString &path)
+{
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0)
+        return -1;
+    exe[length] = 0;
+    const std::string command = std::string("'") + exe + "' --peak-of-load '" + path.toStdString() + "'";
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    double mb = -1;
+    if (std::fscanf(child, "%lf", &mb) != 1)
+        mb = -1;
+    pclose(child);
+    return mb;
+}
+
+// In the child: the project object made first, then one load; prints what it added to the resident
+// set's high-water mark.
+int printPeakOfLoad(const QString &path)
+{
+    auto project = freshProject();
+    const double residentKB = statusKB("VmRSS");
+    const bool loaded = project->LoadProject(path);
+    std::printf("%.1f\n", loaded ? (statusKB("VmHWM") - residentKB) / 1024 : -1.0);
+    SetCurrentProject(nullptr);
+    return 0;
+}
 
 Figures measure(const QString &root, int events)
 {
@@ -116,7 +191,8 @@ Figures measure(const QString &root, int events)
         std::fprintf(stderr, "could not make the %d-event project\n", events);
         return {};
     }
-    std::vector<double> loads, saves;
+    // The stream reader's pass runs right after each load, so that both see the same machine load.
+    std::vector<double> loads, saves, passes;
     for (int run = 0; run < kRuns; ++run) {
         auto project = freshProject();
         auto start = std::chrono::steady_clock::now();
@@ -127,35 +203,52 @@ Figures measure(const QString &root, int events)
         saves.push_back(msSince(start));
         if (!loaded || !saved || project->Chn_GetChannelClass_TotalN() != 2 * kChannelsPerKind)
             std::fprintf(stderr, "run %d of %d events failed\n", run, events);
+        start = std::chrono::steady_clock::now();
+        if (streamPass(path) < 0)
+            std::fprintf(stderr, "could not read %s\n", qPrintable(path));
+        passes.push_back(msSince(start));
     }
     SetCurrentProject(nullptr);
-    return {median(loads), median(saves)};
+
+    Figures f{median(loads), median(saves)};
+    f.streamPassMs = median(passes);
+    f.peakAddedMB = peakOfLoadInChild(path);
+    return f;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool peakChild = argc == 3 && std::string(argv[1]) == "--peak-of-load";
     if (!aul_init(-1, 44100, 0, nullptr)) {
         std::fprintf(stderr, "audio layer: %d\n", aul_get_last_error());
         return 1;
     }
-    QTemporaryDir root;
-    QDir().mkpath(root.path() + QStringLiteral("/newprojects"));
-    QDir().mkpath(root.path() + QStringLiteral("/presets"));
-    {
-        QFile table(root.path() + QStringLiteral("/paths.cfg"));
-        if (!table.open(QIODevice::WriteOnly))
-            return 1;
-        table.write(QStringLiteral("newprojects=%1/newprojects\r\npresets=%1/presets\r\n").arg(root.path()).toUtf8());
+    QTemporaryDir temporary;
+    // PROJECT_BENCH_FOLDER keeps the files (in that folder) for profiling a load with --peak-of-load.
+    const QString kept = QString::fromLocal8Bit(qgetenv("PROJECT_BENCH_FOLDER"));
+    struct {
+        QString folder;
+        const QString &path() const { return folder; }
+    } root{kept.isEmpty() ? temporary.path() : kept};
+    if (!useFolderTableIn(root.path()))
+        return 1;
+    if (peakChild) {
+        const int result = printPeakOfLoad(QString::fromLocal8Bit(argv[2]));
+        aul_free();
+        return result;
     }
-    AppPaths().LoadPaths(root.path() + QStringLiteral("/paths.cfg"), false);
 
     const Figures small = measure(root.path(), 1000);
     const Figures large = measure(root.path(), 10000);
     std::printf("project of 1,000 events:  load %8.1f ms  save %8.1f ms\n", small.loadMs, small.saveMs);
     std::printf("project of 10,000 events: load %8.1f ms  save %8.1f ms\n", large.loadMs, large.saveMs);
     std::printf("10,000 / 1,000: load %.1fx  save %.1fx  (goal <= 12x)\n", large.loadMs / small.loadMs, large.saveMs / small.saveMs);
+    std::printf("10,000 events: load %.1f ms vs one QXmlStreamReader pass %.1f ms: %.2fx (goal <= 2x)\n", large.loadMs,
+                large.streamPassMs, large.loadMs / large.streamPassMs);
+    std::printf("10,000 events: the load adds %.1f MB at its peak (goal <= 40 MB; the file is %.1f MB)\n", large.peakAddedMB,
+                static_cast<double>(QFileInfo(QStringLiteral("%1/Bench 10000.audioproj").arg(root.path())).size()) / (1024 * 1024));
     aul_free();
     return 0;
 }

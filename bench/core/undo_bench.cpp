@@ -183,10 +183,11 @@ void report(const char *what, int32_t dataType, int rounds)
         deliveryLast.push_back(mean(r.deliveryMs, kEntries - 10, 10));
     }
     const double documentBytes = static_cast<double>(documentChars) * sizeof(QChar);
-    std::printf("%s (median of %d round%s): document %.0f KB in memory (UTF-16)\n", what, rounds, rounds > 1 ? "s" : "",
+    std::printf("%s (median of %d round%s): document %.0f KB as text (UTF-16)\n", what, rounds, rounds > 1 ? "s" : "",
                 documentBytes / 1024);
-    std::printf("  100 snapshots hold %.1f MB of heap (%.0f KB each; the documents alone %.1f MB)\n", median(held) / (1024 * 1024),
-                median(held) / kEntries / 1024, documentBytes * kEntries / (1024 * 1024));
+    std::printf("  100 snapshots hold %.1f MB of heap (%.0f KB each) against %.1f MB for the 100 documents as text%s\n",
+                median(held) / (1024 * 1024), median(held) / kEntries / 1024, documentBytes * kEntries / (1024 * 1024),
+                dataType == Undo_Class::DataType_Project ? " (goal <= 30 MB)" : "");
     std::printf("  per snapshot %.2f ms\n", median(snapshot));
     std::printf("  per undo (present state snapshotted, document loaded, 10000 delivered): first 10 %.1f ms, median %.1f ms, "
                 "last 10 %.1f ms\n",

@@ -1,12 +1,14 @@
-// The bus's registration and delivery. The delivery is quadratic in the number of subscribers (one full
-// scan per subscriber served); with a few dozen subscribers per project that is cheap, and the scan order
-// is what decides who is served next while subscribers change mid-delivery.
+// The bus's registration and delivery. A delivery walks the serving order (sorted once per change of
+// the table) and keeps its place in it while the table stays as it is; when a handler or a pending
+// window message changed the table, it looks again from the top, passing over whoever it already
+// served. So a delivery costs one step per subscriber, plus one sort per change of the table.
 #include "bus/MsgSenderClass.h"
 
 #include "bus/ClassIDCounter.h"
 #include "util/DoEvents.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 MsgSenderClass::MsgSenderClass()
     : classID_(Module1_NewClassID())
@@ -31,6 +33,7 @@ void MsgSenderClass::Add_MsgHandlerOBJ(int32_t Priority, const std::shared_ptr<M
     slot.classID = OBJ->ClassID();
     slot.priority = Priority;
     slot.handler = OBJ;
+    tableChanged();
 }
 
 void MsgSenderClass::Set_OBJ_Priority(int32_t ClassID, int32_t NewPriority)
@@ -38,6 +41,7 @@ void MsgSenderClass::Set_OBJ_Priority(int32_t ClassID, int32_t NewPriority)
     for (Slot &slot : slots_)
         if (slot.inUse && slot.classID == ClassID)
             slot.priority = NewPriority;
+    tableChanged();
 }
 
 void MsgSenderClass::Remove_MsgHandleOBJ(int32_t ClassID)
@@ -48,6 +52,7 @@ void MsgSenderClass::Remove_MsgHandleOBJ(int32_t ClassID)
             slot.handler.reset();
         }
     }
+    tableChanged();
 }
 
 int32_t MsgSenderClass::SlotOf(const MsgHandlerClass &handler) const
@@ -58,49 +63,59 @@ int32_t MsgSenderClass::SlotOf(const MsgHandlerClass &handler) const
     return -1;
 }
 
+const std::vector<int32_t> &MsgSenderClass::servingOrder()
+{
+    if (orderVersion_ != tableVersion_) {
+        order_.clear();
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].inUse && slots_[i].priority >= 0)
+                order_.push_back(static_cast<int32_t>(i));
+        std::stable_sort(order_.begin(), order_.end(),
+                         [this](int32_t a, int32_t b) { return slots_[static_cast<size_t>(a)].priority > slots_[static_cast<size_t>(b)].priority; });
+        orderVersion_ = tableVersion_;
+    }
+    return order_;
+}
+
 void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &ParametersOBJ, bool Call_DoEvents)
 {
     // A pending click may release the project, and with it this bus, while the delivery runs.
     const auto self = weak_from_this().lock();
 
-    std::vector<double> served;
-    served.reserve(slots_.size());
-    const auto wasServed = [&served](double id) { return std::find(served.begin(), served.end(), id) != served.end(); };
+    // Keyed on the subscriber's identifier: one registered twice, or removed and registered again
+    // during the delivery, is still served once.
+    std::unordered_set<double> served;
+    size_t next = 0; // place in the serving order
+    uint64_t walkedVersion = tableVersion_;
 
     for (;;) {
-        // Indices, not iterators: the table may grow during DoEvents.
-        int32_t best = -1;
-        size_t pick = SIZE_MAX;
-        const MsgHandlerClass *pickedHandler = nullptr;
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            if (!slots_[i].inUse)
-                continue;
-            if (slots_[i].handler->OwnerGone()) {
-                slots_[i].inUse = false;
-                slots_[i].retired = true;
-                slots_[i].handler.reset();
-                continue;
-            }
-            if (slots_[i].priority > best && !wasServed(slots_[i].classID)) {
-                best = slots_[i].priority;
-                pick = i;
-                pickedHandler = slots_[i].handler.get();
-            }
-            if (Call_DoEvents)
-                DoEvents();
+        if (walkedVersion != tableVersion_) {
+            next = 0;
+            walkedVersion = tableVersion_;
         }
-        if (pick == SIZE_MAX)
+        const std::vector<int32_t> &order = servingOrder();
+        std::shared_ptr<MsgHandlerClass> handler;
+        while (next < order.size() && !handler) {
+            Slot &slot = slots_[static_cast<size_t>(order[next++])];
+            if (!slot.inUse || served.count(slot.classID))
+                continue;
+            if (slot.handler->OwnerGone()) {
+                // Not a change of the order: the slot is passed over from now on, so no new look needed.
+                slot.inUse = false;
+                slot.retired = true;
+                slot.handler.reset();
+                continue;
+            }
+            served.insert(slot.classID);
+            handler = slot.handler;
+        }
+        if (!handler)
             return;
 
-        // A pending message processed after the pick may have removed that subscriber, or handed its
-        // slot to another one; a removed subscriber is not served, so look again.
-        if (pick >= slots_.size() || !slots_[pick].inUse || slots_[pick].handler.get() != pickedHandler)
-            continue;
-
-        const std::shared_ptr<MsgHandlerClass> handler = slots_[pick].handler;
-        served.push_back(slots_[pick].classID);
         handler->PassMsg(SenderClass_ID, Msg, ParametersOBJ);
         if (ParametersOBJ.CancelMessage)
             return;
+        if (Call_DoEvents)
+            DoEvents();
     }
 }

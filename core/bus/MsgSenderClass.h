@@ -1,7 +1,8 @@
 // The message bus of one project: a table of subscriber slots and the delivery that serves them one at
 // a time, highest priority first, lower slot first among equals. Pending window messages are processed
-// after every in-use slot of every scan (when the sender asks), so deliveries nest and subscribers may
-// come and go in the middle of one; every scan therefore starts again from the current table.
+// once after each subscriber served (when the sender asks), so deliveries nest and subscribers may come
+// and go in the middle of one. The serving order is kept as a list sorted once per change of the table:
+// a delivery walks it and only looks again from the top when the table changed under it.
 // UI thread only. Hold the bus by shared_ptr: a send keeps it alive while it runs.
 #pragma once
 
@@ -29,15 +30,17 @@ public:
     void Set_OBJ_Priority(int32_t ClassID, int32_t NewPriority);
 
     // Delivers Msg with the record to every subscriber once; returns when the delivery is over.
-    // Priorities below 0 are never served. CancelMessage stops the delivery after the subscriber that
+    // Priorities below 0 are never served. With Call_DoEvents, pending window messages are processed
+    // once after each subscriber served; a subscriber they add, remove or re-prioritise counts from the
+    // next pick on. CancelMessage stops the delivery after the subscriber that
     // set it (a record sent again with the flag still set stops after its first receiver).
     void SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &ParametersOBJ, bool Call_DoEvents = true);
 
     // Frees every in-use slot of that subscriber identifier; the table never shrinks.
     // Nothing else removes subscribers, but a delivery retires the slot of a subscriber whose owner is
-    // gone: it is never served or pumped for again, and is never handed to a later subscriber, so the
-    // registration order among equal priorities stays as it was. Without this, every channel replaced
-    // by an undo or a reload would cost every later delivery a scan and a pump.
+    // gone: it is never served again, and is never handed to a later subscriber, so the registration
+    // order among equal priorities stays as it was. Without this, every channel replaced by an undo or
+    // a reload would stay in every later delivery's serving order.
     void Remove_MsgHandleOBJ(int32_t ClassID);
 
     // The table's size, in use or not (21, then 41, 61 ...).
@@ -54,6 +57,14 @@ private:
         std::shared_ptr<MsgHandlerClass> handler;
     };
 
+    // The in-use slots of priority 0 and above, highest priority first, lower slot first among equals,
+    // as of tableVersion_ == orderVersion_. Retired slots may linger in it until the next rebuild.
+    const std::vector<int32_t> &servingOrder();
+    void tableChanged() { ++tableVersion_; }
+
     double classID_;
     std::vector<Slot> slots_;
+    uint64_t tableVersion_ = 0;
+    uint64_t orderVersion_ = UINT64_MAX;
+    std::vector<int32_t> order_;
 };

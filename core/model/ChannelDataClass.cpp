@@ -142,6 +142,7 @@ int32_t ChannelDataClass::GetFirstEvent_ID() const
 {
     if (listFirstItem_ < 0)
         return -1;
+    lookupHint_ = listFirstItem_;
     return records_[static_cast<size_t>(listFirstItem_)].eventID;
 }
 
@@ -153,14 +154,25 @@ int32_t ChannelDataClass::GetNextEvent_ID(int32_t CurEventID) const
     const int32_t next = records_[static_cast<size_t>(index)].nextItemI;
     if (next < 0)
         return -1;
+    lookupHint_ = next;
     return records_[static_cast<size_t>(next)].eventID;
 }
 
 int32_t ChannelDataClass::findRecord(int32_t EventID) const
 {
+    // A walk along the list asks next for the record it was just given, so that one is tried first. IDs
+    // are unique among the records in use (a load renumbers repeated ones, new ones come from the
+    // counter above them all), so a record that holds the ID is the one a search would find.
+    if (lookupHint_ >= 0 && static_cast<size_t>(lookupHint_) < records_.size()) {
+        const Record &hinted = records_[static_cast<size_t>(lookupHint_)];
+        if (hinted.inUse && hinted.eventID == EventID)
+            return lookupHint_;
+    }
     for (size_t i = 0; i < records_.size(); ++i)
-        if (records_[i].inUse && records_[i].eventID == EventID)
-            return static_cast<int32_t>(i);
+        if (records_[i].inUse && records_[i].eventID == EventID) {
+            lookupHint_ = static_cast<int32_t>(i);
+            return lookupHint_;
+        }
     return -1;
 }
 

@@ -84,6 +84,8 @@ private:
     std::vector<Record> records_;
     int32_t listFirstItem_ = -1;
     int32_t eventIDCounter_ = 10;
+    // The record a lookup tries first (see findRecord); checked before use, so never wrong.
+    mutable int32_t lookupHint_ = -1;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
     // Bound as the subscriber's owner, so that the bus retires the subscriber once the store is gone.
     std::shared_ptr<const char> busLifetime_ = std::make_shared<const char>('\0');

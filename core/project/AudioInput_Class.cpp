@@ -224,14 +224,27 @@ void AudioInput_Class::release()
 {
     aul_record_set_device(device_);
     if (encoder_ != 0) {
+        bool writeFailed = false;
+        uint64_t lostFrames = 0;
+        aul_encode_get_state(encoder_, &writeFailed, &lostFrames);
         // Returns once the file is complete: the take is measured right after.
-        aul_encode_stop(encoder_);
+        const bool stopped = aul_encode_stop(encoder_);
+        takeWriteFailed_ = writeFailed || (!stopped && aul_get_last_error() == AUL_ERROR_CREATE);
+        takeDroppedMs_ = BassRecDevice_Freq > 0 ? static_cast<double>(lostFrames) * 1000.0 / BassRecDevice_Freq : 0;
         encoder_ = 0;
     }
     aul_stream_free(outStream_);
     aul_channel_stop(recording_);
     aul_record_free();
     recording_ = 0;
+}
+
+bool AudioInput_Class::TakeWriteFailed() const
+{
+    bool writeFailed = false;
+    if (encoder_ != 0 && aul_encode_get_state(encoder_, &writeFailed, nullptr))
+        return writeFailed;
+    return takeWriteFailed_;
 }
 
 void AudioInput_Class::StartEncoder()

@@ -61,6 +61,12 @@ public:
     void EndCapture();
     // Lets the paused encoder write.
     void StartEncoder();
+    // Whether writing the take's file has failed (a full disk, say): asked of the running encoder, and
+    // after EndCapture what its end found. The file keeps what was written before the failure.
+    bool TakeWriteFailed() const;
+    // Milliseconds of the take the writer could not keep up with, written as silence in their place
+    // (as found when the capture ended; 0 before).
+    double TakeDroppedMS() const { return takeDroppedMs_; }
 
     // Milliseconds from the start of the recording to its first buffered data; -1 until measured.
     int32_t DeviceLatencyMS() const { return deviceLatencyMs_; }
@@ -85,5 +91,7 @@ private:
     aul_handle recording_ = 0;
     aul_enc encoder_ = 0;
     bool encoderPaused_ = false;
+    bool takeWriteFailed_ = false;
+    double takeDroppedMs_ = 0;
     bool capturing_ = false;
 };

@@ -12,6 +12,7 @@
 #include "xml/UTIL_XMLWrite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,10 +21,11 @@ QString itemName(int32_t index)
     return QStringLiteral("List item=\"%1\"").arg(index);
 }
 
-// Negative times and NaN (which fails every comparison) become 0.
+// Negative times, NaN (which fails every comparison) and infinity (which a document cannot carry: it is
+// written "Inf" and reads back as 0) become 0.
 double nonNegative(double timePosMs)
 {
-    return timePosMs > 0 ? timePosMs : 0.0;
+    return timePosMs > 0 && std::isfinite(timePosMs) ? timePosMs : 0.0;
 }
 
 } // namespace
@@ -148,6 +150,8 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         const bool hasTime = item.ReadElement(QStringLiteral("TimePos"), mark.timePosMs, 10.0);
         if (!hasId || !hasTime)
             continue;
+        // A hand-edited or damaged time is limited as adding a mark limits it.
+        mark.timePosMs = nonNegative(mark.timePosMs);
         mark.id = static_cast<int32_t>(loaded.size());
         loaded.push_back(std::move(mark));
     }

@@ -53,12 +53,28 @@ bool Metronome_Class::intervalAllowed(double intervalMs)
     return intervalMs >= MinIntervalMs && intervalMs <= MaxIntervalMs;
 }
 
+QString Metronome_Class::clickFileOnThisSystem(const QString &storedPath)
+{
+    // A project written on Windows names the click by the program folder it had there
+    // ("C:\Program Files\...\sounds\hihat.wav"), which cannot exist here: a drive-letter path to a
+    // file of a "sounds" folder means this program folder's file of that name. The stored text stays
+    // as written, so the project still works when it goes back.
+    if (!corvanta::isDrivePath(storedPath))
+        return storedPath;
+    QString path = storedPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 3 || parts.at(parts.size() - 2).compare(QLatin1String("sounds"), Qt::CaseInsensitive) != 0)
+        return storedPath;
+    return corvanta::resolvePathIgnoringCase(Util_JoinPath(corvanta::programFolder(), QStringLiteral("sounds/") + parts.last()));
+}
+
 void Metronome_Class::reopenClickStream(bool applyVolume)
 {
     if (streamHandle_ != 0)
         aul_stream_free(streamHandle_);
     // A stream that plays by itself (no decode flag): the engine restarts it at every beat.
-    streamHandle_ = Util_OpenAudioStream(filePath_, 0);
+    streamHandle_ = Util_OpenAudioStream(clickFileOnThisSystem(filePath_), 0);
     if (applyVolume && streamHandle_ != 0)
         SetBassChannelAttributes(streamHandle_, -1, volumePercent_, -101);
 }

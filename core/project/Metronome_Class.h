@@ -64,6 +64,8 @@ private:
     // Frees the stream in use and opens filePath_ in its place; the volume is applied only when asked,
     // since a new metronome leaves the stream at the layer's full volume.
     void reopenClickStream(bool applyVolume);
+    // The file a stored click path names on this system.
+    static QString clickFileOnThisSystem(const QString &storedPath);
     // Arms the engine for a play mode (0 playback, 1 playback under a recording).
     void arm(int32_t PlayMode) const;
     // Arms again for the mode in force now, after a setting changed.

@@ -228,7 +228,14 @@ private:
     void loadDefaultEffectPack(const QString &packFolderName, double ChannelID);
     bool holdLockFile(const QString &audioFolder);
     void releaseLockFile();
-    bool copyAudioFolder(const QString &targetFolder, QStringList &copiedFiles);
+    // The stored file path of every wave event of the project.
+    QStringList waveEventFilePaths() const;
+    // The files events use in subfolders of the audio folder, relative to it with "/".
+    QStringList eventFilesInSubfolders();
+    // The audio folder's own files and `subfolderFiles` into targetFolder, recording each file and
+    // folder it makes; false (after telling the user) when one cannot be copied.
+    bool copyAudioFolder(const QString &targetFolder, const QStringList &subfolderFiles, QStringList &copiedFiles,
+                         QStringList &createdFolders);
     bool audioFolderSharedWithAnotherProject() const;
 
     double classID_ = 0;

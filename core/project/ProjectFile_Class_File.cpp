@@ -295,14 +295,77 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 
 // ---- Save -------------------------------------------------------------------------------------------
 
-bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, QStringList &copiedFiles)
+QStringList ProjectFile_Class::waveEventFilePaths() const
+{
+    QStringList paths;
+    for (int32_t i = 0; i < Chn_GetChannelClass_TotalN(); ++i) {
+        const std::shared_ptr<Channel_Class> channel = Chn_GetChannelObj_by_Index(i);
+        if (!channel || !channel->CDC)
+            continue;
+        const ChannelDataClass &store = *channel->CDC;
+        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
+            int32_t type = -1;
+            double timePos = 0;
+            std::shared_ptr<CDC_Event_Wave_Class> event;
+            store.GetEventData(id, type, timePos);
+            store.GetEventOBJ(id, event);
+            if (type == ChannelDataClass::EventType_Wave && event && !event->FilePath.isEmpty())
+                paths << event->FilePath;
+        }
+    }
+    return paths;
+}
+
+QStringList ProjectFile_Class::eventFilesInSubfolders()
+{
+    QStringList relative;
+    if (audioPath_.isEmpty())
+        return relative;
+    const QDir folder(corvanta::toOsPath(audioPath_));
+    QSet<QString> seen;
+    for (const QString &stored : waveEventFilePaths()) {
+        if (Util_IsAbsolutePath(stored))
+            continue;
+        const std::optional<QString> resolved = FixAudioFilePath(stored);
+        const QString os = resolved ? corvanta::toOsPath(*resolved) : QString();
+        if (os.isEmpty() || !QFileInfo(os).isFile())
+            continue;
+        // Inside the folder and below its top level (the top level is copied whole); a name that leads
+        // out of the folder is left where it is.
+        const QString inside = QDir::cleanPath(folder.relativeFilePath(QFileInfo(os).absoluteFilePath()));
+        if (inside.startsWith(QLatin1String("../")) || inside == QLatin1String("..") || QDir::isAbsolutePath(inside)
+            || !inside.contains(QLatin1Char('/')))
+            continue;
+        if (!seen.contains(inside.toLower())) {
+            seen.insert(inside.toLower());
+            relative << inside;
+        }
+    }
+    return relative;
+}
+
+bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, const QStringList &subfolderFiles, QStringList &copiedFiles,
+                                        QStringList &createdFolders)
 {
     const QString source = corvanta::toOsPath(audioPath_);
     const QString target = corvanta::toOsPath(targetFolder);
-    for (const QString &name : corvanta::listPlainFiles(source)) {
-        if (name.compare(QString::fromLatin1(LockFileName), Qt::CaseInsensitive) == 0)
-            continue;
+    QStringList names;
+    for (const QString &name : corvanta::listPlainFiles(source))
+        if (name.compare(QString::fromLatin1(LockFileName), Qt::CaseInsensitive) != 0)
+            names << name;
+    names << subfolderFiles;
+    for (const QString &name : names) {
         const QString destination = target + QLatin1Char('/') + name;
+        // Subfolders are made as needed, from the top down, and come off again with a failed save.
+        const QString destinationFolder = QFileInfo(destination).path();
+        if (!QFileInfo(destinationFolder).isDir()) {
+            QStringList missing;
+            for (QString f = destinationFolder; !QFileInfo(f).exists() && f.size() > target.size(); f = QFileInfo(f).path())
+                missing.prepend(f);
+            for (const QString &f : missing)
+                if (QDir().mkdir(f))
+                    createdFolders.prepend(f);
+        }
         Util_DeleteFileQuiet(destination);
         if (!QFile::copy(source + QLatin1Char('/') + name, destination)) {
             MsgBox(QStringLiteral("Error copying files to new folder: ") + targetFolder + kCrLf + QStringLiteral("File: ") + name + kCrLf + kCrLf
@@ -328,18 +391,24 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     // What a failed save under a new name wrote comes off again, so the new name never points at an
     // incomplete folder. Files it replaced in an existing folder were given up by the user's "Yes".
     QStringList copiedFiles;
+    QStringList createdFolders; // deepest first
     bool createdFolder = false;
     const auto undoCopy = [&] {
         for (const QString &file : copiedFiles)
             Util_DeleteFileQuiet(file);
+        for (const QString &folder : createdFolders)
+            QDir().rmdir(folder);
         if (createdFolder)
             QDir().rmdir(corvanta::toOsPath(newFolder));
     };
 
     if (newName) {
         // Every file is copied, also within one file system (a temporary project included), so the
-        // check counts all of them.
-        const double neededBytes = (audioPath_.isEmpty() ? 0.0 : Util_GetFolderSize(audioPath_)) + kSaveSpareBytes;
+        // check counts all of them: the folder's own files and those events use in its subfolders.
+        const QStringList subfolderFiles = eventFilesInSubfolders();
+        double neededBytes = (audioPath_.isEmpty() ? 0.0 : Util_GetFolderSize(audioPath_)) + kSaveSpareBytes;
+        for (const QString &file : subfolderFiles)
+            neededBytes += static_cast<double>(QFileInfo(corvanta::toOsPath(audioPath_) + QLatin1Char('/') + file).size());
         if (neededBytes > Util_GetDiskFreeBytes(newFolder)) {
             MsgBox(QStringLiteral("Not enough free space to save the project, you need ") + kCrLf + QStringLiteral("at least: ")
                        + QString::number(static_cast<int64_t>(std::floor(neededBytes / 1048576.0))) + QStringLiteral(" MB"),
@@ -363,7 +432,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
         }
         // The audio folder goes over before the project file is written, so a failed copy leaves any
         // file already at the target path as it was.
-        if (!audioPath_.isEmpty() && !copyAudioFolder(newFolder, copiedFiles)) {
+        if (!audioPath_.isEmpty() && !copyAudioFolder(newFolder, subfolderFiles, copiedFiles, createdFolders)) {
             undoCopy();
             return false;
         }
@@ -447,28 +516,33 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
     Util_BlankXMLDeclaration(text);
-    UTIL_XMLRead outer;
-    outer.ReadElementType = false;
-    outer.SetHasMasterTag(true);
-    outer.SetXMLString(text);
-    if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
-        return false;
-
-    QString version;
-    outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));
-    const double versionNumber = vb::LeadingNumber(Util_TrimBlanks(version));
-    if (versionNumber < 1.0) {
-        MsgBox(QStringLiteral("Invalid format version"), MsgButtons::OkOnly, MsgIcon::Exclamation);
-        return false;
-    }
-    if (versionNumber > 1.0) {
-        MsgBox(QStringLiteral("Format version is newer than the one supported by this version") + kCrLf + QStringLiteral("of the software"),
-               MsgButtons::OkOnly, MsgIcon::Exclamation);
-        return false;
-    }
-
     QString data;
-    outer.ReadElement(QStringLiteral("Data"), data, QString(), true);
+    {
+        // The file's document is megabytes: the reader cleans it where it is and the data is cut out of
+        // it, not copied (and keeps the reader's index, so it is not indexed twice).
+        UTIL_XMLRead outer;
+        outer.ReadElementType = false;
+        outer.SetHasMasterTag(true);
+        outer.SetXMLString(std::move(text));
+        if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
+            return false;
+
+        QString version;
+        outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));
+        const double versionNumber = vb::LeadingNumber(Util_TrimBlanks(version));
+        if (versionNumber < 1.0) {
+            MsgBox(QStringLiteral("Invalid format version"), MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return false;
+        }
+        if (versionNumber > 1.0) {
+            MsgBox(QStringLiteral("Format version is newer than the one supported by this version") + kCrLf +
+                       QStringLiteral("of the software"),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return false;
+        }
+
+        outer.TakeElement(QStringLiteral("Data"), data, QString());
+    }
     if (Util_TrimBlanks(data).isEmpty()) {
         MsgBox(QStringLiteral("File data is missing"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;
@@ -532,24 +606,11 @@ void ProjectFile_Class::DeleteUnusedFiles()
     // in the audio folder is kept for it, since a Windows project usually names its own takes that way.
     QSet<QString> used;
     QSet<QString> usedNames;
-    for (int32_t i = 0; i < Chn_GetChannelClass_TotalN(); ++i) {
-        const std::shared_ptr<Channel_Class> channel = Chn_GetChannelObj_by_Index(i);
-        if (!channel || !channel->CDC)
-            continue;
-        const ChannelDataClass &store = *channel->CDC;
-        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-            int32_t type = -1;
-            double timePos = 0;
-            std::shared_ptr<CDC_Event_Wave_Class> event;
-            store.GetEventData(id, type, timePos);
-            store.GetEventOBJ(id, event);
-            if (type != ChannelDataClass::EventType_Wave || !event || event->FilePath.isEmpty())
-                continue;
-            if (corvanta::isDrivePath(event->FilePath))
-                usedNames.insert(Util_GetFileName(event->FilePath).toLower());
-            else if (const std::optional<QString> resolved = FixAudioFilePath(event->FilePath))
-                used.insert(comparablePath(*resolved));
-        }
+    for (const QString &stored : waveEventFilePaths()) {
+        if (corvanta::isDrivePath(stored))
+            usedNames.insert(Util_GetFileName(stored).toLower());
+        else if (const std::optional<QString> resolved = FixAudioFilePath(stored))
+            used.insert(comparablePath(*resolved));
     }
 
     const QString folder = corvanta::toOsPath(audioPath_);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <cmath>
 #include <cstdio>
 
 using corvanta::MsgBox;
@@ -168,6 +169,12 @@ void Recorder_Class::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersC
         break;
     case Msg_Recorder_Stop:
         if (isRecording_)
+            stopRecording();
+        break;
+    case Msg_Player_TimePos:
+        // A take whose file can no longer be written (a full disk) ends at once; it is kept and filed
+        // up to the failure, and the user is told.
+        if (isRecording_ && capture_->TakeWriteFailed())
             stopRecording();
         break;
     default:
@@ -371,4 +378,15 @@ void Recorder_Class::stopRecording()
     }
 
     ++recordCounter_;
+
+    if (take->TakeWriteFailed()) {
+        MsgBox(QStringLiteral("The recording could not be written to disk (the disk may be full), so it was stopped.\r\n"
+                              "The take is kept up to that point: ")
+                   + take->FilePath,
+               MsgButtons::OkOnly, MsgIcon::Critical, QStringLiteral("Error [Rec]"));
+    } else if (const double droppedMs = take->TakeDroppedMS(); droppedMs > 0) {
+        MsgBox(QStringLiteral("The computer could not keep up with the recording: ") + vb::FormatNumber(std::ceil(droppedMs))
+                   + QStringLiteral(" ms of the take were lost and replaced by silence, so the rest stays in time."),
+               MsgButtons::OkOnly, MsgIcon::Exclamation, QStringLiteral("Recording"));
+    }
 }

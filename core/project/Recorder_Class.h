@@ -8,6 +8,10 @@
 // mixer), recording (a take; heard when the live mixer is set, kept in the mixer at volume 0 when
 // not, because the mixer's pulling is what drives the take's encoder).
 //
+// A take whose file can no longer be written (a full disk) is ended on the next position report, kept
+// and filed up to the failure, and the user is told; so is a take that lost blocks to a writer that
+// could not keep up (the layer writes silence in their place).
+//
 // UI thread only. Every send processes pending window messages, so a stop can arrive while the
 // recorder is still sending the play of its own start; each step re-reads the state it depends on
 // and keeps the take's capture by its own reference.

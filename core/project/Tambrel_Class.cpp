@@ -16,6 +16,7 @@
 #include "seams/UiSeams.h"
 
 #include "tambrel/TambrelBinding.h"
+#include "util/PortPaths.h"
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ int32_t engineChannelID(double ClassID)
 template <class Call>
 void tellEngine(Call call)
 {
+    if (tambrel::libraryUnavailable())
+        return;
     try {
         call();
     } catch (const tambrel::BindingError &) {
@@ -135,9 +138,11 @@ void Tambrel_Class::removeChannel(int32_t ChannelID)
 void Tambrel_Class::addEvent(ProjectFile_Class &project, int32_t ChannelID, int32_t EventID,
                              const CDC_Event_Wave_Class &event, double timePosMs)
 {
-    // The engine reads UTF-8 paths; a path that resolves to nothing goes as empty text, and the event
-    // then stays silent as one whose file is missing.
-    const QByteArray path = project.FixAudioFilePath(event.FilePath).value_or(QString()).toUtf8();
+    // The engine reads UTF-8 paths of this system, mapped as every file of the project is: "\" becomes
+    // "/", and a drive-letter path (written on Windows) names nothing here. A path that resolves to
+    // nothing goes as empty text, and the event then stays silent as one whose file is missing (rather
+    // than playing a file of that literal name in the current folder).
+    const QByteArray path = corvanta::toOsPath(project.FixAudioFilePath(event.FilePath).value_or(QString())).toUtf8();
     tellEngine([&] {
         tambrel::addEvent(ChannelID, EventID, event.GainFactor, path.constData(), MsgWholeNumber(timePosMs),
                           event.StartMS, event.EndMS, event.fadeIn_EndMS, event.fadeOut_StartMS);

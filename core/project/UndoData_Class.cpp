@@ -43,20 +43,14 @@ void UndoData_Class::SetSpecialID(int32_t value)
         specialID_ = value;
 }
 
-// A document fresh from the XML writer carries the spare capacity it grew with, about a third of its
-// size; an entry keeps it for as long as it lives, up to 100 of them, so it keeps an exact copy instead.
 void UndoData_Class::SetXMLData(const QString &value)
 {
-    if (firstWrite(xmlDataSet_, "Undo_Class::XMLData\r\nData already set")) {
-        xmlData_ = value;
-        xmlData_.squeeze();
-    }
+    if (firstWrite(xmlDataSet_, "Undo_Class::XMLData\r\nData already set"))
+        xmlData_ = PackedDocument(value);
 }
 
 void UndoData_Class::SetEventsEditorXMLData(const QString &value)
 {
-    if (firstWrite(eventsEditorXMLDataSet_, "Undo_Class::EventsEditorXMLData\r\nData already set")) {
-        eventsEditorXMLData_ = value;
-        eventsEditorXMLData_.squeeze();
-    }
+    if (firstWrite(eventsEditorXMLDataSet_, "Undo_Class::EventsEditorXMLData\r\nData already set"))
+        eventsEditorXMLData_ = PackedDocument(value);
 }

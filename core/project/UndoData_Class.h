@@ -7,6 +7,8 @@
 // UI thread only.
 #pragma once
 
+#include "project/PackedDocument.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,11 +39,12 @@ public:
     int32_t SpecialID() const { return specialID_; }
     void SetSpecialID(int32_t value);
 
-    QString XMLData() const { return xmlData_; }
+    // Kept packed (see PackedDocument); each read unpacks a fresh copy.
+    QString XMLData() const { return xmlData_.text(); }
     void SetXMLData(const QString &value);
 
     // The events editor's state document (types 0 and 4; empty otherwise).
-    QString EventsEditorXMLData() const { return eventsEditorXMLData_; }
+    QString EventsEditorXMLData() const { return eventsEditorXMLData_.text(); }
     void SetEventsEditorXMLData(const QString &value);
 
 private:
@@ -49,8 +52,8 @@ private:
     int32_t undoDataType_ = 0;
     double wChannelClassID_ = -1;
     int32_t specialID_ = -1;
-    QString xmlData_;
-    QString eventsEditorXMLData_;
+    PackedDocument xmlData_;
+    PackedDocument eventsEditorXMLData_;
 
     bool titleSet_ = false;
     bool undoDataTypeSet_ = false;

@@ -5,8 +5,8 @@
 // editor's state). Undo first snapshots the present state of the same part into the redo list, then
 // loads the stored one; redo does the same the other way round.
 //
-// A snapshot is a full copy of its document: a whole-project entry holds the entire project, and the
-// two lists together hold at most 100 entries, so at most 100 copies.
+// A snapshot is a full copy of its document, kept compressed: a whole-project entry holds the entire
+// project, and the two lists together hold at most 100 entries, so at most 100 copies.
 //
 // The project makes the lists empty at their first use and drops them with itself. UI thread only.
 // AddUndo, Undo and Redo send on the bus, which processes pending window messages, so a click can run

@@ -11,6 +11,7 @@
 #include "util/PortPaths.h"
 
 #include "aul.h"
+#include "tambrel/TambrelBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,12 @@ TEST(StartupWithoutEngine, MissingLibraryEndsWithTheLoadingError)
     auto program = std::make_shared<testing_core::FakeAppProgram>();
     corvanta::App().setProgram(program);
 
+    EXPECT_FALSE(tambrel::libraryUnavailable()) << "nothing was tried yet";
     EXPECT_FALSE(Module1_InitApplication());
     EXPECT_TRUE(program->ended());
+    // The failure is remembered: later calls report it without searching the folder again.
+    EXPECT_TRUE(tambrel::libraryUnavailable());
+    EXPECT_THROW(tambrel::GetDLLVersion(), tambrel::BindingError);
     ASSERT_EQ(ui.messageBoxes->shown.size(), 2u);
     EXPECT_EQ(ui.messageBoxes->shown[0].text, QStringLiteral("Error loading Tambrel.dll"));
     EXPECT_EQ(ui.messageBoxes->shown[0].icon, corvanta::MsgIcon::Critical);

@@ -133,10 +133,8 @@ TEST(AppPaths, TableLinesPlaceholdersAndLookups)
 TEST(AppPaths, ShippedTableNamesEveryFolderTheProgramAsksFor)
 {
     AppPaths_Class paths;
-    // The build copies resources/ into the program folder the tests run against.
-    const QString programFolder = qEnvironmentVariable("CORVANTA_PROGRAM_DIR");
-    ASSERT_FALSE(programFolder.isEmpty());
-    ASSERT_TRUE(paths.LoadPaths(programFolder + QStringLiteral("/paths.cfg"), true));
+    const QString sourceTree = QStringLiteral(CORVANTA_SOURCE_TREE);
+    ASSERT_TRUE(paths.LoadPaths(sourceTree + QStringLiteral("/resources/paths.cfg"), true));
     for (const char *key : {"config", "newprojects", "presets", "examples"}) {
         const QString folder = paths.GetPath(QLatin1String(key));
         EXPECT_TRUE(folder.startsWith(QLatin1Char('/'))) << key << ": " << folder.toStdString();

@@ -11,6 +11,9 @@
 #include "tambrel/EngineSeams.h"
 #include "tambrel/TambrelBinding.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,6 +112,43 @@ TEST_F(BridgeLists, EventsFollowTheirChannelAndLeaveTheEngineWithIt)
     EXPECT_EQ(engineEvents(), (std::set<EngineKey>{{music, kept}, {voice1, split}, {voice1, secondPart}}));
     EXPECT_EQ(engineChannels().count(voice2), 0u);
     EXPECT_EQ(engineChannels().size(), 4u);
+}
+
+// The engine gets each event's file as the project reaches it: relative names in the audio folder
+// with either separator, and nothing for a drive-letter path written on Windows, even when a file of
+// that literal name lies in the current folder.
+TEST_F(BridgeLists, TheEngineGetsEventFilesMappedAsTheProjectMapsThem)
+{
+    const QString audio = project->GetAudioPath();
+    ASSERT_FALSE(audio.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(audio + QStringLiteral("/sub")));
+    QFile(audio + QStringLiteral("/sub/take.wav")).open(QIODevice::WriteOnly);
+    const QString literal = QStringLiteral("C:\\Music\\x.wav");
+    QFile(QDir::current().filePath(literal)).open(QIODevice::WriteOnly);
+
+    const auto music = static_cast<int32_t>(channelID(0));
+    const struct {
+        QString stored;
+        QString engine;
+    } cases[] = {
+        {QStringLiteral("sub\\take.wav"), audio + QStringLiteral("/sub/take.wav")},
+        {QStringLiteral("sub/take.wav"), audio + QStringLiteral("/sub/take.wav")},
+        {literal, QString()},
+    };
+    for (const auto &c : cases) {
+        const int32_t id = testing_core::addWaveEvent(*project, music, 0, 1000, QStringLiteral("x"), c.stored);
+        const tambrel::TestingSeams *seams = tambrel::testingSeams();
+        bool found = false;
+        for (int32_t i = 0; i <= seams->eventListMaxI(); ++i) {
+            tambrel::EventEntryView entry;
+            if (seams->eventEntry(i, &entry) && entry.used && entry.eventId == id) {
+                found = true;
+                EXPECT_EQ(QString::fromStdString(entry.filePath), c.engine) << c.stored.toStdString();
+            }
+        }
+        EXPECT_TRUE(found) << c.stored.toStdString();
+    }
+    QFile::remove(QDir::current().filePath(literal));
 }
 
 // The engine takes 100 channels. The user hears of each channel it refuses: once when the channel is

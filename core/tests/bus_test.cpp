@@ -1,5 +1,6 @@
 // The message bus: delivery order, once-per-send, cancel and replies, table growth, the sender filter,
-// nesting and changes to the table during a delivery (driven through the scripted event pump), owners
+// nesting and changes to the table during a delivery (driven through the scripted event pump, which runs
+// once after each subscriber served), owners
 // that die while their subscribers stay registered, and the catalogue's shared rules.
 #include "FakeUi.h"
 #include "bus/ClassIDCounter.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,15 +225,33 @@ TEST_F(BusTest, SubscriberRegisteredMidDeliveryIsServedInTheRemainingScans)
     EXPECT_EQ(log, (Log{"project:2000", "window:2000", "channel:2000", "strip:2000"}));
 }
 
-TEST_F(BusTest, SubscriberRemovedByAPendingEventAfterItWasPickedIsNotServed)
+// Pending window messages processed between two subscribers change who comes next: removed ones are
+// not served, re-prioritised ones take their new place, added ones join.
+TEST_F(BusTest, PendingEventsBetweenSubscribersChangeWhoIsServedNext)
 {
-    auto a = add("A", 50); // slot 0: picked in the first scan
-    add("B", 40);          // slot 1: its pump comes after A was picked
-    ui.eventPump->at(2, [&] { bus->Remove_MsgHandleOBJ(static_cast<int32_t>(a.handler->ClassID())); });
+    struct Case {
+        const char *name;
+        std::function<void(std::vector<Subscriber> &)> atFirstPump;
+        Log expected;
+    };
+    const auto id = [](const Subscriber &s) { return static_cast<int32_t>(s.handler->ClassID()); };
+    const std::vector<Case> cases{
+        {"removed", [&](std::vector<Subscriber> &s) { bus->Remove_MsgHandleOBJ(id(s[1])); }, {"A:1000", "C:1000"}},
+        {"raised", [&](std::vector<Subscriber> &s) { bus->Set_OBJ_Priority(id(s[2]), 45); }, {"A:1000", "C:1000", "B:1000"}},
+        {"lowered below zero", [&](std::vector<Subscriber> &s) { bus->Set_OBJ_Priority(id(s[1]), -1); }, {"A:1000", "C:1000"}},
+        {"served one raised", [&](std::vector<Subscriber> &s) { bus->Set_OBJ_Priority(id(s[0]), 99); }, {"A:1000", "B:1000", "C:1000"}},
+        {"added", [&](std::vector<Subscriber> &) { add("D", 35); }, {"A:1000", "B:1000", "D:1000", "C:1000"}},
+    };
+    for (const Case &c : cases) {
+        bus = std::make_shared<MsgSenderClass>();
+        log.clear();
+        std::vector<Subscriber> subs{add("A", 50), add("B", 40), add("C", 30)};
+        ui.eventPump->at(ui.eventPump->count() + 1, [&] { c.atFirstPump(subs); });
 
-    send(Msg_RefreshAll);
+        send(Msg_RefreshAll);
 
-    EXPECT_EQ(log, (Log{"B:1000"}));
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
 }
 
 TEST_F(BusTest, OwnerDestroyedMidDeliveryIsNeverCalled)
@@ -280,20 +300,28 @@ TEST_F(BusTest, FailingHandlerEndsTheDeliveryReachesTheSenderAndRestoresInsideHa
     EXPECT_EQ(a.handler->InsideEventHandle_Counter(), 0);
 }
 
-TEST_F(BusTest, DoEventsRunsAfterEveryInUseSlotOfEveryScanOnlyWhenAsked)
+TEST_F(BusTest, DoEventsRunsOnceAfterEachSubscriberServedOnlyWhenAsked)
 {
-    add("A", 50);
-    add("B", 40); // two in-use slots, three scans (A, B, none left)
+    auto a = add("A", 50);
+    add("B", 40);
+    add("never", -1);
+    for (int i = 0; i < 40; ++i)
+        add("x" + std::to_string(i), -5); // slots that are never served cost no pump
     send(Msg_RefreshAll);
-    EXPECT_EQ(ui.eventPump->count(), 6);
+    EXPECT_EQ(ui.eventPump->count(), 2);
 
     MsgParametersClass p;
     bus->SendMsg(-1, Msg_EvEdPriv_MovePreview, p, false);
-    EXPECT_EQ(ui.eventPump->count(), 6);
+    EXPECT_EQ(ui.eventPump->count(), 2);
+
+    // A cancel ends the delivery before the pump that would have followed.
+    a.owner->also = [](int32_t, int32_t, MsgParametersClass &r) { r.CancelMessage = true; };
+    send(Msg_RefreshAll);
+    EXPECT_EQ(ui.eventPump->count(), 2);
 }
 
 // Channels replaced by an undo or a reload leave their subscribers behind: once an owner is gone its
-// slot costs no scan and no pump any more, and a later subscriber does not take it (so equal
+// slot is never served or pumped for again, and a later subscriber does not take it (so equal
 // priorities stay in registration order).
 TEST_F(BusTest, SubscribersWhoseOwnerIsGoneAreRetired)
 {
@@ -305,10 +333,10 @@ TEST_F(BusTest, SubscribersWhoseOwnerIsGoneAreRetired)
     gone1.owner.reset();
     gone2.owner.reset();
 
-    send(Msg_RefreshAll); // retires both while it looks for subscribers
+    send(Msg_RefreshAll); // retires both on its way past them
     const int before = ui.eventPump->count();
     send(Msg_RefreshAll);
-    EXPECT_EQ(ui.eventPump->count() - before, 2) << "one live slot, two scans";
+    EXPECT_EQ(ui.eventPump->count() - before, 1) << "one live subscriber served";
 
     auto late = add("late", 40);
     EXPECT_EQ(bus->SlotOf(*late.handler), 3) << "retired slots 1 and 2 are not handed out again";

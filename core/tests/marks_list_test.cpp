@@ -158,6 +158,22 @@ TEST(MarkList, AStoredCountIsBoundedByTheItemsTheDocumentHolds)
     EXPECT_EQ(list->GetTotalMarks(), -1);
 }
 
+// A time a document carries must stay on the timeline as an added mark does: a negative or infinite
+// time (hand-edited, or saved as "Inf" before) becomes 0, and an infinite one never reaches a document.
+TEST(MarkList, TimesOffTheTimelineAreLimitedOnLoadAsWhenAdded)
+{
+    const auto list = MarkList_Class::Create();
+    const QString huge = item("1", "5", "huge").replace(QStringLiteral("float: 5<"), QStringLiteral("float: 1e400<"));
+    ASSERT_NE(huge, item("1", "5", "huge"));
+    ASSERT_TRUE(list->LoadXMLData(document(2, {item("0", "-250", "negative"), huge, item("2", "700", "kept")}), false));
+    EXPECT_EQ(listed(*list), (std::vector<Mark>{{0, 0, "negative"}, {1, 0, "huge"}, {2, 700, "kept"}}));
+
+    list->AddMark(std::numeric_limits<double>::infinity(), QStringLiteral("added"));
+    const auto reloaded = MarkList_Class::Create();
+    ASSERT_TRUE(reloaded->LoadXMLData(list->GetXMLData(), false));
+    EXPECT_EQ(listed(*reloaded), listed(*list));
+}
+
 class MarkMessages : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error(); }

@@ -10,10 +10,14 @@
 #include "project/Metronome_Class.h"
 #include "project/PositionTimer.h"
 #include "project/ProjectFile_Class.h"
+#include "util/PortPaths.h"
 
 #include "tambrel/EngineSeams.h"
 #include "tambrel/TambrelBinding.h"
 #include "tambrel/testing/SteppedPlayerClock.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,31 @@ TEST_F(MetronomeArming, AClickFileThatDoesNotOpenEmptiesTheReplyAndTheBeatsPassS
 
     EXPECT_EQ(sendFile(clickPath).newValueString, clickPath);
     EXPECT_NE(metronome->Metronome_StreamHandle(), 0u);
+}
+
+// A project written on Windows names the click by the program folder it had there: a file of a
+// "sounds" folder on a drive is this program folder's file of that name (any letter case), and the
+// document keeps the path as written. Another drive path names nothing here.
+TEST_F(MetronomeArming, AWindowsClickPathOfTheSoundsFolderOpensTheProgramFoldersFile)
+{
+    const QString programFolder = QString::fromStdString(folder + "/program");
+    ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("/sounds")));
+    ASSERT_TRUE(QFile::copy(clickPath, programFolder + QStringLiteral("/sounds/hihat.wav")));
+    corvanta::setProgramFolder(programFolder);
+    const QString document = metronome->GetXMLData();
+    const QString newClick = metronome->Metronome_FilePath();
+    ASSERT_TRUE(document.contains(newClick));
+    const auto load = [&](const QString &clickFile) {
+        EXPECT_TRUE(metronome->LoadXMLData(QString(document).replace(newClick, clickFile), false));
+        return metronome->Metronome_StreamHandle();
+    };
+
+    const QString windowsPath = QStringLiteral("C:\\Program Files\\Velmaro\\Sounds\\HiHat.wav");
+    EXPECT_NE(load(windowsPath), 0u);
+    EXPECT_EQ(metronome->Metronome_FilePath(), windowsPath);
+    EXPECT_TRUE(metronome->GetXMLData().contains(windowsPath));
+    EXPECT_EQ(load(QStringLiteral("D:\\clicks\\HiHat.wav")), 0u);
+    corvanta::setProgramFolder(QString());
 }
 
 // The engine divides by the interval on every pass. Outside 10..250 BPM the interval in force stays,

@@ -76,7 +76,8 @@ TEST(MetronomeClick, EveryBeatClicksWithinItsFirstTenth)
         ASSERT_NE(dsp, 0u);
 
         send(Msg_Player_Play, 0);
-        while (project->Player()->GetTimePos() < 4.3 * kIntervalMs)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (project->Player()->GetTimePos() < 4.3 * kIntervalMs && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         send(Msg_Player_Stop, 0);
         aul_dsp_remove(stream, dsp);

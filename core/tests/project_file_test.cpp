@@ -315,6 +315,35 @@ TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)
     EXPECT_TRUE(Util_LockFileAvailable(lockOf(folder)));
 }
 
+// Events may keep their files in subfolders of the audio folder (written either way): a save under a
+// new name takes those along, so the new project finds every file it uses.
+TEST_F(ProjectFile, SavingUnderANewNameCopiesTheFilesEventsUseInSubfolders)
+{
+    auto project = bed.newProject();
+    const QString temp = project->GetAudioPath();
+    QDir().mkpath(temp + QStringLiteral("/Takes/old"));
+    QDir().mkpath(temp + QStringLiteral("/unused"));
+    writeTake(temp + QStringLiteral("/Takes/first.wav"));
+    writeTake(temp + QStringLiteral("/Takes/old/second.wav"));
+    writeTake(temp + QStringLiteral("/unused/spare.wav"));
+    const double voice = project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID();
+    addFile(*project, voice, QStringLiteral("Takes\\first.wav"), 0);
+    addFile(*project, voice, QStringLiteral("takes/OLD/second.wav"), 1000);
+
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Takes/first.wav")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Takes/old/second.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused"))) << "only what events use";
+    for (const char *stored : {"Takes\\first.wav", "takes/OLD/second.wav"}) {
+        const std::optional<QString> resolved = project->FixAudioFilePath(QLatin1String(stored));
+        ASSERT_TRUE(resolved);
+        EXPECT_TRUE(resolved->startsWith(folder)) << stored;
+        EXPECT_TRUE(QFileInfo(*resolved).isFile()) << stored;
+    }
+}
+
 TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
 {
     auto project = bed.newProject();

@@ -26,8 +26,10 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -248,9 +250,12 @@ TEST_F(RecorderTake, StartedAt12000WithLatencies40And100And30TheTakeIsPlacedTher
 
 TEST_F(RecorderTake, RefusesSeeksAndASecondStartWhileItRuns)
 {
-    send(Msg_Recorder_Start);
-    ASSERT_TRUE(recorder->isRecording());
+    // The player is stopped until the take starts it: this is where the take is placed, and where the
+    // clock goes back to afterwards (read now, the clock has already moved on).
     const int32_t positionMs = project->Player()->GetTimePos();
+    const MsgParametersClass start = send(Msg_Recorder_Start);
+    ASSERT_TRUE(recorder->isRecording());
+    EXPECT_EQ(start.Timepos, positionMs) << "the take's own start position";
 
     EXPECT_TRUE(seekTo(5000).CancelMessage);
     MsgParametersClass step;
@@ -308,6 +313,84 @@ TEST_F(RecorderTake, TakesAreNumberedByTheCounterAndTheFirstFreeFileNumber)
     send(Msg_Recorder_Stop);
     EXPECT_EQ(passed->count(Msg_Player_Stop), stops);
     EXPECT_EQ(recorder->recordCounter(), 4);
+}
+
+// The process's file-size limit stands in for a full disk: a write past it fails (with the signal it
+// would raise ignored) as a write to a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift()
+    {
+        if (lifted_)
+            return;
+        lifted_ = true;
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*savedSignal_)(int) = nullptr;
+    bool lifted_ = false;
+};
+
+TEST_F(RecorderTake, AFullDiskEndsTheTakeAtOnceKeepsAndFilesWhatWasWrittenAndSaysSo)
+{
+    const auto store = project->Chn_GetVoiceChannelObj_by_ID(voice2)->CDC;
+    FileSizeLimit disk(100000); // about half a second of the take
+    const MsgParametersClass start = send(Msg_Recorder_Start);
+    ASSERT_TRUE(recorder->isRecording());
+
+    // The position timer ticks while the take runs; the take ends on the first tick after the failure.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (recorder->isRecording() && std::chrono::steady_clock::now() < deadline) {
+        PositionTimer::instance().playerUpdateCursor_Timer_Timer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    disk.lift();
+    ASSERT_FALSE(recorder->isRecording()) << "still recording after the disk filled";
+    EXPECT_FALSE(project->Player()->isPlaying());
+    EXPECT_EQ(project->Player()->GetTimePos(), start.Timepos) << "back at the take's start";
+
+    ASSERT_EQ(bed.ui.messageBoxes->shown.size(), 1u);
+    EXPECT_TRUE(bed.ui.messageBoxes->shown[0].text.startsWith(QStringLiteral("The recording could not be written to disk")))
+        << bed.ui.messageBoxes->shown[0].text.toStdString();
+    EXPECT_EQ(bed.ui.messageBoxes->shown[0].icon, corvanta::MsgIcon::Critical);
+
+    const WavFile wav = readWav(take(QStringLiteral("a0- Record 1.wav")));
+    ASSERT_TRUE(wav.opened) << "the take is a readable file of what was written";
+    const double frames = static_cast<double>(wav.samples.size()) / wav.channels;
+    EXPECT_GT(frames, 44100 / 4);
+    EXPECT_LE(frames * 4, 100000);
+    const auto filed = events(*store);
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_NEAR(filed[0]->EndMS, frames / 44.1, 1) << "filed up to the failure";
+    EXPECT_EQ(recorder->recordCounter(), 2);
+}
+
+// A take stopped by hand after its file failed between two ticks is reported just the same.
+TEST_F(RecorderTake, AFullDiskFoundAtTheStopIsReportedToo)
+{
+    FileSizeLimit disk(100000);
+    send(Msg_Recorder_Start);
+    ASSERT_TRUE(recorder->isRecording());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!recorder->Capture()->TakeWriteFailed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    send(Msg_Recorder_Stop);
+    disk.lift();
+    ASSERT_EQ(bed.ui.messageBoxes->shown.size(), 1u);
+    EXPECT_TRUE(bed.ui.messageBoxes->shown[0].text.startsWith(QStringLiteral("The recording could not be written to disk")));
+    EXPECT_EQ(requests->count(Msg_AddEvent_Wave), 1);
 }
 
 TEST_F(RecorderTake, ATakeShorterThanItsLatencyShiftKeepsItsFileButMakesNoEvent)

@@ -360,4 +360,30 @@ TEST(UndoData, ASecondAssignmentIsRefusedAndTheFirstValueStays)
     }
 }
 
+// Entries keep their documents compressed; what comes back must be the very text stored, whatever it
+// holds: nothing, CR LF, letters beyond Latin-1 and beyond the first plane, or a lone surrogate that
+// UTF-8 cannot carry.
+TEST(UndoData, DocumentsComeBackExactly)
+{
+    testing_core::FakeUi ui;
+    QString large;
+    for (int i = 0; i < 20000; ++i)
+        large += QStringLiteral("<EventData item=\"%1\"><Title>Take %1</Title></EventData>\r\n").arg(i);
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("<A>\r\n<B>1</B>\r\n</A>\r\n"),
+        QStringLiteral("<Title>Caf\u00e9 \u65e5\u672c \U0001F3B8</Title>"),
+        QStringLiteral("<Title>half ") + QChar(0xD83C) + QStringLiteral(" pair</Title>"),
+        QString(1, QChar(0xDC00)),
+        large,
+    };
+    for (const QString &text : texts) {
+        UndoData_Class entry;
+        entry.SetXMLData(text);
+        entry.SetEventsEditorXMLData(text);
+        EXPECT_EQ(entry.XMLData(), text) << text.left(40).toStdString();
+        EXPECT_EQ(entry.EventsEditorXMLData(), text);
+    }
+}
+
 } // namespace

@@ -80,6 +80,10 @@ TEST(VbNumberText, FormatNumberLikeStr)
         {12345678, vb::Precision::Single, "1.234568E+07"},
         {0, vb::Precision::Double, "0"},
         {-0.0, vb::Precision::Double, "0"},
+        // Beyond a Single's range the narrowed value is infinite.
+        {1e39, vb::Precision::Single, "Inf"},
+        {-1e300, vb::Precision::Single, "-Inf"},
+        {1e39, vb::Precision::Double, "1E+39"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(vb::FormatNumber(c.value, c.precision), QLatin1String(c.text)) << c.value;

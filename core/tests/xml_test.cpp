@@ -205,6 +205,10 @@ TEST(XmlRead, LookupRules)
     // The declaration is taken out wherever it stands; CR and LF are gone before positions count.
     EXPECT_EQ(readRaw(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<P>\r\n  <a>x\r\ny</a>\r\n</P>\r\n"), QStringLiteral("a"), true),
               QStringLiteral("xy"));
+    // ... also when a line break stood inside its "<?", and every copy of it goes.
+    EXPECT_EQ(readRaw(QStringLiteral("<\r\n?x?><P><a><?x?>y</a></P>"), QStringLiteral("a"), true), QStringLiteral("y"));
+    // Letters beyond ASCII in a tag match regardless of case too, and their blank runs collapse.
+    EXPECT_EQ(readRaw(QStringLiteral("<\u00dcber  Kanal=\"1\">x</\u00fcber>"), QStringLiteral("\u00fcBER Kanal=\"1\"")), QStringLiteral("x"));
 }
 
 TEST(XmlRead, MasterTagAndRefusals)
@@ -226,6 +230,43 @@ TEST(XmlRead, MasterTagAndRefusals)
     EXPECT_EQ(ui.messageBoxes->shown[0].text, QStringLiteral("UTIL_XMLRead::MasterTag\r\nSet XML string first"));
     EXPECT_EQ(ui.messageBoxes->shown[1].text, QStringLiteral("UTIL_XMLRead::SetXMLString (Property)\r\nXml string already set"));
     EXPECT_EQ(ui.messageBoxes->shown[2].text, QStringLiteral("UTIL_XMLRead::HasMasterTag (Property)\r\nCan't set property after master tag was removed"));
+}
+
+// Taking the one big element out of a file's document gives what reading it gives; the reader is left
+// with nothing, and the taken document reads like any other.
+TEST(XmlRead, TakenElementIsTheReadOneAndLeavesTheReaderEmpty)
+{
+    const QString file = QStringLiteral("<AudioProject>\r\n<FileVersion>1.0</FileVersion>\r\n<Data><P><a>int: 1</a><b><a>int: 2</a></b></P></Data>\r\n</AudioProject>\r\n");
+    UTIL_XMLRead reading;
+    reading.SetHasMasterTag(true);
+    reading.SetXMLString(file);
+    QString read;
+    ASSERT_TRUE(reading.ReadElement(QStringLiteral("Data"), read, QString(), true));
+
+    UTIL_XMLRead taking;
+    taking.SetHasMasterTag(true);
+    QString document = file;
+    taking.SetXMLString(std::move(document));
+    QString taken, missing = QStringLiteral("x");
+    EXPECT_FALSE(taking.TakeElement(QStringLiteral("Nothing"), missing, QStringLiteral("default")));
+    EXPECT_EQ(missing, QStringLiteral("default"));
+    ASSERT_TRUE(taking.TakeElement(QStringLiteral("data"), taken, QString()));
+    EXPECT_EQ(taken, read);
+    QString version;
+    EXPECT_FALSE(taking.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1")));
+
+    UTIL_XMLRead project;
+    project.SetHasMasterTag(true);
+    project.SetXMLString(taken);
+    QString b;
+    ASSERT_TRUE(project.ReadElement(QStringLiteral("b"), b, QString(), true));
+    UTIL_XMLRead inner;
+    inner.SetXMLString(b);
+    int32_t a = 0;
+    EXPECT_TRUE(inner.ReadElement(QStringLiteral("a"), a, 0));
+    EXPECT_EQ(a, 2);
+    EXPECT_TRUE(project.ReadElement(QStringLiteral("a"), a, 0));
+    EXPECT_EQ(a, 1);
 }
 
 // The lookup exactly as defined: rescan from the start, a stack of names, the match depth.
@@ -265,12 +306,15 @@ std::optional<QString> literalLookup(const QString &doc, const QString &name)
     }
 }
 
+// Documents of random tags, text, self-closing and stray closing tags: every lookup agrees with the literal
+// scan, also when the document is read as a nested one (through its parent's index) with or without a
+// master tag, and one level further down.
 TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
 {
     QRandomGenerator rng(20240611);
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("item n=\"1\""), QStringLiteral("item n=\"2\""),
                                QStringLiteral("Item  n=\"1\""), QStringLiteral("c x")};
-    int foundCount = 0, missingCount = 0;
+    int foundCount = 0, missingCount = 0, nestedCount = 0;
     for (int round = 0; round < 300; ++round) {
         QString doc;
         std::vector<QString> open;
@@ -290,7 +334,8 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
                 doc += rng.bounded(3) == 0 ? QStringLiteral("<x/>") : QStringLiteral("</b>");
             }
         }
-        for (const QString &n : names + QStringList{QStringLiteral("item"), QStringLiteral("zz")}) {
+        const QStringList lookups = names + QStringList{QStringLiteral("item"), QStringLiteral("zz")};
+        for (const QString &n : lookups) {
             bool found = false;
             const QString got = readRaw(doc, n, false, &found);
             const std::optional<QString> expected = literalLookup(doc, n);
@@ -300,9 +345,53 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
                 ASSERT_EQ(got, *expected) << qPrintable(doc) << " / " << qPrintable(n);
             }
         }
+
+        // The same document nested in a project, read by a reader of its own, as the model classes
+        // read theirs (with and without a master tag), and one level further down.
+        const QString project = QStringLiteral("<P>\r\n<w>") + doc + QStringLiteral("</w>\r\n<v>x</v></P>\r\n");
+        UTIL_XMLRead outer;
+        outer.SetHasMasterTag(true);
+        outer.SetXMLString(project);
+        QString nested;
+        if (!outer.ReadElement(QStringLiteral("w"), nested, QString(), true))
+            continue;
+        ++nestedCount;
+        ASSERT_EQ(nested, doc);
+        for (const bool masterTag : {false, true}) {
+            UTIL_XMLRead inner;
+            inner.SetHasMasterTag(masterTag);
+            QString innerDoc = nested;
+            inner.SetXMLString(innerDoc);
+            UTIL_XMLRead reference;
+            reference.SetHasMasterTag(masterTag);
+            reference.SetXMLString(QString(doc.constData(), doc.size())); // its own copy: indexed on its own
+            for (const QString &n : lookups) {
+                QString got, expected;
+                const bool gotFound = inner.ReadElement(n, got, QStringLiteral("<none>"), true);
+                const bool expectedFound = reference.ReadElement(n, expected, QStringLiteral("<none>"), true);
+                ASSERT_EQ(gotFound, expectedFound) << qPrintable(doc) << " / " << qPrintable(n) << " / " << masterTag;
+                ASSERT_EQ(got, expected) << qPrintable(doc) << " / " << qPrintable(n) << " / " << masterTag;
+                if (!masterTag) {
+                    ASSERT_EQ(gotFound, literalLookup(doc, n).has_value());
+                }
+                if (gotFound && n == QStringLiteral("a")) {
+                    UTIL_XMLRead deeper;
+                    deeper.SetXMLString(got);
+                    for (const QString &m : lookups) {
+                        QString deep;
+                        const bool deepFound = deeper.ReadElement(m, deep, QStringLiteral("<none>"), true);
+                        ASSERT_EQ(deepFound, literalLookup(got, m).has_value()) << qPrintable(got) << " / " << qPrintable(m);
+                        if (deepFound) {
+                            ASSERT_EQ(deep, *literalLookup(got, m));
+                        }
+                    }
+                }
+            }
+        }
     }
     EXPECT_GT(foundCount, 300);
     EXPECT_GT(missingCount, 300);
+    EXPECT_GT(nestedCount, 100);
 }
 
 } // namespace

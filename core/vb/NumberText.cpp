@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <string>
 
@@ -136,6 +137,9 @@ std::optional<double> TryCDbl(QStringView text)
 
 QString FormatNumber(double value, Precision precision, bool leadingZero)
 {
+    // Narrowed first: a value beyond a Single's range becomes infinite, which has no digits to write.
+    if (precision == Precision::Single && std::isfinite(value))
+        value = std::fabs(value) > std::numeric_limits<float>::max() ? std::copysign(HUGE_VAL, value) : static_cast<float>(value);
     if (std::isnan(value))
         return QStringLiteral("NaN");
     if (std::isinf(value))
@@ -144,8 +148,6 @@ QString FormatNumber(double value, Precision precision, bool leadingZero)
         return QStringLiteral("0");
 
     const int significant = static_cast<int>(precision);
-    if (precision == Precision::Single)
-        value = static_cast<float>(value);
 
     // d.ddddde+XX with exactly `significant` digits, correctly rounded.
     char buffer[64];

@@ -7,8 +7,13 @@
 #include "vb/Rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,30 +29,247 @@ std::optional<double> contentAsNumber(const QString &text)
     return vb::TryCDbl(t);
 }
 
+constexpr size_t kTextBlockChars = 16384;
+
+std::u16string_view viewOf(QStringView text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+std::u16string_view firstWordOf(std::u16string_view text)
+{
+    const size_t blank = text.find(u' ');
+    return blank == std::u16string_view::npos ? text : text.substr(0, blank);
+}
+
+// A tag's text as lookups compare it: blanks trimmed, runs of blanks collapsed, lower case. Tag texts
+// are nearly always ASCII, which is done here in one pass; anything else takes Qt's lower-casing.
+void normaliseTagText(QStringView raw, std::u16string &out)
+{
+    const QStringView trimmed = Util_TrimBlanks(raw);
+    out.clear();
+    bool previousBlank = false;
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            const QString other = Util_CollapseSpaces(trimmed).toLower();
+            out.assign(viewOf(other));
+            return;
+        }
+        const bool blank = u == u' ';
+        if (!(blank && previousBlank))
+            out.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+        previousBlank = blank;
+    }
+}
+
+// Nested documents lately handed out by a reader, with the index they can be read through. A reader
+// given one of these very strings (the same shared text, so the same characters) uses that index.
+// The index is held, so that a nested document can still be read through it when the reader that
+// handed it out is gone.
+struct HandedOut {
+    QString text;
+    std::shared_ptr<const void> index;
+    qsizetype base = 0;
+};
+constexpr size_t kHandedOutKept = 4;
+thread_local std::array<HandedOut, kHandedOutKept> handedOut;
+thread_local size_t nextHandedOut = 0;
+
 } // namespace
 
-void UTIL_XMLRead::SetXMLString(const QString &wString)
+// Every tag of one document, in order: where it starts and where it ends. Positions are 32-bit, which
+// holds documents of up to 2^31 characters (gigabytes of text, beyond any project).
+struct UTIL_XMLRead::Index {
+    struct Tag {
+        int32_t lt = 0;      // position of its "<"
+        int32_t afterGt = 0; // position just after its ">"
+    };
+    std::vector<Tag> tags;
+    // Tags that end a scan: an empty text, or a self-closing tag (text ending in "/").
+    std::vector<int32_t> breaks;
+    // Opening texts and names, each with the tags that carry it in document order (one flat list, cut
+    // into one stretch per text or name): openings by their whole text; by name, the openings whose
+    // first word it is and the closings whose whole text it is.
+    std::unordered_map<std::u16string_view, int32_t> openingIDs, nameIDs;
+    std::vector<int32_t> openingStart, openingTags, nameStart, nameTags;
+    bool declarationStartLeft = false;
+
+    static std::shared_ptr<const Index> build(QStringView doc, bool declarationStartLeft);
+
+    // The tags listed for `text` in a map above, as a range.
+    static std::pair<const int32_t *, const int32_t *> listed(const std::unordered_map<std::u16string_view, int32_t> &ids,
+                                                               const std::vector<int32_t> &start, const std::vector<int32_t> &list,
+                                                               std::u16string_view text)
+    {
+        const auto found = ids.find(text);
+        if (found == ids.end())
+            return {nullptr, nullptr};
+        const size_t id = static_cast<size_t>(found->second);
+        return {list.data() + start[id], list.data() + start[id + 1]};
+    }
+
+private:
+    // The texts the maps are keyed on, one copy of each, in blocks that never move.
+    std::vector<std::unique_ptr<char16_t[]>> textBlocks_;
+    size_t blockSize_ = 0;
+    size_t blockUsed_ = 0;
+    int32_t idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text);
+};
+
+int32_t UTIL_XMLRead::Index::idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text)
+{
+    const auto found = ids.find(text);
+    if (found != ids.end())
+        return found->second;
+    if (textBlocks_.empty() || blockSize_ - blockUsed_ < text.size()) {
+        blockSize_ = std::max(text.size(), kTextBlockChars);
+        blockUsed_ = 0;
+        textBlocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(blockSize_));
+    }
+    char16_t *const kept = textBlocks_.back().get() + blockUsed_;
+    std::copy(text.begin(), text.end(), kept);
+    blockUsed_ += text.size();
+    const auto id = static_cast<int32_t>(ids.size());
+    ids.emplace(std::u16string_view(kept, text.size()), id);
+    return id;
+}
+
+// One pass over the tags, exactly as a lookup scans them: the next "<", the next ">" after it, a "/"
+// right after the "<" for a closing tag. The pass ends where a "<" has no ">" after it; a scan that
+// starts later sees the same tags from its first one on, so one index serves every stretch of the
+// document that begins outside a tag.
+std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringView doc, bool declarationStartLeft)
+{
+    auto index = std::make_shared<Index>();
+    index->declarationStartLeft = declarationStartLeft;
+    if (doc.size() > INT32_MAX)
+        return index;
+    std::vector<int32_t> openingOf, nameOf; // per tag, -1 for none
+    std::u16string text;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = doc.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            break;
+        const qsizetype gt = doc.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            break;
+        const bool closing = doc[lt + 1] == QLatin1Char('/');
+        const qsizetype textStart = closing ? lt + 2 : lt + 1;
+        normaliseTagText(doc.mid(textStart, gt - textStart), text);
+
+        const auto tag = static_cast<int32_t>(index->tags.size());
+        index->tags.push_back(Tag{static_cast<int32_t>(lt), static_cast<int32_t>(gt + 1)});
+        int32_t opening = -1, name = -1;
+        if (text.empty() || text.back() == u'/') {
+            index->breaks.push_back(tag);
+        } else if (closing) {
+            // Only a closing tag whose whole text is one name can balance that name.
+            if (text.find(u' ') == std::u16string::npos)
+                name = index->idOf(index->nameIDs, text);
+        } else {
+            opening = index->idOf(index->openingIDs, text);
+            name = index->idOf(index->nameIDs, firstWordOf(text));
+        }
+        openingOf.push_back(opening);
+        nameOf.push_back(name);
+        pos = gt + 1;
+    }
+
+    const auto flatten = [](const std::vector<int32_t> &idOfTag, size_t ids, std::vector<int32_t> &start, std::vector<int32_t> &list) {
+        start.assign(ids + 1, 0);
+        for (int32_t id : idOfTag)
+            if (id >= 0)
+                ++start[static_cast<size_t>(id) + 1];
+        for (size_t i = 1; i <= ids; ++i)
+            start[i] += start[i - 1];
+        list.resize(static_cast<size_t>(start[ids]));
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (size_t tag = 0; tag < idOfTag.size(); ++tag)
+            if (idOfTag[tag] >= 0)
+                list[static_cast<size_t>(fill[static_cast<size_t>(idOfTag[tag])]++)] = static_cast<int32_t>(tag);
+    };
+    flatten(openingOf, index->openingIDs.size(), index->openingStart, index->openingTags);
+    flatten(nameOf, index->nameIDs.size(), index->nameStart, index->nameTags);
+    index->tags.shrink_to_fit();
+    return index;
+}
+
+void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
+{
+    handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
+bool UTIL_XMLRead::adoptNested(const QString &wString)
+{
+    if (wString.isEmpty())
+        return false;
+    for (HandedOut &entry : handedOut) {
+        if (entry.text.constData() != wString.constData() || entry.text.size() != wString.size())
+            continue;
+        const auto index = std::static_pointer_cast<const Index>(entry.index);
+        const qsizetype base = entry.base;
+        entry = HandedOut{};
+        if (!index || index->declarationStartLeft)
+            return false;
+        doc_ = wString;
+        begin_ = 0;
+        end_ = doc_.size();
+        index_ = index;
+        base_ = base;
+        rangeKnown_ = false;
+        return true;
+    }
+    return false;
+}
+
+void UTIL_XMLRead::SetXMLString(QString wString)
 {
     if (documentSet_) {
         corvanta::MsgBox(QStringLiteral("UTIL_XMLRead::SetXMLString (Property)\r\nXml string already set"));
         return;
     }
-    QString doc;
-    doc.reserve(wString.size());
-    for (QChar c : wString)
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            doc += c;
-    const qsizetype declStart = doc.indexOf(QLatin1String("<?"));
+    if (!adoptNested(wString))
+        takeDocument(std::move(wString));
+    documentSet_ = true;
+}
+
+void UTIL_XMLRead::takeDocument(QString wString)
+{
+    // One pass: line breaks dropped, and the first "<?" of what remains noted on the way. A string no
+    // one else holds is compacted where it is, any other is copied once on the way.
+    const bool inPlace = wString.isDetached();
+    QString doc = inPlace ? std::move(wString) : QString(wString.size(), Qt::Uninitialized);
+    const QString &source = inPlace ? doc : wString;
+    const QChar *in = source.constData();
+    const qsizetype size = source.size();
+    QChar *out = doc.data();
+    qsizetype length = 0;
+    qsizetype declStart = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = in[i];
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n')
+            continue;
+        if (u == u'?' && declStart < 0 && length > 0 && out[length - 1] == QLatin1Char('<'))
+            declStart = length - 1;
+        out[length++] = c;
+    }
+    doc.truncate(length);
     if (declStart >= 0) {
         const qsizetype declEnd = doc.indexOf(QLatin1String("?>"), declStart + 2);
         if (declEnd >= 0) {
             const QString declaration = doc.mid(declStart, declEnd + 2 - declStart);
             doc.remove(declaration);
         }
+        declarationStartLeft_ = doc.contains(QLatin1String("<?"));
     }
     doc_ = std::move(doc);
-    documentSet_ = true;
-    indexed_ = false;
+    begin_ = 0;
+    end_ = doc_.size();
+    rangeKnown_ = false;
 }
 
 void UTIL_XMLRead::SetHasMasterTag(bool hasMasterTag)
@@ -72,89 +294,94 @@ QString UTIL_XMLRead::MasterTag()
 
 void UTIL_XMLRead::stripMasterTag()
 {
-    const qsizetype lt = doc_.indexOf(QLatin1Char('<'));
-    const qsizetype gt = lt >= 0 ? doc_.indexOf(QLatin1Char('>'), lt + 1) : -1;
-    masterTag_ = gt >= 0 ? Util_TrimBlanks(QStringView(doc_).mid(lt + 1, gt - lt - 1)).toString() : QString();
+    QStringView doc = QStringView(doc_).mid(begin_, end_ - begin_);
+    const qsizetype lt = doc.indexOf(QLatin1Char('<'));
+    const qsizetype gt = lt >= 0 ? doc.indexOf(QLatin1Char('>'), lt + 1) : -1;
+    masterTag_ = gt >= 0 ? Util_TrimBlanks(doc.mid(lt + 1, gt - lt - 1)).toString() : QString();
 
-    const qsizetype firstGt = doc_.indexOf(QLatin1Char('>'));
-    if (firstGt >= 0)
-        doc_ = doc_.mid(firstGt + 1);
+    const qsizetype firstGt = doc.indexOf(QLatin1Char('>'));
+    if (firstGt >= 0) {
+        begin_ += firstGt + 1;
+        doc = doc.mid(firstGt + 1);
+    }
     // A document cut short has no closing master tag; its remaining text is kept.
-    const qsizetype lastClose = doc_.lastIndexOf(QLatin1String("</"));
+    const qsizetype lastClose = doc.lastIndexOf(QLatin1String("</"));
     if (lastClose >= 0)
-        doc_.truncate(lastClose);
+        end_ = begin_ + lastClose;
 
     masterStripped_ = true;
-    indexed_ = false;
+    rangeKnown_ = false;
 }
 
-// One pass over the tags, exactly as a lookup scans them: the next "<", the next ">" after it, a "/"
-// right after the "<" for a closing tag; the text between is trimmed, its blank runs collapsed and
-// lower-cased. The scan ends at the end of the tags, at an empty tag text, and at the first
-// self-closing tag (text ending in "/"): no lookup can find anything beyond it.
-void UTIL_XMLRead::buildIndex()
+// The document's scan sees the index's tags from the first one inside it, up to the first that does
+// not end inside it or that ends a scan.
+void UTIL_XMLRead::prepareIndex()
 {
-    tags_.clear();
-    firstOpening_.clear();
-    tagsByName_.clear();
-
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype lt = doc_.indexOf(QLatin1Char('<'), pos);
-        if (lt < 0)
-            break;
-        const qsizetype gt = doc_.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0)
-            break;
-        const bool closing = doc_.at(lt + 1) == QLatin1Char('/');
-        const qsizetype textStart = closing ? lt + 2 : lt + 1;
-        const QString text = Util_CollapseSpaces(QStringView(doc_).mid(textStart, gt - textStart)).toLower();
-        if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
-            break;
-
-        const int index = static_cast<int>(tags_.size());
-        tags_.push_back(Tag{lt, gt + 1, closing});
-        if (closing) {
-            // Only a closing tag whose whole text is one name can balance that name.
-            if (!text.contains(QLatin1Char(' ')))
-                tagsByName_[text].push_back(index);
-        } else {
-            if (!firstOpening_.contains(text))
-                firstOpening_.insert(text, index);
-            tagsByName_[Util_FirstWord(text)].push_back(index);
-        }
-        pos = gt + 1;
+    if (!index_) {
+        index_ = Index::build(doc_, declarationStartLeft_);
+        base_ = 0;
     }
-    indexed_ = true;
+    if (rangeKnown_)
+        return;
+    const std::vector<Index::Tag> &tags = index_->tags;
+    const qsizetype from = base_ + begin_, to = base_ + end_;
+    const auto first = std::lower_bound(tags.begin(), tags.end(), from, [](const Index::Tag &t, qsizetype p) { return t.lt < p; });
+    const auto end = std::lower_bound(first, tags.end(), to, [](const Index::Tag &t, qsizetype p) { return t.afterGt <= p; });
+    firstTag_ = static_cast<int32_t>(first - tags.begin());
+    endTag_ = static_cast<int32_t>(end - tags.begin());
+    const auto breakAt = std::lower_bound(index_->breaks.begin(), index_->breaks.end(), firstTag_);
+    if (breakAt != index_->breaks.end())
+        endTag_ = std::min(endTag_, *breakAt);
+    rangeKnown_ = true;
 }
 
 std::optional<QString> UTIL_XMLRead::findElement(const QString &ElementName)
 {
+    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
+    if (!found)
+        return std::nullopt;
+    return doc_.mid(found->first, found->second);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const QString &ElementName)
+{
     if (hasMasterTag_ && !masterStripped_ && documentSet_)
         stripMasterTag();
-    if (!indexed_)
-        buildIndex();
+    prepareIndex();
+    const Index &index = *index_;
 
-    const QString wanted = Util_TrimBlanks(ElementName).toString().toLower();
-    const auto match = firstOpening_.constFind(wanted);
-    if (match == firstOpening_.constEnd())
+    // The name as the index keys tags, but only trimmed: a name with a run of blanks finds nothing.
+    thread_local std::u16string wanted;
+    wanted.clear();
+    const QStringView trimmed = Util_TrimBlanks(ElementName);
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            wanted.assign(viewOf(trimmed.toString().toLower()));
+            break;
+        }
+        wanted.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingStart, index.openingTags, wanted);
+    const int32_t *match = std::lower_bound(openings, openingsEnd, firstTag_);
+    if (match == openingsEnd || *match >= endTag_)
         return std::nullopt;
-    const int matchIndex = match.value();
+    const int32_t matchIndex = *match;
 
     // Balance the element against nested elements of its name: openings of the name count up, its
     // closings count down; the closing that brings the count back to zero ends the element.
-    const std::vector<int> &sameName = tagsByName_.value(Util_FirstWord(wanted));
-    auto it = std::lower_bound(sameName.begin(), sameName.end(), matchIndex);
+    const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameStart, index.nameTags, firstWordOf(wanted));
     int depth = 0;
-    for (; it != sameName.end(); ++it) {
-        const Tag &tag = tags_[static_cast<size_t>(*it)];
-        if (!tag.closing) {
+    for (const int32_t *it = std::lower_bound(named, namedEnd, matchIndex); it != namedEnd && *it < endTag_; ++it) {
+        const Index::Tag &tag = index.tags[static_cast<size_t>(*it)];
+        const bool closing = doc_.at(tag.lt - base_ + 1) == QLatin1Char('/');
+        if (!closing) {
             ++depth;
             continue;
         }
         if (--depth == 0) {
-            const qsizetype start = tags_[static_cast<size_t>(matchIndex)].afterGt;
-            return doc_.mid(start, tag.lt - start);
+            foundAt_ = index.tags[static_cast<size_t>(matchIndex)].afterGt;
+            return std::make_pair(foundAt_ - base_, tag.lt - foundAt_);
         }
     }
     return std::nullopt;
@@ -174,6 +401,8 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
     if (IsXMLString || !ReadElementType) {
         content.kind = Content::Kind::Raw;
         content.text = raw;
+        if constexpr (std::is_same_v<T, QString>)
+            handOut(raw, foundAt_); // it may be a nested document that its reader comes for next
     } else if (raw.startsWith(QLatin1String("str: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Text;
         content.text = Util_XMLUnescape(QStringView(raw).mid(5));
@@ -247,6 +476,26 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         }
         return true;
     }
+}
+
+bool UTIL_XMLRead::TakeElement(const QString &ElementName, QString &Value, const QString &DefaultValue)
+{
+    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
+    if (!found) {
+        Value = DefaultValue;
+        return false;
+    }
+    const auto [start, length] = *found;
+    QString content = std::move(doc_);
+    doc_ = QString();
+    content.truncate(start + length);
+    content.remove(0, start);
+    handOut(content, foundAt_);
+    Value = std::move(content);
+    begin_ = end_ = 0;
+    index_.reset();
+    rangeKnown_ = false;
+    return true;
 }
 
 bool UTIL_XMLRead::ReadElement(const QString &ElementName, QString &Value, const QString &DefaultValue, bool IsXMLString)

@@ -3,18 +3,21 @@
 // (ignoring case and runs of blanks), at any depth, balanced against nested elements of the same name;
 // a self-closing tag ends every search before it. Typed values are converted by their prefix.
 //
-// The document is tokenised once (and again only when the master tag is stripped), and each lookup goes
-// through an index of first occurrences and of the tags of one name, so reading a document of n
-// elements costs about n rather than n^2 character scans; results are exactly those of scanning the
-// document from its start for every lookup.
+// The document is tokenised once, and each lookup goes through an index of the openings of one text and
+// of the tags of one name, so reading a document of n elements costs about n rather than n^2 character
+// scans; results are exactly those of scanning the document from its start for every lookup.
+// Documents nest (a channel inside the project, its events inside the channel): a reader given the very
+// text another reader just handed out as a nested document reads it through that reader's index, since
+// its tags are a stretch of the same tags, instead of tokenising and indexing it again. Stripping the
+// master tag narrows the stretch the same way.
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <utility>
 
 class UTIL_XMLRead {
 public:
@@ -35,13 +38,19 @@ public:
     bool ReadElement(const QString &ElementName, uint8_t &Value, uint8_t DefaultValue, bool IsXMLString = false);
     bool ReadElement(const QString &ElementName, bool &Value, bool DefaultValue, bool IsXMLString = false);
 
+    // ReadElement of a nested document (IsXMLString), for a document read for one big element: the
+    // content is cut out of the reader's own document where it stands instead of being copied, and the
+    // reader is left without a document (later lookups find nothing).
+    bool TakeElement(const QString &ElementName, QString &Value, const QString &DefaultValue);
+
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
     void SetHasMasterTag(bool hasMasterTag);
 
     // Takes the document: every CR and LF removed, the XML declaration taken out. A second call is
-    // refused with a message and the document stays as it was.
-    void SetXMLString(const QString &wString);
+    // refused with a message and the document stays as it was. A string handed over with std::move
+    // is cleaned in place rather than copied (a project file's document is megabytes).
+    void SetXMLString(QString wString);
 
     // The master tag's text with its attributes; reading it strips the master tag. Before
     // SetXMLString it shows a message and gives an empty text.
@@ -56,29 +65,44 @@ private:
         bool boolean = false;
     };
 
-    struct Tag {
-        qsizetype lt = 0;      // position of its "<"
-        qsizetype afterGt = 0; // position just after its ">"
-        bool closing = false;
-    };
+    struct Index;
 
     template <class T>
     bool readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString);
 
     std::optional<QString> findElement(const QString &ElementName);
+    // The found element's content as (start, length) in doc_.
+    std::optional<std::pair<qsizetype, qsizetype>> locateElement(const QString &ElementName);
     void stripMasterTag();
-    void buildIndex();
+    // Builds the index of doc_ when this reader has none, and finds the stretch of tags of the document.
+    void prepareIndex();
+    // Reads a nested document handed out by another reader through that reader's index; false when
+    // wString is not such a document.
+    bool adoptNested(const QString &wString);
+    // Notes a nested document handed out, found at `at` in the index's positions.
+    void handOut(const QString &nested, qsizetype at);
+    // The document's clean-up: line breaks dropped, the declaration taken out.
+    void takeDocument(QString wString);
 
+    // The document is doc_[begin_, end_): the master tag stripping narrows it.
     QString doc_;
+    qsizetype begin_ = 0;
+    qsizetype end_ = 0;
     QString masterTag_;
     bool hasMasterTag_ = false;
     bool documentSet_ = false;
     bool masterStripped_ = false;
+    // A "<?" is left in doc_ after the declaration was taken out: nested documents read from this one
+    // must then look for their own declaration, and so are indexed on their own.
+    bool declarationStartLeft_ = false;
 
-    bool indexed_ = false;
-    std::vector<Tag> tags_;
-    // Normalised opening-tag text -> first tag with that text.
-    QHash<QString, int> firstOpening_;
-    // Name -> its tags in document order: openings whose first word is the name, closings of the name.
-    QHash<QString, std::vector<int>> tagsByName_;
+    // The index, maybe shared with the reader this document came from; doc_[0] is at base_ in it.
+    std::shared_ptr<const Index> index_;
+    qsizetype base_ = 0;
+    // The stretch of the index's tags that this document's scan sees, once prepared.
+    bool rangeKnown_ = false;
+    int32_t firstTag_ = 0;
+    int32_t endTag_ = 0;
+    // Where the content of the element found last starts, in the index's positions.
+    qsizetype foundAt_ = 0;
 };

@@ -21,9 +21,15 @@ constexpr uint32_t kBufferMs = 40;
 constexpr uint32_t kPeriodMs = 20;
 constexpr double kFramesPerMs = kRate / 1000.0;
 
-void waitForPosition(int32_t positionMs) {
-    while (tambrel::player_GetTimePos() < positionMs)
+// False when the position is not reached within a generous bound (a stalled clock must not hang the
+// suite).
+bool waitForPosition(int32_t positionMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tambrel::player_GetTimePos() < positionMs) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 } // namespace
@@ -66,12 +72,13 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     tambrel::addEvent(1, 3, 1.0, (folder + "/c.wav").c_str(), 2000, 0, 3000, 0, 0);
 
     tambrel::player_Play();
-    waitForPosition(2300);
+    const bool reachedSeek = waitForPosition(2300);
     tambrel::player_SetTimePos(30000);
     const uint64_t afterSeek = recorder->frames();
-    waitForPosition(30300);
+    const bool reachedEnd = waitForPosition(30300);
     tambrel::player_Pause();
     tambrel::freedata();
+    ASSERT_TRUE(reachedSeek && reachedEnd) << "the clock stalled";
     const testing_fixtures::MasterTape &r = *recorder;
 
     // Starts within one pass plus one buffer of its time (by the position at which it was pulled), and

@@ -54,6 +54,15 @@ AUL_API bool aul_encode_set_paused(aul_enc enc, bool paused) {
     return true;
 }
 
+AUL_API bool aul_encode_get_state(aul_enc enc, bool *write_failed, uint64_t *lost_frames) {
+    std::shared_ptr<aul::WavEncoder> encoder = WavEncoderTable::instance().find(enc);
+    if (!encoder) return aul::fail(AUL_ERROR_HANDLE, false);
+    if (write_failed) *write_failed = encoder->writeFailed();
+    if (lost_frames) *lost_frames = encoder->lostFrames();
+    aul::setError(AUL_OK);
+    return true;
+}
+
 AUL_API bool aul_encode_stop(aul_enc enc) {
     std::weak_ptr<aul::WavEncoder> weak;
     if (!WavEncoderTable::instance().take(enc, &weak)) return aul::fail(AUL_ERROR_HANDLE, false);

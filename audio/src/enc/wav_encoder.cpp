@@ -1,6 +1,7 @@
 // WAV encoder: real-time side, writer thread and synchronous finish. See wav_encoder.h.
 #include "enc/wav_encoder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,21 +98,40 @@ void WavEncoder::consume(const int16_t *samples, uint32_t frames, uint32_t chans
         return;
     }
     const size_t count = static_cast<size_t>(frames) * chans;
+    const auto drop = [&] {
+        pendingGap_ += count;
+        lost_.fetch_add(frames, std::memory_order_relaxed);
+    };
+    if (!publishGap()) {
+        drop();
+        return;
+    }
     while (!fifo_.push(samples, count)) {
-        // A full ring on a real-time thread loses the block rather than stall the audio. An ordinary
-        // thread (an offline export pulling faster than real time) waits for the writer instead, so
-        // nothing is lost there.
+        // A full ring on a real-time thread loses the block rather than stall the audio (the writer
+        // puts silence in its place). An ordinary thread (an offline export pulling faster than real
+        // time) waits for the writer instead, so nothing is lost there.
         if (onRealtimeThread() || writeFailed_.load(std::memory_order_acquire) ||
             stopping_.load(std::memory_order_acquire)) {
-            lost_.fetch_add(frames, std::memory_order_relaxed);
+            drop();
             return;
         }
         wake_.fetch_add(1, std::memory_order_release);
         wake_.notify_one();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    pushed_ += count;
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_one();
+}
+
+bool WavEncoder::publishGap() {
+    if (pendingGap_ == 0) return true;
+    const uint64_t w = gapsWritten_.load(std::memory_order_relaxed);
+    if (w - gapsRead_.load(std::memory_order_acquire) == kMaxGaps) return false;
+    gaps_[w % kMaxGaps] = Gap{pushed_, pendingGap_};
+    gapsWritten_.store(w + 1, std::memory_order_release);
+    pendingGap_ = 0;
+    return true;
 }
 
 void WavEncoder::run() {
@@ -128,23 +148,50 @@ void WavEncoder::run() {
 
 void WavEncoder::drain() {
     for (;;) {
-        const size_t samples = fifo_.pop(chunk_.data(), chunk_.size());
+        // Silence for the gaps due here, then the samples up to the next gap.
+        uint64_t limit = chunk_.size();
+        for (;;) {
+            const uint64_t r = gapsRead_.load(std::memory_order_relaxed);
+            if (r == gapsWritten_.load(std::memory_order_acquire)) break;
+            const Gap gap = gaps_[r % kMaxGaps];
+            if (gap.at > popped_) {
+                limit = std::min<uint64_t>(limit, gap.at - popped_);
+                break;
+            }
+            writeSilence(gap.samples);
+            gapsRead_.store(r + 1, std::memory_order_release);
+        }
+        const size_t samples = fifo_.pop(chunk_.data(), static_cast<size_t>(limit));
         if (samples == 0) return;
-        const auto frames = static_cast<uint32_t>(samples / inChans_);
-        mapChannels(chunk_.data(), frames, inChans_, mapped_.data(), outChans_);
-        if (!resampler_) {
-            writeFrames(mapped_.data(), frames);
-            continue;
-        }
-        size_t offset = 0;
-        while (offset < frames) {
-            size_t used = 0, made = 0;
-            soxr_process(resampler_, mapped_.data() + offset * outChans_, frames - offset, &used, resampled_.data(),
-                         resampled_.size() / outChans_, &made);
-            writeFrames(resampled_.data(), made);
-            offset += used;
-            if (used == 0 && made == 0) break;
-        }
+        popped_ += samples;
+        writeChunk(samples);
+    }
+}
+
+void WavEncoder::writeSilence(uint64_t samples) {
+    while (samples > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(samples, chunk_.size()));
+        std::fill_n(chunk_.begin(), n, int16_t{0});
+        writeChunk(n);
+        samples -= n;
+    }
+}
+
+void WavEncoder::writeChunk(size_t samples) {
+    const auto frames = static_cast<uint32_t>(samples / inChans_);
+    mapChannels(chunk_.data(), frames, inChans_, mapped_.data(), outChans_);
+    if (!resampler_) {
+        writeFrames(mapped_.data(), frames);
+        return;
+    }
+    size_t offset = 0;
+    while (offset < frames) {
+        size_t used = 0, made = 0;
+        soxr_process(resampler_, mapped_.data() + offset * outChans_, frames - offset, &used, resampled_.data(),
+                     resampled_.size() / outChans_, &made);
+        writeFrames(resampled_.data(), made);
+        offset += used;
+        if (used == 0 && made == 0) break;
     }
 }
 
@@ -162,6 +209,9 @@ void WavEncoder::finish() {
     wake_.fetch_add(1, std::memory_order_release);
     wake_.notify_one();
     if (writer_.joinable()) writer_.join();
+    // Blocks lost at the very end: no later block carried their gap to the writer.
+    writeSilence(pendingGap_);
+    pendingGap_ = 0;
     if (resampler_) {
         // The resampler holds back its look-ahead until told the input has ended.
         for (;;) {
@@ -174,13 +224,13 @@ void WavEncoder::finish() {
     if (sf_close(file_) != 0) writeFailed_ = true;
     file_ = nullptr;
     if (const uint64_t lost = lost_.load(std::memory_order_relaxed))
-        std::fprintf(stderr, "aul: WAV encoder lost %llu frames (writer fell behind)\n",
+        std::fprintf(stderr, "aul: WAV encoder wrote %llu frames of silence for blocks it lost (writer fell behind)\n",
                      static_cast<unsigned long long>(lost));
 }
 
 bool WavEncoder::complete() const {
     std::lock_guard lock(finishMutex_);
-    return finished_ && !writeFailed_ && lost_.load(std::memory_order_relaxed) == 0;
+    return finished_ && !writeFailed_;
 }
 
 } // namespace aul

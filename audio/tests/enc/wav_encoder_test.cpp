@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "audio_fixtures.h"
+#include "common/realtime_thread.h"
 #include "enc/wav_encoder.h"
 
 namespace {
@@ -248,6 +249,34 @@ TEST_F(WavEncoderTest, ProcessKilledMidTakeLeavesAReadableFileOfWhatWasWritten) 
     ASSERT_TRUE(r.opened);
     EXPECT_EQ(r.info.frames, 22050);
     EXPECT_EQ(r.samples, written.samples);
+}
+
+// The update thread never waits for the writer: a block the ring cannot take is lost, and the writer
+// puts silence of its length where it belonged, so what follows stays in time. A block larger than the
+// whole ring (five seconds at 1000 Hz) can never be taken, which makes the loss certain here.
+TEST_F(WavEncoderTest, BlocksLostOnTheUpdateThreadBecomeSilenceInTheirPlace) {
+    int error = 0;
+    auto enc = aul::WavEncoder::create(waveFormat(1, 1000), 0, path("gaps.wav").c_str(), 1000, 1, &error);
+    ASSERT_NE(enc, nullptr);
+    const Pcm a = testing_fixtures::dc(1000, 1, 1000, 1111), lostInside = testing_fixtures::dc(1000, 1, 6000, 2222),
+              c = testing_fixtures::dc(1000, 1, 1000, 3333), lostAtTheEnd = testing_fixtures::dc(1000, 1, 7000, 4444);
+    std::thread updateThread([&] {
+        aul::markRealtimeThread();
+        for (const Pcm *block : {&a, &lostInside, &c, &lostAtTheEnd})
+            enc->consume(block->samples.data(), static_cast<uint32_t>(block->frames()), 1, 1000);
+    });
+    updateThread.join();
+    EXPECT_EQ(enc->lostFrames(), 13000u);
+    enc->finish();
+    EXPECT_TRUE(enc->complete()) << "the file is whole: silence stands for what was lost";
+
+    std::vector<int16_t> expected(a.samples);
+    expected.insert(expected.end(), 6000, 0);
+    expected.insert(expected.end(), c.samples.begin(), c.samples.end());
+    expected.insert(expected.end(), 7000, 0);
+    const WavRead r = readWav(path("gaps.wav"));
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(r.samples, expected);
 }
 
 // A pulling thread at ten times real time, as an offline export runs: every frame arrives once, in

@@ -19,11 +19,16 @@ namespace tambrel {
 namespace {
 std::mutex g_loadMutex;
 void *g_library = nullptr;
+// The last library that would not load, and why. Asked again for the same file, the binding reports
+// the same failure at once: every call of an export would otherwise search and open the file anew,
+// which is most of the cost of a program (or a benchmark) running without the engine.
+std::string g_failedPath;
+std::string g_failure;
 } // namespace
 
-std::string programDir() {
-    if (const char *overridden = std::getenv("CORVANTA_PROGRAM_DIR"); overridden && *overridden)
-        return overridden;
+namespace {
+// The folder of the running program; it cannot change while the program runs.
+std::string executableDir() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
@@ -32,16 +37,28 @@ std::string programDir() {
     const size_t slash = exe.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
 }
+} // namespace
+
+std::string programDir() {
+    if (const char *overridden = std::getenv("CORVANTA_PROGRAM_DIR"); overridden && *overridden)
+        return overridden;
+    static const std::string folder = executableDir();
+    return folder;
+}
 
 void TambrelLibrary::load() {
     std::lock_guard lock(g_loadMutex);
     if (g_library != nullptr)
         return;
     const std::string path = programDir() + "/libtambrel.so";
+    if (path == g_failedPath)
+        throw BindingError(g_failure);
     g_library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (g_library == nullptr) {
         const char *why = dlerror();
-        throw BindingError("cannot load " + path + ": " + (why ? why : "unknown error"));
+        g_failedPath = path;
+        g_failure = "cannot load " + path + ": " + (why ? why : "unknown error");
+        throw BindingError(g_failure);
     }
 }
 
@@ -56,5 +73,10 @@ void *TambrelLibrary::symbol(const char *name) {
 }
 
 void loadLibrary() { TambrelLibrary::load(); }
+
+bool libraryUnavailable() {
+    std::lock_guard lock(g_loadMutex);
+    return g_library == nullptr && !g_failedPath.empty() && g_failedPath == programDir() + "/libtambrel.so";
+}
 
 } // namespace tambrel

@@ -27,6 +27,10 @@ public:
 std::string programDir();
 // Opens the library now, if not yet open. Throws BindingError.
 void loadLibrary();
+// True when the library is not open and an attempt to open it from the program folder has failed: every
+// call would then throw at once. Lets a caller that would only catch and go on skip the call (and the
+// cost of the exception).
+bool libraryUnavailable();
 
 int32_t GetDLLVersion();
 void initdata();
