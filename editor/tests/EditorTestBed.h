@@ -1,12 +1,14 @@
 // A real project with the real events editor on its bus, for the editor's tests: the seams faked, a
 // QApplication for the widgets (offscreen), the "no sound" output, the editor installed as the
 // program's events editor before the project is made, so its rows and events come through the bus as
-// in the program. Events are added the way the add-file dialog files them: 5000 on the project's bus.
+// in the program; the shipped skins are loaded. Events are added the way the add-file dialog files them: 5000 on the project's bus.
 #pragma once
 
+#include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 
 #include "ProjectTestBed.h"
+#include "app/Module1.h"
 #include "aul.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -37,6 +39,9 @@ public:
     {
         application();
         aul_init(-1, 44100, 0, nullptr);
+        // The shipped skins of the build's program folder, as the start-up loads them.
+        EventSkins_Install();
+        Module1_LoadDrawStyles();
         editor = std::make_shared<EventsEditor_UserCtrl>();
         editor->setDesignerMode(false);
         editor->resize(width, height);
