@@ -1,0 +1,9 @@
+// The stored design of the program's two picture toolbars, as their windows hand it to
+// CoolToolBar::ReadProperties: the main window's horizontal toolbar (13 buttons, dividers, the
+// highlighted style, keyboard access) and the events editor's vertical one (6 buttons).
+#pragma once
+
+#include "PropertyBag.h"
+
+PropertyBag mainWindowToolbarDesign();
+PropertyBag eventsEditorToolbarDesign();
