@@ -2,6 +2,7 @@
 #include "EditorProgressBar.h"
 
 #include "EventWaveSnapshot.h"
+#include "StdFont.h"
 
 #include "util/UtilNumbers.h"
 
@@ -48,10 +49,12 @@ void EditorProgressBar::paintEvent(QPaintEvent *)
     p.setPen(bgrColor(0x800000));
     if (fillWidth_ > 0)
         p.drawRect(QRect(TrackLeft, 2, fillWidth_, 21).adjusted(0, 0, -1, -1));
-    QFont bold(QStringLiteral("Palatino Linotype"));
-    bold.setPointSizeF(9.75);
-    bold.setBold(true);
-    p.setFont(bold);
+    StdFont percentFont;
+    percentFont.Name = QStringLiteral("Palatino Linotype");
+    percentFont.Size = 9.75;
+    percentFont.Bold = true;
+    percentFont.Weight = 700;
+    p.setFont(qtFontForStdFont(percentFont, logicalDpiY()));
     p.setPen(palette().windowText().color());
     p.drawText(QRect(width() - 37, 1, 37, height() - 1), Qt::AlignLeft | Qt::AlignTop, percentText_);
 }

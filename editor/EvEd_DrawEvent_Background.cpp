@@ -3,12 +3,23 @@
 
 #include "EvEd_DrawStyleData_Class.h"
 #include "EventSkins.h"
+#include "UTIL_VirtualDC.h"
 
 #include "app/Constants.h"
 
-#include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// A skin picture copied whole onto a surface (skins are shared and never change, so they are only read).
+void copyWhole(const UTIL_VirtualDC &picture, DeviceContext *dest, int32_t x, int32_t y)
+{
+    if (dest && picture.IsCreated())
+        gdi::bitBlt(dest->image, x, y, picture.Width(), picture.Height(), &picture.image(), 0, 0);
+}
+
+} // namespace
 
 void EvEd_DrawEvent_Background::SetEventType(int32_t EventType)
 {
@@ -30,13 +41,15 @@ void EvEd_DrawEvent_Background::SetDrawStyle(std::shared_ptr<const EvEd_DrawStyl
 void EvEd_DrawEvent_Background::Draw(const QString &Title, int32_t picLeft, int32_t picWidth,
                                      int32_t ContainerWidth, int32_t Height)
 {
-    if (!styleFound_ || !drawStyle_ || !surface_ || surface_->isNull())
+    if (!styleFound_ || !drawStyle_ || !surface_ || !surface_->IsCreated())
         return;
     const EvEd_DrawStyleData_Class &s = *drawStyle_;
-    const int32_t surfaceHeight = surface_->height();
-    surface_->fill(Qt::white);
+    DeviceContext *dc = surface_->hdc();
+    const int32_t surfaceHeight = surface_->Height();
+    surface_->setBackColor(0xFFFFFF);
+    surface_->Cls();
 
-    const int32_t cornerLeftW = s.vDC_TopBar_Left.width();
+    const int32_t cornerLeftW = s.vDC_TopBar_Left.Width();
     int32_t x0 = 0;
     if (picLeft < 0)
         x0 = -picLeft <= cornerLeftW ? picLeft : -cornerLeftW;
@@ -45,53 +58,49 @@ void EvEd_DrawEvent_Background::Draw(const QString &Title, int32_t picLeft, int3
         x1 = picLeft < 0 ? picLeft + picWidth : picWidth;
     } else {
         const int32_t surfaceRight = picLeft < 0 ? ContainerWidth : ContainerWidth - picLeft;
-        x1 = surfaceRight + std::min(picLeft + picWidth - ContainerWidth, s.vDC_TopBar_Right.width());
+        x1 = surfaceRight + std::min(picLeft + picWidth - ContainerWidth, s.vDC_TopBar_Right.Width());
     }
-    innerLeft_ = x0 + s.vDC_VerticalBar_Left.width();
-    innerRight_ = x1 - s.vDC_VerticalBar_right.width();
-    innerTop_ = s.vDC_TopBar_Fill.height();
-    innerBottom_ = surfaceHeight - s.vDC_BottomBar_Fill.height();
+    innerLeft_ = x0 + s.vDC_VerticalBar_Left.Width();
+    innerRight_ = x1 - s.vDC_VerticalBar_right.Width();
+    innerTop_ = s.vDC_TopBar_Fill.Height();
+    innerBottom_ = surfaceHeight - s.vDC_BottomBar_Fill.Height();
 
-    QPainter p(surface_);
-    // A slice of width or height 0 cannot advance its tiling: it is skipped.
-    const auto tileAcross = [&](const QImage &tile, int32_t y) {
-        if (tile.width() <= 0 || tile.height() <= 0)
+    const auto put = [dc](const UTIL_VirtualDC &slice, int32_t x, int32_t y) { copyWhole(slice, dc, x, y); };
+    // A fill slice of width or height 0 could not advance its tiling: it is skipped.
+    const auto tileAcross = [&](const UTIL_VirtualDC &tile, int32_t y) {
+        if (tile.Width() <= 0 || tile.Height() <= 0)
             return;
-        for (int32_t x = x0; x < x1; x += tile.width())
-            p.drawImage(x, y, tile);
+        for (int32_t x = x0; x < x1; x += tile.Width())
+            put(tile, x, y);
     };
-    const auto tileDown = [&](const QImage &tile, int32_t x) {
-        if (tile.width() <= 0 || tile.height() <= 0)
+    const auto tileDown = [&](const UTIL_VirtualDC &tile, int32_t x) {
+        if (tile.Width() <= 0 || tile.Height() <= 0)
             return;
-        for (int32_t y = 0; y < surfaceHeight; y += tile.height())
-            p.drawImage(x, y, tile);
+        for (int32_t y = 0; y < surfaceHeight; y += tile.Height())
+            put(tile, x, y);
     };
     tileAcross(s.vDC_TopBar_Fill, 0);
-    tileAcross(s.vDC_BottomBar_Fill, surfaceHeight - s.vDC_BottomBar_Fill.height());
+    tileAcross(s.vDC_BottomBar_Fill, surfaceHeight - s.vDC_BottomBar_Fill.Height());
     tileDown(s.vDC_VerticalBar_Left, x0);
-    tileDown(s.vDC_VerticalBar_right, x1 - s.vDC_VerticalBar_right.width());
+    tileDown(s.vDC_VerticalBar_right, x1 - s.vDC_VerticalBar_right.Width());
 
-    p.drawImage(x0, 0, s.vDC_TopBar_Left);
+    put(s.vDC_TopBar_Left, x0, 0);
     // The title is measured from the surface's left edge, so it stays in view when the event begins
-    // left of the area.
-    p.setFont(s.wFont);
-    p.setPen(s.fontQColor());
-    p.setClipRect(QRect(QPoint(s.TitleX, s.TitleY), QPoint(x1 - 1, s.TitleY + 30 - 1)));
-    p.drawText(QRect(QPoint(s.TitleX, s.TitleY), QPoint(std::max(x1, s.TitleX) - 1, s.TitleY + 30 - 1)),
-               Qt::AlignLeft | Qt::AlignTop, Title);
-    p.setClipping(false);
-    p.drawImage(x1 - s.vDC_TopBar_Right.width(), 0, s.vDC_TopBar_Right);
-    p.drawImage(x0, surfaceHeight - s.vDC_BottomBar_Left.height(), s.vDC_BottomBar_Left);
-    p.drawImage(x1 - s.vDC_BottomBar_Right.width(), surfaceHeight - s.vDC_BottomBar_Right.height(),
-                s.vDC_BottomBar_Right);
+    // left of the area; it is clipped to the frame's right end.
+    surface_->setFont(s.wFont);
+    surface_->setForeColor(static_cast<uint32_t>(s.FontColor));
+    surface_->PrintText(Title, s.TitleX, s.TitleY, x1, s.TitleY + 30, 0);
+    put(s.vDC_TopBar_Right, x1 - s.vDC_TopBar_Right.Width(), 0);
+    put(s.vDC_BottomBar_Left, x0, surfaceHeight - s.vDC_BottomBar_Left.Height());
+    put(s.vDC_BottomBar_Right, x1 - s.vDC_BottomBar_Right.Width(), surfaceHeight - s.vDC_BottomBar_Right.Height());
 
     const int32_t bx = s.CloseButton_X >= 0 ? s.CloseButton_X : x1 + s.CloseButton_X;
     const int32_t by = s.CloseButton_Y >= 0 ? s.CloseButton_Y : Height + s.CloseButton_Y;
-    p.drawImage(bx, by, s.vDC_CloseButton_Normal);
+    put(s.vDC_CloseButton_Normal, bx, by);
     closeBtnLeft_ = bx;
-    closeBtnRight_ = bx + s.vDC_CloseButton_Normal.width();
+    closeBtnRight_ = bx + s.vDC_CloseButton_Normal.Width();
     closeBtnTop_ = by;
-    closeBtnBottom_ = by + s.vDC_CloseButton_Normal.height();
+    closeBtnBottom_ = by + s.vDC_CloseButton_Normal.Height();
     closeButtonState_ = 0;
 }
 
@@ -113,15 +122,12 @@ void EvEd_DrawEvent_Background::SetCloseButtonState(int32_t State)
     if (State == closeButtonState_)
         return;
     closeButtonState_ = State;
-    if (!surface_ || surface_->isNull() || !drawStyle_)
+    if (!surface_ || !surface_->IsCreated() || !drawStyle_)
         return;
-    const QImage &picture = State == 0   ? drawStyle_->vDC_CloseButton_Normal
-                            : State == 1 ? drawStyle_->vDC_CloseButton_MouseOver
-                                         : drawStyle_->vDC_CloseButton_Clicked;
-    {
-        QPainter p(surface_);
-        p.drawImage(closeBtnLeft_, closeBtnTop_, picture);
-    }
+    const UTIL_VirtualDC &picture = State == 0   ? drawStyle_->vDC_CloseButton_Normal
+                                    : State == 1 ? drawStyle_->vDC_CloseButton_MouseOver
+                                                 : drawStyle_->vDC_CloseButton_Clicked;
+    copyWhole(picture, surface_->hdc(), closeBtnLeft_, closeBtnTop_);
     if (UpdatehDC)
         UpdatehDC(closeBtnLeft_, closeBtnTop_, closeBtnRight_, closeBtnBottom_);
 }

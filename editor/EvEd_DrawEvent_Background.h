@@ -9,7 +9,6 @@
 // more than one corner width outside, so drawing costs the visible width, not the event's length.
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <memory>
 
 class EvEd_DrawStyleData_Class;
+class UTIL_VirtualDC;
 
 class EvEd_DrawEvent_Background {
 public:
@@ -40,7 +40,7 @@ public:
     void Mouse_OutsideControlArea();
 
     // The surface to draw on; the owner keeps it and hands over each new one.
-    void Set_vDC(QImage *surface) { surface_ = surface; }
+    void Set_vDC(UTIL_VirtualDC *surface) { surface_ = surface; }
     void Remove_vDC() { surface_ = nullptr; }
 
     bool StyleFound() const { return styleFound_; }
@@ -56,5 +56,5 @@ private:
     int32_t innerLeft_ = 0, innerRight_ = 0, innerTop_ = 0, innerBottom_ = 0;
     int32_t closeBtnLeft_ = 0, closeBtnRight_ = 0, closeBtnTop_ = 0, closeBtnBottom_ = 0;
     int32_t closeButtonReleased_ = 0;
-    QImage *surface_ = nullptr;
+    UTIL_VirtualDC *surface_ = nullptr;
 };

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The drawing surface's limit: its picture copy cannot hold wider pictures.
+constexpr int kWidestPicture = 8192;
+
 const QString kMessageHead = QStringLiteral("EvEd_DrayStyleData_Class::LoadStyle\r\n");
 
 void showLoadMessage(const QString &text)
@@ -69,20 +72,23 @@ bool readsTrue(const QString &text)
 
 } // namespace
 
-bool EvEd_DrawStyleData_Class::loadPicture(const QString &folder, const QString &file, QImage &into) const
+// The picture file decoded into a surface of its size; false for a file that cannot be read or decoded
+// and for a picture the surface cannot hold (8192 pixels wide or more).
+bool EvEd_DrawStyleData_Class::loadPicture(const QString &folder, const QString &file, UTIL_VirtualDC &into)
 {
     if (file.isEmpty())
         return false;
     QImageReader reader(corvanta::resolvePathIgnoringCase(Util_JoinPath(folder, file)));
-    // Refuse a too-wide picture before decoding it whole.
+    // A too-wide picture is refused before it is decoded whole.
     const QSize size = reader.size();
-    if (size.isValid() && size.width() >= MaxImageWidth)
+    if (size.isValid() && size.width() >= kWidestPicture)
         return false;
-    QImage image = reader.read();
-    if (image.isNull() || image.width() >= MaxImageWidth)
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() >= kWidestPicture)
         return false;
-    into = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return true;
+    if (!into.Create(nullptr, image.width(), image.height()))
+        return false;
+    return into.LoadPicture(image);
 }
 
 bool EvEd_DrawStyleData_Class::LoadStyle(const QString &XMLFile)
@@ -98,7 +104,7 @@ bool EvEd_DrawStyleData_Class::LoadStyle(const QString &XMLFile)
     startReader(reader, QString::fromUtf8(file.readAll()));
     reader.MasterTag();
 
-    QImage image;
+    UTIL_VirtualDC image;
     if (!loadPicture(folder, plainText(reader, QStringLiteral("imagefile")), image)) {
         showLoadMessage(QStringLiteral("Invalid image file"));
         return false;
@@ -107,7 +113,7 @@ bool EvEd_DrawStyleData_Class::LoadStyle(const QString &XMLFile)
         return false;
     loadFont(reader);
 
-    const std::pair<const char *, QImage *> slices[] = {
+    const std::pair<const char *, UTIL_VirtualDC *> slices[] = {
         {"TopBar_Left", &vDC_TopBar_Left},           {"TopBar_Fill", &vDC_TopBar_Fill},
         {"TopBar_Right", &vDC_TopBar_Right},         {"VerticalBar_Left", &vDC_VerticalBar_Left},
         {"VerticalBar_right", &vDC_VerticalBar_right}, {"BottomBar_Left", &vDC_BottomBar_Left},
@@ -129,12 +135,12 @@ bool EvEd_DrawStyleData_Class::LoadStyle(const QString &XMLFile)
             std::swap(x1, x2);
         if (y2 < y1)
             std::swap(y1, y2);
-        // Beyond the image a slice is transparent; the frame's white shows through.
-        *slice = image.copy(x1, y1, x2 - x1, y2 - y1);
-        if (slice->isNull() && x2 > x1 && y2 > y1) {
+        if (!slice->Create(nullptr, x2 - x1, y2 - y1)) {
             corvanta::MsgBox(QStringLiteral("EvEd_DrayStyleData_Class::LoadStyle - Can't create DC"));
             return false;
         }
+        // Beyond the image a slice keeps the new surface's black.
+        slice->CopyAreaFromHDC(image.hdc(), x1, y1, 0, 0, x2 - x1, y2 - y1);
     }
     styleName_ = Util_GetFileName(XMLFile);
     return true;
@@ -151,7 +157,7 @@ bool EvEd_DrawStyleData_Class::loadCloseButton(UTIL_XMLRead &reader, const QStri
     startReader(button, text);
     CloseButton_X = wholeNumber(button, QStringLiteral("x"), 0);
     CloseButton_Y = wholeNumber(button, QStringLiteral("y"), 0);
-    const std::pair<const char *, QImage *> pictures[] = {
+    const std::pair<const char *, UTIL_VirtualDC *> pictures[] = {
         {"MouseOver_ImageFile", &vDC_CloseButton_MouseOver},
         {"Clicked_ImageFile", &vDC_CloseButton_Clicked},
         {"Normal_ImageFile", &vDC_CloseButton_Normal},
@@ -173,18 +179,11 @@ void EvEd_DrawStyleData_Class::loadFont(UTIL_XMLRead &reader)
         showLoadMessage(QStringLiteral("Font Element not found"));
     UTIL_XMLRead font;
     startReader(font, text);
-    wFont.setBold(readsTrue(plainText(font, QStringLiteral("Bold"))));
-    wFont.setItalic(readsTrue(plainText(font, QStringLiteral("Italic"))));
-    wFont.setFamily(plainText(font, QStringLiteral("Name"), QStringLiteral("Palatino Linotype")));
-    const int32_t points = wholeNumber(font, QStringLiteral("Size"), 8);
-    // A point is 96/72 pixels on the event surfaces, as on the screens the skins were drawn for.
-    wFont.setPixelSize(std::max(1, static_cast<int>(vb::RoundHalfEven(points * 96.0 / 72.0))));
+    wFont.Bold = readsTrue(plainText(font, QStringLiteral("Bold")));
+    wFont.Italic = readsTrue(plainText(font, QStringLiteral("Italic")));
+    wFont.Name = plainText(font, QStringLiteral("Name"), QStringLiteral("Palatino Linotype"));
+    wFont.Size = wholeNumber(font, QStringLiteral("Size"), 8);
     TitleX = wholeNumber(font, QStringLiteral("X"), 0);
     TitleY = wholeNumber(font, QStringLiteral("Y"), 0);
     FontColor = wholeNumber(font, QStringLiteral("Color"), 0xFFFFFF);
-}
-
-QColor EvEd_DrawStyleData_Class::fontQColor() const
-{
-    return QColor(FontColor & 0xFF, (FontColor >> 8) & 0xFF, (FontColor >> 16) & 0xFF);
 }

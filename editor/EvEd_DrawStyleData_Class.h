@@ -4,14 +4,14 @@
 // folder and never changes afterwards; every event frame of that type draws from it.
 //
 // A skin that cannot be used is refused, never half used: a style file or picture that cannot be read
-// or decoded, or a picture 8192 pixels or wider, makes LoadStyle return false and the start-up leaves
-// that skin out.
+// or decoded, or a picture 8192 pixels or wider (which the drawing surface cannot hold), makes
+// LoadStyle return false and the start-up leaves that skin out.
 #pragma once
+
+#include "UTIL_VirtualDC.h"
 
 #include "app/DrawStyleSeam.h"
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -21,25 +21,22 @@ class UTIL_XMLRead;
 
 class EvEd_DrawStyleData_Class final : public corvanta::DrawStyleSeam {
 public:
-    // Pictures this wide or wider are refused (the drawing surface of the original could not hold them).
-    static constexpr int MaxImageWidth = 8192;
-
-    QImage vDC_TopBar_Left;
-    QImage vDC_TopBar_Fill;
-    QImage vDC_TopBar_Right;
-    QImage vDC_VerticalBar_Left;
-    QImage vDC_VerticalBar_right;
-    QImage vDC_BottomBar_Left;
-    QImage vDC_BottomBar_Fill;
-    QImage vDC_BottomBar_Right;
-    QFont wFont;
+    UTIL_VirtualDC vDC_TopBar_Left;
+    UTIL_VirtualDC vDC_TopBar_Fill;
+    UTIL_VirtualDC vDC_TopBar_Right;
+    UTIL_VirtualDC vDC_VerticalBar_Left;
+    UTIL_VirtualDC vDC_VerticalBar_right;
+    UTIL_VirtualDC vDC_BottomBar_Left;
+    UTIL_VirtualDC vDC_BottomBar_Fill;
+    UTIL_VirtualDC vDC_BottomBar_Right;
+    StdFont wFont; // made by the load
     int32_t TitleX = 0;
     int32_t TitleY = 0;
     int32_t FontColor = 0xFFFFFF; // 0xBBGGRR
     bool hasCloseButton = false;
-    QImage vDC_CloseButton_Normal;
-    QImage vDC_CloseButton_MouseOver;
-    QImage vDC_CloseButton_Clicked;
+    UTIL_VirtualDC vDC_CloseButton_Normal;
+    UTIL_VirtualDC vDC_CloseButton_MouseOver;
+    UTIL_VirtualDC vDC_CloseButton_Clicked;
     int32_t CloseButton_X = 0;
     int32_t CloseButton_Y = 0;
 
@@ -48,11 +45,8 @@ public:
     // XMLFile is the full path of the style file; true when the whole skin loaded.
     bool LoadStyle(const QString &XMLFile) override;
 
-    // The title colour as Qt takes it.
-    QColor fontQColor() const;
-
 private:
-    bool loadPicture(const QString &folder, const QString &file, QImage &into) const;
+    static bool loadPicture(const QString &folder, const QString &file, UTIL_VirtualDC &into);
     bool loadCloseButton(UTIL_XMLRead &reader, const QString &folder);
     void loadFont(UTIL_XMLRead &reader);
 

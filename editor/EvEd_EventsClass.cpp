@@ -2,6 +2,7 @@
 #include "EvEd_EventsClass.h"
 
 #include "EventMenu.h"
+#include "menus/UTIL_cVBPopUpMenu.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
@@ -15,8 +16,6 @@
 #include "util/UtilNumbers.h"
 #include "vb/Rounding.h"
 
-#include <QCursor>
-#include <QPainter>
 
 #include <exception>
 
@@ -27,6 +26,17 @@ struct WaveColours {
 };
 constexpr WaveColours kSelectedColours{0xFFFFFF, 0xE34040, 0xCDF3FF, 0xA5E9FF};
 constexpr WaveColours kUnselectedColours{0xF1F0F0, 0x838080, 0xDFD9D9, 0xCECED6};
+
+// The editor's picture boxes as the surfaces are made like them: text on a transparent background.
+DeviceContext *pictureBoxDC()
+{
+    static DeviceContext dc = [] {
+        DeviceContext made;
+        made.backMode = DeviceContext::kTransparent;
+        return made;
+    }();
+    return &dc;
+}
 
 } // namespace
 
@@ -81,7 +91,7 @@ void EvEd_EventsClass::setVisible(bool value)
 
 void EvEd_EventsClass::releaseSurface()
 {
-    surface_ = QImage();
+    surface_.Destroy();
     surfaceValid_ = false;
     drawnKey_.reset();
     lineX_ = NoneValue;
@@ -198,13 +208,11 @@ void EvEd_EventsClass::Draw_vDC()
     if (surfaceValid_ && drawnKey_ && *drawnKey_ == key)
         return;
     ++drawCount_;
-    const int32_t width = visibleEndX_ - visibleStartX_;
-    surface_ = QImage(std::max(width, 0), std::max(pictureHeight_, 0), QImage::Format_ARGB32_Premultiplied);
-    surface_.fill(Qt::white);
+    surface_.Create(pictureBoxDC(), visibleEndX_ - visibleStartX_, pictureHeight_);
     drawBackOBJ_.Set_vDC(&surface_);
     drawBackOBJ_.Draw(title, lastPicLeft_, lastPicWidth_, lastContainerWidth_, pictureHeight_);
     drawBackOBJ_.GetContainerArea(innerLeft_, innerRight_, innerTop_, innerBottom_);
-    if (snapshot_ && waveEvent_ && !surface_.isNull()) {
+    if (snapshot_ && waveEvent_ && surface_.IsCreated()) {
         const WaveColours &c = selected_ ? kSelectedColours : kUnselectedColours;
         snapshot_->BackgroundColor = c.background;
         snapshot_->ForegroundColor = c.foreground;
@@ -213,8 +221,7 @@ void EvEd_EventsClass::Draw_vDC()
         snapshot_->fadeIn_EndMS = waveEvent_->fadeIn_EndMS;
         snapshot_->fadeOut_StartMS = waveEvent_->fadeOut_StartMS;
         snapshot_->GainFactor = waveEvent_->GainFactor;
-        QPainter painter(&surface_);
-        snapshot_->Draw(painter, innerLeft_, innerTop_, innerRight_, innerBottom_, lastPicLeft_, waveEvent_->StartMS,
+        snapshot_->Draw(surface_, innerLeft_, innerTop_, innerRight_, innerBottom_, lastPicLeft_, waveEvent_->StartMS,
                         waveEvent_->EndMS, key.scale);
     }
     drawnKey_ = key;
@@ -225,7 +232,7 @@ void EvEd_EventsClass::UpdatePictureBox()
 {
     if (PictureBox_skipUpdate || !target_ || !surfaceValid_)
         return;
-    target_(QRect(0, 0, surface_.width(), surface_.height()));
+    target_(QRect(0, 0, surface_.Width(), surface_.Height()));
     PictureBox_UpdatedFlag = true;
 }
 
@@ -272,12 +279,14 @@ void EvEd_EventsClass::Mouse_Click(bool &Cancel)
     if (Cancel || lastMouseButton_ != 2)
         return;
     passMsg(Msg_EvEdPriv_RightClick, nullptr);
-    const double gain = waveEvent_ ? waveEvent_->GainFactor : 1.0;
-    const int32_t chosen = EventMenu_Presenter().ShowMenu(EventMenu_Build(gain), QCursor::pos());
+    UTIL_cVBPopUpMenu menu;
+    EventMenu_Build(menu, waveEvent_ ? waveEvent_->GainFactor : 1.0);
+    const int32_t chosen = menu.ShowMenu(nullptr);
+    menu.MenuUnload();
     if (const std::optional<EventMenuCommand> command = EventMenu_CommandFor(chosen)) {
         MsgParametersClass parameters;
         parameters.EventEditorPrivMSG_NewValue = command->newValue;
-        passMsg(command->msg, command->withParameters ? &parameters : nullptr);
+        passMsg(command->msg, &parameters);
     }
 }
 

@@ -17,10 +17,10 @@
 
 #include "EvEd_DrawEvent_Background.h"
 #include "EventWaveSnapshot.h"
+#include "UTIL_VirtualDC.h"
 
 #include "util/NoneValue.h"
 
-#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -99,7 +99,7 @@ public:
 
     // For the editor's painting and tests.
     bool SurfaceValid() const { return surfaceValid_; }
-    const QImage &Surface() const { return surface_; }
+    const UTIL_VirtualDC &Surface() const { return surface_; }
     int32_t VisibleStartX() const { return visibleStartX_; }
     int32_t VisibleEndX() const { return visibleEndX_; }
     // Surface x of the play-position line, NoneValue when none is shown.
@@ -133,7 +133,7 @@ private:
     std::shared_ptr<CDC_Event_Wave_Class> waveEvent_;
     std::unique_ptr<EventWaveSnapshot> snapshot_;
     bool surfaceValid_ = false;
-    QImage surface_;
+    UTIL_VirtualDC surface_;
     std::optional<DrawKey> drawnKey_;
     int32_t eventID_ = 0;
     bool selected_ = false;

@@ -6,12 +6,8 @@
 #include "app/AppSeams.h"
 #include "app/Module1.h"
 
-#include <QFont>
-
 void EventSkins_Install()
 {
-    // Metric-compatible stand-in of the skins' title font.
-    QFont::insertSubstitution(QStringLiteral("Palatino Linotype"), QStringLiteral("P052"));
     corvanta::App().setDrawStyleFactory([] { return std::make_shared<EvEd_DrawStyleData_Class>(); });
 }
 

@@ -8,8 +8,8 @@
 
 class EvEd_DrawStyleData_Class;
 
-// Makes the start-up's Module1_LoadDrawStyles create editor skins; also maps the skins' classic font
-// names to their installed stand-ins. Call once before the start-up loads the skins.
+// Makes the start-up's Module1_LoadDrawStyles create editor skins. Call once before the start-up loads
+// the skins.
 void EventSkins_Install();
 
 // The first loaded skin whose file name, in lower case, equals `lowerCaseName`; null when none.

@@ -1,8 +1,9 @@
 // The empty wave area and the overview factory.
 #include "EventWaveSnapshot.h"
 
+#include "UTIL_VirtualDC.h"
+
 #include <QColor>
-#include <QPainter>
 
 namespace {
 
@@ -19,11 +20,10 @@ QColor bgrColor(int32_t bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-void EmptyWaveSnapshot::Draw(QPainter &painter, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t,
-                             int32_t, int32_t, int32_t)
+void EmptyWaveSnapshot::Draw(UTIL_VirtualDC &surface, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             int32_t, int32_t, int32_t, int32_t)
 {
-    if (right > left && bottom > top)
-        painter.fillRect(left, top, right - left, bottom - top, bgrColor(BackgroundColor));
+    surface.FillArea(left, top, right, bottom, static_cast<uint32_t>(BackgroundColor));
 }
 
 void SetEventWaveSnapshotFactory(EventWaveSnapshotFactory f)

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QPainter;
+class UTIL_VirtualDC;
 
 class EventWaveSnapshot {
 public:
@@ -31,14 +31,14 @@ public:
     virtual void GenerateSnapshot(const QString &FilePath) = 0;
     // Paints the inner area [left, right) x [top, bottom) of the event's surface. picLeft is the event's
     // logical left in the events area, StartMS..EndMS the used part of the file, scaleMs ms per pixel.
-    virtual void Draw(QPainter &painter, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t picLeft,
-                      int32_t StartMS, int32_t EndMS, int32_t scaleMs) = 0;
+    virtual void Draw(UTIL_VirtualDC &surface, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                      int32_t picLeft, int32_t StartMS, int32_t EndMS, int32_t scaleMs) = 0;
 };
 
 class EmptyWaveSnapshot final : public EventWaveSnapshot {
 public:
     void GenerateSnapshot(const QString &) override {}
-    void Draw(QPainter &painter, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t picLeft,
+    void Draw(UTIL_VirtualDC &surface, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t picLeft,
               int32_t StartMS, int32_t EndMS, int32_t scaleMs) override;
 };
 

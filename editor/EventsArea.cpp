@@ -97,7 +97,7 @@ void EventsArea::paintEvent(QPaintEvent *event)
         p.save();
         p.setClipRect(pic->box);
         const int32_t left = pic->box.left() + std::min(object->VisibleStartX(), 100);
-        p.drawImage(left, pic->box.top(), object->Surface());
+        p.drawImage(left, pic->box.top(), object->Surface().image());
         if (object->LineX() != NoneValue) {
             const QRect inner = object->InnerArea();
             p.drawLine(left + object->LineX(), pic->box.top() + inner.top(), left + object->LineX(),

@@ -49,7 +49,7 @@ TEST(EditorRender, RowsEventsFramesAndThePlayLineDrawWhereTheyArePlaced)
     // The intro's frame: a blue title bar at its top, white inside once the bar and the sides end.
     const EventPicture *pic = t.picture(music, intro);
     ASSERT_NE(pic, nullptr);
-    const QColor bar = image.pixelColor(area + pic->box.topLeft() + QPoint(20, 8));
+    const QColor bar = image.pixelColor(area + pic->box.topLeft() + QPoint(pic->box.width() - 40, 8));
     EXPECT_GT(bar.blue(), bar.red() + 40) << "the title bar is blue";
     // The unselected wave area's background, then the selected one's.
     EXPECT_EQ(image.pixelColor(area + pic->box.topLeft() + QPoint(20, 30)), rgb(0xF1F0F0));
