@@ -145,10 +145,15 @@ void EvEd_EventsClass::Set_EventType(int32_t EventType)
 void EvEd_EventsClass::bind(std::shared_ptr<CDC_Event_Wave_Class> event)
 {
     waveEvent_ = std::move(event);
-    snapshot_ = MakeEventWaveSnapshot();
     drawnKey_.reset();
-    if (waveEvent_)
-        snapshot_->GenerateSnapshot(waveEvent_->FilePath);
+    // Made aside and put in place afterwards: computing an overview processes window messages, and a
+    // bind nested in them must neither free the overview being made nor be overwritten by this one.
+    const std::shared_ptr<CDC_Event_Wave_Class> bound = waveEvent_;
+    std::unique_ptr<EventWaveSnapshot> made = MakeEventWaveSnapshot();
+    if (bound)
+        made->GenerateSnapshot(bound->FilePath);
+    if (waveEvent_ == bound)
+        snapshot_ = std::move(made);
 }
 
 void EvEd_EventsClass::Set_EventObj_From_CDC(double ChannelClassID)

@@ -4,6 +4,7 @@
 #include "EditorProgressBar.h"
 #include "EventWaveSnapshot.h"
 #include "EventsArea.h"
+#include "wave/EvEd_WaveEvent_Snapshot_Class.h"
 
 #include "bus/ClassIDCounter.h"
 #include "bus/MsgHandlerClass.h"
@@ -57,6 +58,8 @@ std::shared_ptr<ChannelDataClass> storeOf(double ChannelClassID)
 EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     : QWidget(parent)
 {
+    // Event objects draw real waveforms, and every project made from now on keeps them in its cache.
+    WaveSnapshots_Install();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, bgrColor(MainPicBackColor));
