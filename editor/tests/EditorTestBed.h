@@ -24,13 +24,17 @@
 
 namespace editor_testing {
 
+// Made on first use and kept for the whole run: destroying it among the exit handlers would race
+// Qt's own statics.
 inline QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication *app = [] {
+        static int argc = 1;
+        static char name[] = "editor_tests";
+        static char *argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 class EditorTestBed {
