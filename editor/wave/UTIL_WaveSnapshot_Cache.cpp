@@ -15,7 +15,8 @@
 #include <QSet>
 #include <QtEndian>
 
-#include <cstring>
+#include <algorithm>
+
 
 namespace {
 
@@ -156,12 +157,6 @@ std::shared_ptr<const WaveOverview> UTIL_WaveSnapshot_Cache::GetFile_Snapshot(co
         }
     }
     return entry->overview;
-}
-
-QString UTIL_WaveSnapshot_Cache::GetFile_SnapshotDocument(const QString &FilePath, double FileModTime, int32_t FileSize)
-{
-    const CacheEntry *entry = matchingEntry(FilePath, FileModTime, FileSize);
-    return entry ? corvanta::LegacyCodePage::decodeText(documentBytes(*entry)) : QString();
 }
 
 QByteArray UTIL_WaveSnapshot_Cache::documentBytes(const CacheEntry &entry) const

@@ -43,8 +43,6 @@ public:
     // The overview stored under that path (compared exactly) when time and size match; null otherwise.
     // An entry read from a file whose document turns out unreadable is freed, and misses.
     std::shared_ptr<const WaveOverview> GetFile_Snapshot(const QString &FilePath, double FileModTime, int32_t FileSize);
-    // The document of an entry as the cache file would hold it; empty on a miss.
-    QString GetFile_SnapshotDocument(const QString &FilePath, double FileModTime, int32_t FileSize);
 
     bool SaveCacheData(const QString &Filename) override;
     // False, cache unchanged, for a missing, unreadable, damaged or truncated file and for a version

@@ -16,7 +16,7 @@ public:
     // Blocks end at floor(k x rate / 100) frames (441 at 44100 Hz; 220 and 221 in turn at 22050 Hz).
     explicit WaveBlockBuilder(uint32_t rateHz);
 
-    // Hot loop: one frame value, the average of the channels truncated toward zero.
+    // Hot loop: one frame value (-32768..32767), the average of the channels truncated toward zero.
     void addFrame(int32_t value)
     {
         if (frames_ >= boundary_)
@@ -24,7 +24,7 @@ public:
         if (value >= 0)
             enterPeak(slots_[0], kScale[value]);
         else
-            enterPeak(slots_[1], kScale[value < -32768 ? 32768 : -value]);
+            enterPeak(slots_[1], kScale[-value]);
         ++frames_;
     }
 
