@@ -144,6 +144,55 @@ TEST_F(WaveSnapshotFiles, DecodingReportsProgressAndASecondEventOnTheFileSharesT
     EXPECT_EQ(snapshotOf(first, t.channel(0))->Overview(), shared);
 }
 
+TEST_F(WaveSnapshotFiles, ARebuildInsideTheProgressMessagesLeavesEveryEventWithAnOverview)
+{
+    // The progress messages process window messages, so a click may rebuild the editor while the
+    // file is still being decoded for the event that is being bound.
+    const QString path = writeWav(file("tone.wav"), testing_fixtures::tone(44100, 1, 3.0, 440));
+    const int32_t other = addFileEvent(t, t.channel(1), 0, writeWav(file("other.wav"), testing_fixtures::tone(44100, 1, 1.0, 220)));
+    bool rebuilt = false;
+    probe.onMsg = [&](int32_t msg, MsgParametersClass &) {
+        if (msg == Msg_EvEdPriv_ShowProgress && !rebuilt) {
+            rebuilt = true;
+            t.send(Msg_RefreshAll);
+        }
+    };
+    const int32_t id = addFileEvent(t, t.channel(0), 0, path);
+    ASSERT_TRUE(rebuilt);
+    ASSERT_TRUE(snapshotOf(id, t.channel(0))->SnapshotValid());
+    EXPECT_EQ(snapshotOf(id, t.channel(0))->Overview()->FilePath(), path);
+    EXPECT_EQ(snapshotOf(other, t.channel(1))->Overview()->FilePath(), file("other.wav"));
+    EXPECT_EQ(probe.count(Msg_EvEdPriv_ShowProgress) > 0, probe.count(Msg_EvEdPriv_HideProgress) > 0);
+    EXPECT_FALSE(t.editor->ProgressBarPic()->isVisible());
+}
+
+TEST_F(WaveSnapshotFiles, ABindNestedInTheProgressMessagesWinsOverTheOneItInterrupted)
+{
+    const QString a = writeWav(file("a.wav"), testing_fixtures::tone(44100, 1, 1.0, 440));
+    const QString b = writeWav(file("b.wav"), testing_fixtures::tone(44100, 1, 3.0, 220));
+    const int32_t id = addFileEvent(t, t.channel(0), 0, a);
+    const std::shared_ptr<EvEd_EventsClass> object = t.object(t.channel(0), id);
+    auto copyWithFile = [&](const QString &path) {
+        std::shared_ptr<CDC_Event_Wave_Class> copy;
+        object->WaveEvent()->UTIL_CopyObj(copy);
+        copy->FilePath = path;
+        return copy;
+    };
+    const auto toB = copyWithFile(b), backToA = copyWithFile(a);
+    bool nested = false;
+    probe.onMsg = [&](int32_t msg, MsgParametersClass &) {
+        if (msg == Msg_EvEdPriv_ShowProgress && !nested) {
+            nested = true;
+            object->Set_EventObj(backToA);
+        }
+    };
+    object->Set_EventObj(toB);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(object->WaveEvent(), backToA);
+    ASSERT_TRUE(snapshotOf(id, t.channel(0))->SnapshotValid());
+    EXPECT_EQ(snapshotOf(id, t.channel(0))->Overview()->FilePath(), a) << "the overview of the event it shows";
+}
+
 TEST_F(WaveSnapshotFiles, FilesWithoutAnOverviewStillShowTheirEvent)
 {
     Pcm three{44100, 3, std::vector<int16_t>(3 * 4000, 500)};
