@@ -4,6 +4,7 @@
 #include "model/ScriptPaths.h"
 #include "model/TimeText.h"
 #include "model/VideoDemoFile.h"
+#include "video/VideoBackend.h"
 #include "windows/EditorRows.h"
 #include "windows/PlayerWindow.h"
 #include "windows/PlivetApp.h"
@@ -733,8 +734,10 @@ bool EditorWindow::loadScript(const QString &path, bool quiet)
 
 bool EditorWindow::saveTo(const QString &path)
 {
-    const VideoDemoSaveResult result =
-        Module1_VideoDemo_Save(path, m_app.script(), m_app.video().FileName(), m_relative->isChecked(), QString());
+    // The video saved with the script is the one the player shows (the video control keeps its last
+    // file name after a close).
+    const QString video = m_app.backend().isOpen() ? m_app.video().FileName() : QString();
+    const VideoDemoSaveResult result = Module1_VideoDemo_Save(path, m_app.script(), video, m_relative->isChecked(), QString());
     if (!result.ok) {
         m_app.prompts().message(this, result.message, PlivetPrompts::Icon::Critical);
         return false;
