@@ -51,6 +51,9 @@ ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
 {
     setWindowTitle(QStringLiteral("Debug Form"));
     resize(457, 285);
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     m_clock = app.makeClock();
 
     label(this, QStringLiteral("Video Length:"), {8, 8});
@@ -59,7 +62,7 @@ ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
     m_text1->setAlignment(Qt::AlignCenter);
     connect(button(this, QStringLiteral("Set (Update video length)"), {148, 4, 157, 21}), &QPushButton::clicked, this,
             &ClockDebugWindow::setVideoLength);
-    connect(button(this, QStringLiteral("debug show absolute time"), {312, 4, 141, 25}), &QPushButton::clicked, this,
+    connect(button(this, QStringLiteral("debug show absolute time"), {306, 4, 149, 25}), &QPushButton::clicked, this,
             &ClockDebugWindow::showAbsoluteTimes);
     m_slider = new QScrollBar(Qt::Horizontal, this);
     m_slider->setGeometry(4, 36, 313, 21);
@@ -86,14 +89,26 @@ ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
 
 ClockDebugWindow::~ClockDebugWindow() = default;
 
+namespace {
+
+// A trace line comes with its own line end; the box adds one.
+void appendTrace(QPlainTextEdit *box, QString line)
+{
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    box->appendPlainText(line);
+}
+
+} // namespace
+
 void ClockDebugWindow::trace(const QString &line)
 {
-    m_dbg->appendPlainText(line);
+    appendTrace(m_dbg, line);
 }
 
 void ClockDebugWindow::traceBlocks(const QString &line)
 {
-    m_dbg2->appendPlainText(line);
+    appendTrace(m_dbg2, line);
 }
 
 void ClockDebugWindow::setVideoLength()

@@ -141,12 +141,12 @@ void EditorWindow::buildWindow()
                  {FileSaveAs, "Save as...", Picture::SaveAs}};
     int x = 2;
     for (const auto &file : files) {
-        const int w = file.index == FileSaveAs ? 54 : 40;
+        const int w = file.index == FileSaveAs ? 60 : 39;
         auto *b = iconButton(this, file.picture, file.text, {x, 2, w, 40}, file.text);
         connect(b, &QToolButton::clicked, this, [this, index = file.index] { Command14_Click(index); });
         x += w + 2;
     }
-    label(this, QStringLiteral("Add Event:"), 196, 14);
+    label(this, QStringLiteral("Add Event:"), 188, 14);
     const struct {
         AddIndex index;
         QString tip;
@@ -157,23 +157,23 @@ void EditorWindow::buildWindow()
                 {AddResume, "Add Resume video event", Picture::AddResume},
                 {AddSkip, "Add skips secs", Picture::AddSkip},
                 {AddBookmark, "Add bookmark", Picture::AddBookmark}};
-    x = 252;
+    x = 254;
     for (const auto &add : adds) {
         auto *b = iconButton(this, add.picture, add.tip, {x, 8, 26, 26});
         connect(b, &QToolButton::clicked, this, [this, index = add.index] { addEvent(index); });
-        x += 27;
+        x += 26;
     }
-    connect(iconButton(this, Picture::Undo, "Undo", {422, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::undo);
-    connect(iconButton(this, Picture::Redo, "Redo", {450, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::redo);
+    connect(iconButton(this, Picture::Undo, "Undo", {424, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::undo);
+    connect(iconButton(this, Picture::Redo, "Redo", {452, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::redo);
 
     // Video preview.
     label(this, QStringLiteral("Original Video:"), 4, 52);
     m_text5 = new QLineEdit(this);
-    m_text5->setGeometry(92, 48, 220, 22);
-    auto *browse = textButton(this, QStringLiteral("..."), {314, 48, 26, 22});
-    auto *load = textButton(this, QStringLiteral("Load"), {342, 48, 44, 22});
+    m_text5->setGeometry(92, 48, 200, 22);
+    auto *browse = textButton(this, QStringLiteral("..."), {294, 48, 26, 22});
+    auto *load = textButton(this, QStringLiteral("Load"), {322, 48, 44, 22});
     m_relative = new QCheckBox(QStringLiteral("Relative path"), this);
-    m_relative->setGeometry(390, 48, 92, 22);
+    m_relative->setGeometry(370, 48, 112, 22);
     label(this, QStringLiteral("Video pos:"), 4, 78);
     m_label8 = label(this, QStringLiteral("0"), 68, 78);
     m_label8->setFixedWidth(70);
@@ -233,11 +233,11 @@ void EditorWindow::buildWindow()
     connect(textButton(this, QStringLiteral("-"), {190, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepTime(true); });
     connect(textButton(this, QStringLiteral("Cursor"), {214, 426, 54, 24}), &QPushButton::clicked, this,
             &EditorWindow::cursorClicked);
-    label(this, QStringLiteral("Length (secs):"), 290, 430);
+    label(this, QStringLiteral("Length (secs):"), 276, 430);
     m_text2 = new QLineEdit(QStringLiteral("5"), this);
-    m_text2->setGeometry(372, 426, 60, 24);
+    m_text2->setGeometry(368, 426, 62, 24);
     m_text2->setAlignment(Qt::AlignCenter);
-    connect(textButton(this, QStringLiteral("+"), {434, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(false); });
+    connect(textButton(this, QStringLiteral("+"), {432, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(false); });
     connect(textButton(this, QStringLiteral("-"), {456, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(true); });
     connect(m_text1, &QPlainTextEdit::textChanged, this, &EditorWindow::text1Changed);
     connect(m_text2, &QLineEdit::textChanged, this, &EditorWindow::text2Changed);

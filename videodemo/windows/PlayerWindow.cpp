@@ -84,6 +84,9 @@ PlayerWindow::PlayerWindow(PlivetApp &app) : m_app(app)
 
     m_updateVideo = new QPushButton(QStringLiteral("Update video"), this);
     m_updateVideo->setGeometry(508, 0, 77, 25);
+    QFont buttonFont = m_updateVideo->font();
+    buttonFont.setPointSizeF(8);
+    m_updateVideo->setFont(buttonFont);
     m_updateVideo->hide();
 
     m_videoOwner = colouredBox(this, Qt::black);
