@@ -1,3 +1,4 @@
+// The script runner's steps, jumps and paged texts.
 #include "player/PlayerClass.h"
 
 #include "model/PauseBlocks.h"

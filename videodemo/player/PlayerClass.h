@@ -4,7 +4,7 @@
 // player window hears what to show through signals and drives the runner with Play, Stop, JumpToPos
 // and Next between two steps.
 //
-// Differences from the runner this replaces, each on purpose:
+// Rules chosen on purpose:
 // - Playing ends when script time reaches the script's length (not only once it passes it, which the
 //   end of a video usually does not), or when the video stands at its end outside every block.
 // - A Skip seconds event that would not move forward (a value of 0 or less) is passed over instead of
@@ -15,9 +15,10 @@
 #pragma once
 
 #include <QObject>
-#include <cstdint>
 #include <QStringList>
 #include <QTimer>
+
+#include <cstdint>
 
 class VideoPosWrapperClass;
 

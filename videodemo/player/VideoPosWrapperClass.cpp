@@ -1,3 +1,4 @@
+// The script clock: readings through pause blocks, jumps, pausing, and the plain video pass-throughs.
 #include "player/VideoPosWrapperClass.h"
 
 #include "video/ActiveMovieControl.h"
@@ -68,10 +69,10 @@ double VideoPosWrapperClass::GetCurTimePos()
     if (m_inPauseBlock) {
         const double inBlock = m_now() - m_pauseTimerBase;
         if (inBlock > m_blockDuration) {
-            const PauseBlockRecord &block = m_blocks[static_cast<size_t>(m_curBlock)];
-            result = block.ScriptEnd;
+            // From the block as it was entered: the blocks may have been rebuilt since.
+            result = m_blockStart + m_blockDuration;
             m_inPauseBlock = false;
-            resumeVideoFrom(block.VideoPos);
+            resumeVideoFrom(m_blockVideoPos);
             dbg_Trace("Pause exit");
         } else {
             result = inBlock + m_blockStart;
@@ -105,6 +106,7 @@ void VideoPosWrapperClass::holdBlock(int block, double elapsedSec)
     m_pauseTimerBase = m_now() - elapsedSec;
     m_blockDuration = b.ScriptEnd - b.ScriptStart;
     m_blockStart = b.ScriptStart;
+    m_blockVideoPos = b.VideoPos;
     m_curBlock = block;
     b.Done = true;
 }

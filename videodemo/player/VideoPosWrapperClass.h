@@ -6,7 +6,7 @@
 // Reading the time is not free of effects: a reading enters a block (pausing the video on the block's
 // frame) or leaves it (running the video again). Everything runs on the user-interface thread.
 //
-// Differences from the clock this replaces, each on purpose:
+// Rules chosen on purpose:
 // - Time inside a block comes from an injected monotonic clock, so a block across midnight ends.
 // - A jump that lands outside every block while the clock runs makes the video run again (the video
 //   was left paused when the jump left a block, and the script stood still).
@@ -94,5 +94,6 @@ private:
     double m_blockStart = 0;
     double m_blockDuration = 0;
     double m_blockElapsed = 0;
+    double m_blockVideoPos = 0;
     QString m_filePath;
 };

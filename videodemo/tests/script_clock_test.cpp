@@ -49,6 +49,21 @@ TEST(ScriptClock, ReadingsEnterAndLeaveAPauseBlock)
     EXPECT_EQ(rig.clock.GetCurTimePos(), 6) << "video 4 plus the block's 2";
 }
 
+TEST(ScriptClock, TracesBlocksEntriesExitsAndJumps)
+{
+    ScriptRig rig;
+    QString trace, blocks;
+    rig.clock.setTraceSinks([&](const QString &text) { trace += text; }, [&](const QString &text) { blocks += text; });
+    rig.load({{P, 3, 2}});
+    rig.clock.Play();
+    rig.tick(3.25);
+    rig.clock.GetCurTimePos();
+    rig.tick(2.5);
+    rig.clock.GetCurTimePos();
+    EXPECT_EQ(blocks, "Pause: Video pos [3.00]\r\n       Timer STime: [3.00]\r\n       Timer EndTime: [5.00]\r\n");
+    EXPECT_EQ(trace, "Jump to pos: 0.00\r\nPause Entered: 3.25\r\nPause exit\r\n");
+}
+
 TEST(ScriptClock, LengthAddsEveryBlockFromTheSharedBuilder)
 {
     struct {

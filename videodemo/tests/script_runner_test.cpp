@@ -82,8 +82,6 @@ TEST(ScriptRunner, JumpShowsWhatPlayWouldBeShowing)
     };
     for (const auto &c : cases) {
         RunnerRig rig(c.events);
-        rig.runner.JumpToPos(c.to);
-        rig.log.clear();
         rig.runner.JumpToPos(c.to); // shows, or not, at the jump
         rig.playUntil(c.to + 10);
         rig.log.removeAll(QString::number(c.to) + " clear");

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -134,6 +136,34 @@ TEST_F(MpvBackend, PausedSeekShowsTheFrameAtTheTarget)
     EXPECT_NEAR(qRed(shown.pixel(80 + 16, 60 + 16)), ClipFixtures::patchGrey(7), 2.0);
     if (const QByteArray dir = qgetenv("VIDEODEMO_SNAPSHOT_DIR"); !dir.isEmpty())
         shown.save(QString::fromLocal8Bit(dir) + "/paused-frame.png");
+}
+
+// In the running program the picture comes through the event loop: mpv announces each frame, the
+// surface draws it. While the clip plays, the surface's picture moves on from the first frame.
+TEST_F(MpvBackend, PlayingFramesReachTheSurface)
+{
+    auto backend = make(MpvVideoBackend::Output::Software);
+    ActiveMovieControl control(*backend);
+    QWidget holder;
+    holder.resize(320, 240);
+    ASSERT_TRUE(control.Open(clips->path("clip.avi"), &holder));
+    QSignalSpy frames(backend.get(), &VideoBackend::frameChanged);
+    control.Run();
+    const QDeadlineTimer deadline(WaitMs);
+    while (qRed(control.surface()->picture().pixel(16, 16)) < ClipFixtures::patchGrey(10) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    control.Pause();
+    EXPECT_GE(qRed(control.surface()->picture().pixel(16, 16)), ClipFixtures::patchGrey(10) - 2);
+    EXPECT_GE(frames.count(), 2);
+}
+
+TEST(MpvVolume, HundredthsOfADecibelMapToMpvsCubicVolume)
+{
+    EXPECT_DOUBLE_EQ(*mpvVolumeForCentiDb(0), 100);
+    EXPECT_NEAR(*mpvVolumeForCentiDb(-6000), 10, 1e-9) << "-60 dB: a tenth, cubed by mpv to 1/1000";
+    EXPECT_NEAR(std::pow(*mpvVolumeForCentiDb(-2000) / 100, 3), 0.1, 1e-9) << "-20 dB is an amplitude of 0.1";
+    EXPECT_EQ(mpvVolumeForCentiDb(-10000), std::nullopt) << "the bottom of the slider is silence";
+    EXPECT_DOUBLE_EQ(*mpvVolumeForCentiDb(500), 100) << "never louder than full";
 }
 
 TEST_F(MpvBackend, PlayAdvancesAndTheEndIsReported)

@@ -1,3 +1,4 @@
+// The video control's flag, duration and position rules over the backend.
 #include "video/ActiveMovieControl.h"
 
 #include "video/FitRect.h"

@@ -2,7 +2,7 @@
 // playing flag, the rounded duration and the last position kept here above the backend, so that the
 // real backend and the test fake share these rules.
 //
-// Differences from the media control this replaces, each on purpose:
+// Rules chosen on purpose where the DirectShow media control behaved otherwise:
 // - Run restarts from 0 only when the video is really at its end (within EndToleranceSec), not whenever
 //   position and duration round to the same whole second, which sent a video resumed in its last half
 //   second back to the start.

@@ -1,3 +1,4 @@
+// The fit rectangle of the picture in its holder.
 #include "video/FitRect.h"
 
 #include "vb/Rounding.h"

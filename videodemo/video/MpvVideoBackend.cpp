@@ -233,6 +233,7 @@ void MpvVideoBackend::close()
     m_playbackError = false;
     m_pendingSeek.reset();
     m_seekTarget.reset();
+    m_playedFrom.reset();
     m_durationSec = 0;
     m_nativeSize = QSize();
     m_lastRawPos = -1;
@@ -273,6 +274,7 @@ bool MpvVideoBackend::seek(double seconds)
     if (mpv_command(m_mpv, command) < 0)
         return false;
     m_pendingSeek = seconds;
+    m_playedFrom.reset();
     m_seekTarget = m_durationSec > 0 ? std::clamp(seconds, 0.0, m_durationSec) : std::max(seconds, 0.0);
     return true;
 }
@@ -305,15 +307,20 @@ std::optional<double> MpvVideoBackend::position()
     const auto raw = rawTimePos();
     if (!raw)
         return std::nullopt;
+    double pos = *raw;
     if (*raw != m_lastRawPos) {
         m_lastRawPos = *raw;
         m_sinceRawChange.restart();
-        return *raw;
+    } else if (m_running) {
+        const double sinceSec = static_cast<double>(m_sinceRawChange.nsecsElapsed()) / 1e9;
+        pos += std::min(sinceSec, m_frameSec);
     }
-    if (!m_running)
-        return *raw;
-    const double sinceSec = static_cast<double>(m_sinceRawChange.nsecsElapsed()) / 1e9;
-    return *raw + std::min(sinceSec, m_frameSec);
+    // Until the next seek the position never goes back, not even by the rounding of a frame time or
+    // by the carried-on part when the video pauses between two frames.
+    if (m_playedFrom && pos < *m_playedFrom)
+        pos = *m_playedFrom;
+    m_playedFrom = pos;
+    return pos;
 }
 
 bool MpvVideoBackend::waitForSeek(int timeoutMs)
@@ -336,12 +343,12 @@ VideoBackend::Completion MpvVideoBackend::waitForCompletion(int timeoutMs)
 
 void MpvVideoBackend::setVolume(int centiDb)
 {
-    // mpv's volume is a percentage that it cubes into a gain: 100 * 10^(mB / 6000) gives an amplitude
-    // of 10^(mB / 2000), that is mB hundredths of a decibel. The bottom of the range is silence.
-    const int clamped = std::clamp(centiDb, -10000, 0);
-    int mute = clamped <= -10000 ? 1 : 0;
-    double volume = 100.0 * std::pow(10.0, clamped / 6000.0);
-    mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    const std::optional<double> level = mpvVolumeForCentiDb(centiDb);
+    int mute = level ? 0 : 1;
+    if (level) {
+        double volume = *level;
+        mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+    }
     mpv_set_property(m_mpv, "mute", MPV_FORMAT_FLAG, &mute);
 }
 
@@ -366,6 +373,13 @@ bool MpvVideoBackend::renderFrame(QImage &target)
             line[x] |= 0xff000000u;
     }
     return true;
+}
+
+std::optional<double> mpvVolumeForCentiDb(int centiDb)
+{
+    if (centiDb <= -10000)
+        return std::nullopt;
+    return 100.0 * std::pow(10.0, std::min(centiDb, 0) / 6000.0);
 }
 
 bool Module1_Media_IsAvailable()

@@ -91,7 +91,12 @@ private:
     double m_lastRawPos = -1;
     QElapsedTimer m_sinceRawChange;
     double m_frameSec = 0.04;
+    std::optional<double> m_playedFrom; // the last position given since the last seek
 };
+
+// mpv's volume (a percentage it cubes into a gain) for hundredths of a decibel: 100 * 10^(mB / 6000)
+// gives an amplitude of 10^(mB / 2000). Empty at -10000 and below: silence, set by muting.
+std::optional<double> mpvVolumeForCentiDb(int centiDb);
 
 // True when libmpv can be set up at all (checked once at program start).
 bool Module1_Media_IsAvailable();

@@ -4,7 +4,7 @@
 //
 // Every call runs on the user-interface thread and returns without running Qt events: waits (open,
 // completion) block on the video library's own events for a bounded time, as the media control of the
-// original program did. Only frameChanged() arrives through the event loop.
+// Windows build did with DirectShow. Only frameChanged() arrives through the event loop.
 #pragma once
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// The child widget that paints the backend's current picture.
 #include "video/VideoSurface.h"
 
 #include "video/VideoBackend.h"
