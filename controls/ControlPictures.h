@@ -1,11 +1,11 @@
-// The pictures this program draws for its controls (slider tiles, tracks, knobs): SVG files in the
-// program folder's controls/ folder, each drawn for 96 dpi at its own size and rendered here at the
-// screen's scale (CDPI_Class), so a 12-pixel tile becomes 15 pixels at 120 dpi. UI thread.
+// Pictures of the controls: SVG files drawn for this program, under controls/ in the program folder,
+// rendered at their own pixel size (or a given one) with transparency. A missing or unreadable file gives
+// a null image, which the controls treat as "no picture".
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
-// "knob" gives controls/knob.svg rendered with a transparent background; a null image when the file
-// is missing or unreadable.
-QImage ControlPicture(const QString &name);
+// relativePath below the program folder's controls/ folder, e.g. "toolbar/play.svg".
+QImage controlPicture(const QString &relativePath, QSize size = QSize());

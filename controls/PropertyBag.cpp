@@ -1,44 +1,71 @@
 #include "PropertyBag.h"
 
-#include <QImage>
+#include <limits>
 
-namespace {
-
-bool equalsDefault(const QVariant &value, const QVariant &defaultValue)
+QVariant PropertyBag::read(const QString &key, const QVariant &defaultValue) const
 {
-    // Pictures compare by presence: "none" is the only picture default.
-    if (value.metaType() == QMetaType::fromType<QImage>())
-        return value.value<QImage>().isNull() && defaultValue.value<QImage>().isNull();
-    return value == defaultValue;
+    const auto it = values_.constFind(key);
+    return it == values_.constEnd() ? defaultValue : *it;
 }
 
-} // namespace
-
-QVariant PropertyBag::ReadProperty(const QString &key, const QVariant &defaultValue) const
+int32_t PropertyBag::readLong(const QString &key, int32_t defaultValue) const
 {
-    for (const auto &entry : entries_) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return defaultValue;
+    bool ok = false;
+    const qlonglong v = read(key, defaultValue).toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return defaultValue;
+    return static_cast<int32_t>(v);
 }
 
-void PropertyBag::WriteProperty(const QString &key, const QVariant &value, const QVariant &defaultValue)
+int16_t PropertyBag::readInteger(const QString &key, int16_t defaultValue) const
 {
-    entries_.removeIf([&key](const QPair<QString, QVariant> &entry) { return entry.first == key; });
-    if (!equalsDefault(value, defaultValue))
-        entries_.append({key, value});
+    const int32_t v = readLong(key, defaultValue);
+    return v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()
+               ? defaultValue
+               : static_cast<int16_t>(v);
 }
 
-bool PropertyBag::contains(const QString &key) const
+uint32_t PropertyBag::readColor(const QString &key, uint32_t defaultValue) const
 {
-    return std::any_of(entries_.begin(), entries_.end(), [&key](const auto &entry) { return entry.first == key; });
+    bool ok = false;
+    const qulonglong v = read(key, qulonglong(defaultValue)).toULongLong(&ok);
+    return ok ? static_cast<uint32_t>(v) : defaultValue;
 }
 
-QStringList PropertyBag::keys() const
+bool PropertyBag::readBool(const QString &key, bool defaultValue) const { return read(key, defaultValue).toBool(); }
+
+QString PropertyBag::readString(const QString &key, const QString &defaultValue) const
 {
-    QStringList names;
-    for (const auto &entry : entries_)
-        names << entry.first;
-    return names;
+    return read(key, defaultValue).toString();
+}
+
+StdFont PropertyBag::readFont(const QString &key, const StdFont &defaultValue) const
+{
+    const QVariant v = read(key, QVariant::fromValue(defaultValue));
+    return v.canConvert<StdFont>() ? v.value<StdFont>() : defaultValue;
+}
+
+QImage PropertyBag::readPicture(const QString &key) const
+{
+    const QVariant v = values_.value(key);
+    return v.canConvert<QImage>() ? v.value<QImage>() : QImage();
+}
+
+void PropertyBag::writeAlways(const QString &key, const QVariant &value)
+{
+    if (!values_.contains(key))
+        order_ << key;
+    values_.insert(key, value);
+}
+
+void PropertyBag::write(const QString &key, const QVariant &value, const QVariant &defaultValue)
+{
+    if (value != defaultValue)
+        writeAlways(key, value);
+}
+
+void PropertyBag::writePicture(const QString &key, const QImage &picture)
+{
+    if (!picture.isNull())
+        writeAlways(key, picture);
 }

@@ -1,34 +1,59 @@
-// The stored properties of one custom control, kept with the window that holds it: a missing key reads
-// as its default, and a value equal to its default is not written. Keys keep the order they were
-// written in. Pictures are held as QImage values (a null image is "no picture").
+// The stored properties of a control, as its holding window keeps them: a key per property, a missing
+// key reads as the property's default, and a value equal to its default is not written. The windows
+// fill a bag with their controls' design values (colours, numbers, texts, fonts, pictures) and hand it to
+// each control's ReadProperties; WriteProperties fills one back (design tools and tests).
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "StdFont.h"
+
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <cstdint>
+
 
 class PropertyBag {
 public:
-    QVariant ReadProperty(const QString &key, const QVariant &defaultValue) const;
-    // Stores the value unless it equals the default (then any stored value of the key goes).
-    void WriteProperty(const QString &key, const QVariant &value, const QVariant &defaultValue);
+    bool contains(const QString &key) const { return values_.contains(key); }
+    // Keys in the order they were first written.
+    const QStringList &keys() const { return order_; }
+    QVariant value(const QString &key) const { return values_.value(key); }
 
-    template <class T>
-    T read(const QString &key, const T &defaultValue) const
-    {
-        return ReadProperty(key, QVariant::fromValue(defaultValue)).template value<T>();
-    }
-    template <class T>
-    void write(const QString &key, const T &value, const T &defaultValue)
-    {
-        WriteProperty(key, QVariant::fromValue(value), QVariant::fromValue(defaultValue));
-    }
+    QVariant read(const QString &key, const QVariant &defaultValue) const;
+    int32_t readLong(const QString &key, int32_t defaultValue) const;
+    int16_t readInteger(const QString &key, int16_t defaultValue) const;
+    uint32_t readColor(const QString &key, uint32_t defaultValue) const;
+    bool readBool(const QString &key, bool defaultValue) const;
+    QString readString(const QString &key, const QString &defaultValue) const;
+    StdFont readFont(const QString &key, const StdFont &defaultValue) const;
+    // A missing key, or a value that is no picture, reads as no picture (a null image).
+    QImage readPicture(const QString &key) const;
 
-    bool contains(const QString &key) const;
-    QStringList keys() const; // in writing order
+    // Not written when equal to the default; an earlier value of the key is then left as it was.
+    void write(const QString &key, const QVariant &value, const QVariant &defaultValue);
+    void writeAlways(const QString &key, const QVariant &value);
+    void writeLong(const QString &key, int32_t value, int32_t defaultValue) { write(key, value, defaultValue); }
+    void writeColor(const QString &key, uint32_t value, uint32_t defaultValue)
+    {
+        write(key, QVariant::fromValue(value), QVariant::fromValue(defaultValue));
+    }
+    void writeBool(const QString &key, bool value, bool defaultValue) { write(key, value, defaultValue); }
+    void writeString(const QString &key, const QString &value, const QString &defaultValue)
+    {
+        write(key, value, defaultValue);
+    }
+    void writeFont(const QString &key, const StdFont &value, const StdFont &defaultValue)
+    {
+        if (!(value == defaultValue))
+            writeAlways(key, QVariant::fromValue(value));
+    }
+    // A null picture writes nothing.
+    void writePicture(const QString &key, const QImage &picture);
 
 private:
-    QList<QPair<QString, QVariant>> entries_;
+    QVariantMap values_;
+    QStringList order_;
 };

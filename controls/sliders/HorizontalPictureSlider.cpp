@@ -1,5 +1,7 @@
 #include "sliders/HorizontalPictureSlider.h"
 
+#include "vb/Rounding.h"
+
 #include <algorithm>
 
 HorizontalPictureSlider::HorizontalPictureSlider(QWidget *parent)
@@ -30,10 +32,9 @@ void HorizontalPictureSlider::setBackgroundIMG(const QImage &picture)
     report(QStringLiteral("BackgroundIMG"));
 }
 
-double HorizontalPictureSlider::valueRatio() const
+int HorizontalPictureSlider::trackPosition(double extent) const
 {
     const double span = double(maxValue_) - minValue_;
-    if (span == 0)
-        return 0;
-    return std::clamp((double(value_) - minValue_) / span, 0.0, 1.0);
+    const double ratio = span != 0 ? std::clamp((double(value_) - minValue_) / span, 0.0, 1.0) : 0.0;
+    return static_cast<int>(std::clamp(minX_ + vb::RoundHalfEven(extent * ratio), -32768.0, 32767.0));
 }

@@ -25,8 +25,9 @@ public:
 protected:
     // How far MaxX stays inside the background's width.
     virtual int32_t maxXInset() const = 0;
-    // The stored value's share of the range, kept within 0..1 (an empty range gives 0).
-    double valueRatio() const;
+    // MinX plus the stored value's share of `extent` pixels, rounded to a 16-bit position; the share is
+    // kept within 0..1 (a value outside the range shows at the nearer end, an empty range at MinX).
+    int trackPosition(double extent) const;
 
     ImageElement BackImg;
     int32_t minX_ = 0;

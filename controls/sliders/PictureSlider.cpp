@@ -19,7 +19,7 @@ double PictureSlider::RoundValue(double v) const
 
 void PictureSlider::setValue(float newValue)
 {
-    value_ = newValue;
+    value_ = std::isnan(newValue) ? minValue_ : newValue; // a failed computation upstream reads as the minimum
     if (value_ < minValue_)
         value_ = minValue_;
     if (value_ > maxValue_)
@@ -49,7 +49,7 @@ void PictureSlider::setUseIntValue(bool value)
     report(QStringLiteral("UseIntValue"));
 }
 
-void PictureSlider::setEnabled(bool value)
+void PictureSlider::setEnabledProperty(bool value)
 {
     enabled_ = value;
     report(QStringLiteral("Enabled"));
@@ -64,7 +64,7 @@ void PictureSlider::setBackColor(uint32_t color)
 
 void PictureSlider::fillBackground(QPainter &painter)
 {
-    painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(vb::ResolveColorRef(backColor_))));
+    painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
 }
 
 void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)
@@ -81,12 +81,8 @@ void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)
 
 void PictureSlider::trackClick(const QMouseEvent *event, bool pressStartsClick)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        clickArmed_ = pressStartsClick;
-        return;
-    }
-    const bool click = clickArmed_ && rect().contains(event->position().toPoint());
-    clickArmed_ = false;
-    if (click)
+    if (event->type() == QEvent::MouseButtonPress)
+        click_.press(pressStartsClick);
+    else if (click_.release(event, rect()))
         emit Click();
 }

@@ -6,6 +6,8 @@
 // Each setter reports its property to the holder (PropertyChanged) so the holder saves it. UI thread.
 #pragma once
 
+#include "VbMouse.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ public:
     bool UseIntValue() const { return useIntValue_; }
     void setUseIntValue(bool value);
     bool Enabled() const { return enabled_; }
-    void setEnabled(bool value);
+    void setEnabledProperty(bool value); // stored only: the widget stays enabled
     uint32_t BackColor() const { return backColor_; }
     void setBackColor(uint32_t color);
 
@@ -52,6 +54,8 @@ protected:
     void assignFromX(double x, int32_t minX, int32_t maxX);
     // Click after a release over the control whose press started on a part that clicks.
     void trackClick(const QMouseEvent *event, bool pressStartsClick);
+    // MouseDown, MouseMove or MouseUp for the event.
+    void raiseMouseEvent(const QMouseEvent *event) { vbmouse::raise(this, event); }
 
     float value_ = 0;
     float minValue_ = 0;
@@ -61,5 +65,5 @@ protected:
     uint32_t backColor_ = 0x8000000F;
 
 private:
-    bool clickArmed_ = false;
+    vbmouse::ClickTracker click_;
 };

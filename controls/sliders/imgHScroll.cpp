@@ -1,9 +1,6 @@
 #include "sliders/imgHScroll.h"
 
 #include "PropertyBag.h"
-#include "VbMouse.h"
-
-#include "vb/Rounding.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +20,7 @@ void imgHScroll::setButtonIMG(const QImage &picture)
 
 void imgHScroll::PlaceKnob()
 {
-    hButtonIMG.left = minX_ + static_cast<int>(vb::RoundHalfEven((maxX_ - minX_ - hButtonIMG.width) * valueRatio()));
+    hButtonIMG.left = trackPosition(double(maxX_) - minX_ - hButtonIMG.width);
     update();
 }
 
@@ -55,29 +52,29 @@ void imgHScroll::mouseReleaseEvent(QMouseEvent *event)
 
 void imgHScroll::ReadProperties(const PropertyBag &bag)
 {
-    backColor_ = bag.read<uint32_t>(QStringLiteral("BackColor"), 0x8000000F);
-    enabled_ = bag.read(QStringLiteral("Enabled"), true);
-    minValue_ = bag.read(QStringLiteral("MinValue"), 0.0f);
-    maxValue_ = bag.read(QStringLiteral("MaxValue"), 100.0f);
-    value_ = bag.read(QStringLiteral("Value"), 0.0f);
-    minX_ = bag.read<int32_t>(QStringLiteral("MinX"), 0);
-    maxX_ = bag.read<int32_t>(QStringLiteral("MaxX"), 0);
-    BackImg.setPicture(bag.read(QStringLiteral("BackgroundIMG"), QImage()));
-    hButtonIMG.setPicture(bag.read(QStringLiteral("ButtonIMG"), QImage()));
+    backColor_ = bag.readColor(QStringLiteral("BackColor"), 0x8000000F);
+    enabled_ = bag.readBool(QStringLiteral("Enabled"), true);
+    minValue_ = bag.read(QStringLiteral("MinValue"), 0.0f).toFloat();
+    maxValue_ = bag.read(QStringLiteral("MaxValue"), 100.0f).toFloat();
+    value_ = bag.read(QStringLiteral("Value"), 0.0f).toFloat();
+    minX_ = bag.readLong(QStringLiteral("MinX"), 0);
+    maxX_ = bag.readLong(QStringLiteral("MaxX"), 0);
+    BackImg.setPicture(bag.readPicture(QStringLiteral("BackgroundIMG")));
+    hButtonIMG.setPicture(bag.readPicture(QStringLiteral("ButtonIMG")));
     PlaceKnob();
-    useIntValue_ = bag.read(QStringLiteral("UseIntValue"), true);
+    useIntValue_ = bag.readBool(QStringLiteral("UseIntValue"), true);
 }
 
 void imgHScroll::WriteProperties(PropertyBag &bag) const
 {
-    bag.write<uint32_t>(QStringLiteral("BackColor"), backColor_, 0x8000000F);
-    bag.write(QStringLiteral("Enabled"), enabled_, true);
+    bag.writeColor(QStringLiteral("BackColor"), backColor_, 0x8000000F);
+    bag.writeBool(QStringLiteral("Enabled"), enabled_, true);
     bag.write(QStringLiteral("MinValue"), minValue_, 0.0f);
     bag.write(QStringLiteral("MaxValue"), maxValue_, 100.0f);
     bag.write(QStringLiteral("Value"), value_, 0.0f);
-    bag.write<int32_t>(QStringLiteral("MinX"), minX_, 0);
-    bag.write<int32_t>(QStringLiteral("MaxX"), maxX_, 0);
-    bag.write(QStringLiteral("BackgroundIMG"), BackImg.picture, QImage());
-    bag.write(QStringLiteral("ButtonIMG"), hButtonIMG.picture, QImage());
-    bag.write(QStringLiteral("UseIntValue"), useIntValue_, true);
+    bag.writeLong(QStringLiteral("MinX"), minX_, 0);
+    bag.writeLong(QStringLiteral("MaxX"), maxX_, 0);
+    bag.writePicture(QStringLiteral("BackgroundIMG"), BackImg.picture);
+    bag.writePicture(QStringLiteral("ButtonIMG"), hButtonIMG.picture);
+    bag.writeBool(QStringLiteral("UseIntValue"), useIntValue_, true);
 }

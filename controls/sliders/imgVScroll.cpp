@@ -1,9 +1,8 @@
 #include "sliders/imgVScroll.h"
 
 #include "PropertyBag.h"
-#include "VbMouse.h"
+#include "ShapePainter.h"
 
-#include "vb/ColorRef.h"
 #include "vb/Rounding.h"
 
 #include <QMouseEvent>
@@ -11,37 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The outline's line styles and forms, with the codes the holders store.
-Qt::PenStyle penStyleOf(int16_t style)
-{
-    switch (style) {
-    case 0: return Qt::NoPen;
-    case 2: return Qt::DashLine;
-    case 3: return Qt::DotLine;
-    case 4: return Qt::DashDotLine;
-    case 5: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-void drawOutline(QPainter &painter, QRect box, int16_t shape)
-{
-    if (shape == 1 || shape == 3 || shape == 5) { // square, circle, rounded square: the centred square
-        const int side = std::min(box.width(), box.height());
-        box = QRect(box.left() + (box.width() - side) / 2, box.top() + (box.height() - side) / 2, side, side);
-    }
-    const QRect outline = box.adjusted(0, 0, -1, -1); // a 1-pixel pen covers left..right inclusive
-    if (shape == 2 || shape == 3)
-        painter.drawEllipse(outline);
-    else if (shape == 4 || shape == 5)
-        painter.drawRoundedRect(outline, box.width() / 8.0, box.height() / 8.0);
-    else
-        painter.drawRect(outline);
-}
-
-} // namespace
 
 imgVScroll::imgVScroll(QWidget *parent)
     : PictureSlider(parent)
@@ -168,11 +136,8 @@ void imgVScroll::paintEvent(QPaintEvent *)
         fillBackground(painter);
     for (const ImageElement &tile : tiles_)
         tile.draw(painter);
-    if (showBorder_ && borderStyle_ != 0) {
-        painter.setPen(QPen(QColor::fromRgb(vb::ColorRefToArgb(vb::ResolveColorRef(borderColor_))), 0, penStyleOf(borderStyle_)));
-        painter.setBrush(Qt::NoBrush);
-        drawOutline(painter, rect(), borderShape_);
-    }
+    if (showBorder_)
+        paintShape(painter, rect(), ShapeStyle{borderShape_, borderStyle_, borderColor_, std::nullopt});
 }
 
 bool imgVScroll::onVisibleTile(const QPointF &point) const
@@ -184,17 +149,9 @@ bool imgVScroll::onVisibleTile(const QPointF &point) const
 
 void imgVScroll::mouse(QMouseEvent *event)
 {
-    const int16_t button = vbmouse::buttonOf(event);
-    const int16_t shift = vbmouse::shift(event->modifiers());
-    const float x = static_cast<float>(event->position().x());
-    const float y = static_cast<float>(event->position().y());
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: emit MouseDown(button, shift, x, y); break;
-    case QEvent::MouseMove: emit MouseMove(button, shift, x, y); break;
-    default: emit MouseUp(button, shift, x, y); break;
-    }
-    if (button != 0)
-        ValueFromY(static_cast<int32_t>(vb::RoundHalfEven(y)));
+    raiseMouseEvent(event);
+    if (vbmouse::buttonOf(event) != 0)
+        ValueFromY(static_cast<int32_t>(vb::RoundHalfEven(event->position().y())));
 }
 
 void imgVScroll::mousePressEvent(QMouseEvent *event)
@@ -216,37 +173,37 @@ void imgVScroll::mouseReleaseEvent(QMouseEvent *event)
 
 void imgVScroll::ReadProperties(const PropertyBag &bag)
 {
-    backColor_ = bag.read<uint32_t>(QStringLiteral("BackColor"), 0x8000000F);
-    enabled_ = bag.read(QStringLiteral("Enabled"), false);
-    backStyle_ = bag.read<int16_t>(QStringLiteral("BackStyle"), 1);
-    borderStyle_ = bag.read<int16_t>(QStringLiteral("BorderStyle"), 1);
-    value_ = bag.read(QStringLiteral("Value"), 0.0f);
-    minValue_ = bag.read(QStringLiteral("MinValue"), 0.0f);
-    maxValue_ = bag.read(QStringLiteral("MaxValue"), 100.0f);
-    borderColor_ = bag.read<uint32_t>(QStringLiteral("BorderColor"), 0x80000008);
-    borderShape_ = bag.read<int16_t>(QStringLiteral("Border_Shape"), 0);
-    EmptyImg.setPicture(bag.read(QStringLiteral("Empty_Img"), QImage()));
-    FillImg.setPicture(bag.read(QStringLiteral("Filled_Img"), QImage()));
-    showBorder_ = bag.read(QStringLiteral("ShowBorder"), false);
+    backColor_ = bag.readColor(QStringLiteral("BackColor"), 0x8000000F);
+    enabled_ = bag.readBool(QStringLiteral("Enabled"), false);
+    backStyle_ = bag.readInteger(QStringLiteral("BackStyle"), 1);
+    borderStyle_ = bag.readInteger(QStringLiteral("BorderStyle"), 1);
+    value_ = bag.read(QStringLiteral("Value"), 0.0f).toFloat();
+    minValue_ = bag.read(QStringLiteral("MinValue"), 0.0f).toFloat();
+    maxValue_ = bag.read(QStringLiteral("MaxValue"), 100.0f).toFloat();
+    borderColor_ = bag.readColor(QStringLiteral("BorderColor"), 0x80000008);
+    borderShape_ = bag.readInteger(QStringLiteral("Border_Shape"), 0);
+    EmptyImg.setPicture(bag.readPicture(QStringLiteral("Empty_Img")));
+    FillImg.setPicture(bag.readPicture(QStringLiteral("Filled_Img")));
+    showBorder_ = bag.readBool(QStringLiteral("ShowBorder"), false);
     BuildTiles();
     ShowLevel();
-    useIntValue_ = bag.read(QStringLiteral("UseIntValue"), true);
+    useIntValue_ = bag.readBool(QStringLiteral("UseIntValue"), true);
     update();
 }
 
 void imgVScroll::WriteProperties(PropertyBag &bag) const
 {
-    bag.write<uint32_t>(QStringLiteral("BackColor"), backColor_, 0x8000000F);
-    bag.write(QStringLiteral("Enabled"), enabled_, false);
-    bag.write<int16_t>(QStringLiteral("BackStyle"), backStyle_, 1);
-    bag.write<int16_t>(QStringLiteral("BorderStyle"), borderStyle_, 1);
+    bag.writeColor(QStringLiteral("BackColor"), backColor_, 0x8000000F);
+    bag.writeBool(QStringLiteral("Enabled"), enabled_, false);
+    bag.writeLong(QStringLiteral("BackStyle"), backStyle_, 1);
+    bag.writeLong(QStringLiteral("BorderStyle"), borderStyle_, 1);
     bag.write(QStringLiteral("Value"), value_, 0.0f);
     bag.write(QStringLiteral("MinValue"), minValue_, 0.0f);
     bag.write(QStringLiteral("MaxValue"), maxValue_, 100.0f);
-    bag.write<uint32_t>(QStringLiteral("BorderColor"), borderColor_, 0x80000008);
-    bag.write<int16_t>(QStringLiteral("Border_Shape"), borderShape_, 0);
-    bag.write(QStringLiteral("Empty_Img"), EmptyImg.picture, QImage());
-    bag.write(QStringLiteral("Filled_Img"), FillImg.picture, QImage());
-    bag.write(QStringLiteral("ShowBorder"), showBorder_, false);
-    bag.write(QStringLiteral("UseIntValue"), useIntValue_, true);
+    bag.writeColor(QStringLiteral("BorderColor"), borderColor_, 0x80000008);
+    bag.writeLong(QStringLiteral("Border_Shape"), borderShape_, 0);
+    bag.writePicture(QStringLiteral("Empty_Img"), EmptyImg.picture);
+    bag.writePicture(QStringLiteral("Filled_Img"), FillImg.picture);
+    bag.writeBool(QStringLiteral("ShowBorder"), showBorder_, false);
+    bag.writeBool(QStringLiteral("UseIntValue"), useIntValue_, true);
 }

@@ -1,18 +1,19 @@
 // Picture sliders: the shared value model, each slider's geometry and pointer mapping with the
 // examples of the strips (a 222-pixel level with 12-pixel tiles, the 6..114 fill track, the pan knob),
 // the order of mouse and change events, the stored properties, and the drawn pictures.
-#include "WidgetTestApp.h"
+#include "ControlTestSupport.h"
 
-#include "CDPI_Class.h"
-#include "ControlPictures.h"
 #include "PropertyBag.h"
 #include "sliders/imgHFill.h"
 #include "sliders/imgHScroll.h"
 #include "sliders/imgVScroll.h"
+#include "sliders/SliderPictures.h"
 
 #include "QtPrinters.h"
 
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,6 @@ struct Recorder {
 struct StripLevel {
     StripLevel()
     {
-        widgetTestApp();
         slider.resize(38, 222);
         slider.show(); // resizes reach a shown control at once
         slider.setEmpty_Img(solid(38, 12, Unlit));
@@ -60,6 +60,7 @@ struct StripLevel {
             filled += slider.Image1()[i].picture.pixel(0, 0) == Lit ? 1 : 0;
         return filled;
     }
+    QApplication &app = widgetTestApp(); // before the slider
     imgVScroll slider;
 };
 
@@ -74,7 +75,7 @@ TEST(PictureSlidersTest, EveryAssignmentIsClampedAnnouncedRedrawnAndReportedAlso
     const Case cases[] = {
         {0, 100, true, 120, 100, 100},   {0, 100, true, -5, 0, 0},        {10, 5, true, 7, 5, 5},
         {10, 5, true, 2, 5, 5},          {0, 100, true, 80.6f, 80.6f, 80}, {-100, 100, true, -0.5f, -0.5f, -1},
-        {0, 100, false, 80.6f, 80.6f, 80.6f},
+        {0, 100, false, 80.6f, 80.6f, 80.6f}, {0, 100, true, std::nanf(""), 0, 0},
     };
     for (const Case &c : cases) {
         imgHScroll slider;
@@ -238,8 +239,8 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
     bag.write(QStringLiteral("Value"), 150.0f, 0.0f);
     bag.write(QStringLiteral("MinX"), 6, 0);
     bag.write(QStringLiteral("MaxX"), 114, 0);
-    bag.write(QStringLiteral("BackgroundIMG"), solid(119, 22, Unlit), QImage());
-    bag.write(QStringLiteral("FillBorderImg"), solid(3, 22, Lit), QImage());
+    bag.writePicture(QStringLiteral("BackgroundIMG"), solid(119, 22, Unlit));
+    bag.writePicture(QStringLiteral("FillBorderImg"), solid(3, 22, Lit));
     imgHFill fill;
     fill.resize(200, 30);
     Recorder seen(fill);
@@ -254,6 +255,14 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
     fill.WriteProperties(written);
     EXPECT_EQ(written.keys(), QStringList({"Value", "BackgroundIMG", "FillBorderImg", "MinX", "MaxX"}));
 
+    PropertyBag extreme; // a damaged bag: the knob stays on a 16-bit position
+    extreme.write(QStringLiteral("MinX"), INT32_MIN, 0);
+    extreme.write(QStringLiteral("MaxX"), INT32_MAX, 0);
+    extreme.write(QStringLiteral("Value"), 100.0f, 0.0f);
+    imgHScroll knob;
+    knob.ReadProperties(extreme);
+    EXPECT_EQ(knob.knobLeft(), 32767);
+
     imgVScroll read;
     read.ReadProperties(PropertyBag());
     EXPECT_FALSE(read.ShowBorder());
@@ -265,19 +274,15 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
 TEST(PictureSlidersTest, ShippedPicturesFollowTheScreensDpi)
 {
     widgetTestApp();
-    CDPI_Class &dpi = CDPI_Class::instance();
     for (const int32_t screenDpi : {96, 120}) {
-        dpi.setMetricsSource([screenDpi] { return ScreenMetrics{screenDpi, screenDpi, 1920, 1080}; });
-        dpi.RESETMetrics();
+        ScopedDpi dpi(screenDpi);
         const int scale = screenDpi == 96 ? 0 : 1;
-        EXPECT_EQ(ControlPicture("level-tile-lit").size(), QSize(38 + scale * 10, 12 + scale * 3));
-        EXPECT_EQ(ControlPicture("knob").size(), QSize(15 + scale * 4, 22 + scale * 6));
+        EXPECT_EQ(sliderPicture("level-tile-lit").size(), QSize(38 + scale * 10, 12 + scale * 3));
+        EXPECT_EQ(sliderPicture("knob").size(), QSize(15 + scale * 4, 22 + scale * 6));
         for (const char *name : {"level-tile-unlit", "fill-track", "fill-bar", "fill-edge", "knob-track"})
-            EXPECT_FALSE(ControlPicture(name).isNull()) << name;
+            EXPECT_FALSE(sliderPicture(name).isNull()) << name;
     }
-    EXPECT_TRUE(ControlPicture("no-such-picture").isNull());
-    dpi.setMetricsSource({});
-    dpi.RESETMetrics();
+    EXPECT_TRUE(sliderPicture("no-such-picture").isNull());
 }
 
 } // namespace
