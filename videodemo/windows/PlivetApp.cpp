@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace plivet {
 
@@ -64,6 +66,8 @@ bool PlivetApp::start(const QStringList &arguments)
 
     m_player = std::make_unique<PlayerWindow>(*this);
     m_debug = std::make_unique<ClockDebugWindow>(*this);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_player->move(screen->availableGeometry().center() - m_player->rect().center());
     m_player->show();
 
     const QString commandLine = arguments.join(QLatin1Char(' ')).trimmed();
