@@ -26,6 +26,19 @@ struct Process {
     }
 };
 
+// The window's inner corner, found by the light grey time panel 210 pixels to its right; (-1, -1) when
+// the panel is not on the screen.
+QPoint windowOrigin(const QImage &shot)
+{
+    const QRgb panel = qRgb(224, 224, 224);
+    for (int y = 0; y + 24 < shot.height(); ++y)
+        for (int x = 210; x + 152 < shot.width(); ++x)
+            if (shot.pixel(x, y) == panel && shot.pixel(x + 152, y + 24) == panel && shot.pixel(x + 76, y + 2) == panel
+                && (x == 0 || shot.pixel(x - 1, y) != panel) && (y == 0 || shot.pixel(x, y - 1) != panel))
+                return {x - 210, y};
+    return {-1, -1};
+}
+
 // Counts the white pixels of a text on the black text panel.
 int whitePixels(const QImage &shot, QRect area)
 {
@@ -69,7 +82,9 @@ TEST(PlivetProgram, PlaysTheExampleOnARealDisplay)
     xvfb.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x660x24", "-nolisten", "tcp"});
     ASSERT_TRUE(xvfb.process.waitForStarted(30000));
     QByteArray number;
-    for (QElapsedTimer waited; !number.contains('\n') && waited.elapsed() < 60000;) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!number.contains('\n') && waited.elapsed() < 60000) {
         xvfb.process.waitForReadyRead(1000);
         number += xvfb.process.readAllStandardOutput();
     }
@@ -91,7 +106,8 @@ TEST(PlivetProgram, PlaysTheExampleOnARealDisplay)
     const QString shotPath = dir.filePath("plivet.png");
     QImage shot;
     bool seen = false;
-    for (QElapsedTimer waited; !seen && waited.elapsed() < 90000;) {
+    waited.start();
+    while (!seen && waited.elapsed() < 90000) {
         QThread::msleep(500);
         ASSERT_EQ(program.process.state(), QProcess::Running) << "plivet ended";
         QProcess grab;
@@ -100,8 +116,9 @@ TEST(PlivetProgram, PlaysTheExampleOnARealDisplay)
         if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
             continue;
         shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
-        seen = !shot.isNull() && shot.pixelColor(300, 2) == QColor(224, 224, 224)
-               && colouredPixels(shot, QRect(0, 28, 586, 480)) > 500 && whitePixels(shot, QRect(0, 520, 500, 60)) > 50;
+        const QPoint window = windowOrigin(shot);
+        seen = window.x() >= 0 && colouredPixels(shot, QRect(window + QPoint(0, 28), QSize(586, 480))) > 500
+               && whitePixels(shot, QRect(window + QPoint(0, 520), QSize(500, 60))) > 50;
     }
     const QString keep = qEnvironmentVariable("PLIVET_SHOT_DIR");
     if (!keep.isEmpty() && !shot.isNull()) {
