@@ -8,6 +8,7 @@
 #include "player/PlayerClass.h"
 #include "testing/FakeVideoBackend.h"
 #include "testing/QtTestApp.h"
+#include "testing/ScriptRig.h"
 #include "tests/FakeCommonDialogPlatform.h"
 #include "windows/EditorWindow.h"
 #include "windows/PlayerWindow.h"
@@ -48,13 +49,6 @@ public:
     }
 };
 
-struct WindowEvent {
-    std::int16_t kind;
-    double time;
-    double value;
-    QString text = {};
-};
-
 struct WindowRig {
     QTemporaryDir dir;
     FakeVideoBackend *video = nullptr;
@@ -91,16 +85,9 @@ struct WindowRig {
     QString path(const QString &name) const { return dir.filePath(name); }
 
     // Writes a script with a video file beside it (an empty file: the fake plays anything).
-    QString writeScript(const QString &name, const std::vector<WindowEvent> &events, const QString &videoName = "demo.wmv")
+    QString writeScript(const QString &name, const std::vector<ScriptEvent> &events, const QString &videoName = "demo.wmv")
     {
-        plivet::ScriptDocument script;
-        for (const WindowEvent &ev : events) {
-            const int slot = script.Events_Insert(plivet::InsertAtEnd);
-            script.at(slot).Kind = ev.kind;
-            script.at(slot).Time = ev.time;
-            script.at(slot).Payload.Value = ev.value;
-            script.at(slot).Payload.Text = ev.text;
-        }
+        const plivet::ScriptDocument script = scriptOf(events);
         QString videoPath;
         if (!videoName.isEmpty()) {
             videoPath = path(videoName);

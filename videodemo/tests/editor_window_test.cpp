@@ -36,7 +36,7 @@ std::int32_t rowID(EditorWindow &editor, int row)
 
 // An editor in editor mode holding the given events (loaded from a file, so undo starts empty).
 struct EditorRig : WindowRig {
-    explicit EditorRig(const std::vector<WindowEvent> &events = {}, const QString &videoName = "demo.wmv")
+    explicit EditorRig(const std::vector<ScriptEvent> &events = {}, const QString &videoName = "demo.wmv")
     {
         EXPECT_TRUE(start({"-edit"}));
         if (!events.empty()) {
@@ -92,7 +92,7 @@ TEST(EditorEvents, AddTakesItsTimeFromItsNeighbours)
 {
     struct Case {
         const char *name;
-        std::vector<WindowEvent> events;
+        std::vector<ScriptEvent> events;
         int currentRow; // -1: none
         int newRow;
         double time;

@@ -147,10 +147,7 @@ void ClockDebugWindow::timerTick()
 
 void ClockDebugWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_app.ended() && !m_app.requestEnd(this))
-        event->ignore();
-    else
-        event->accept();
+    m_app.closeWindow(event, this);
 }
 
 } // namespace plivet

@@ -551,16 +551,22 @@ void EditorWindow::loadCurrentEvent()
     m_fillingFields = false;
 }
 
-void EditorWindow::text1Changed()
+ScriptEventRecord *EditorWindow::fieldEditTarget()
 {
     if (m_fillingFields || !m_list->currentItem())
-        return;
+        return nullptr;
     gatherUndo();
     ScriptDocument &script = m_app.script();
     const int slot = script.Events_FindByID(currentEventID());
-    if (slot < 0)
+    return slot < 0 ? nullptr : &script.at(slot);
+}
+
+void EditorWindow::text1Changed()
+{
+    ScriptEventRecord *edited = fieldEditTarget();
+    if (!edited)
         return;
-    ScriptEventRecord &event = script.at(slot);
+    ScriptEventRecord &event = *edited;
     if (event.Kind == EventKind_Bookmark)
         event.BookmarkName = scriptText(m_text1->toPlainText());
     else if (event.Kind == EventKind_Text || event.Kind == EventKind_TextButton)
@@ -570,14 +576,10 @@ void EditorWindow::text1Changed()
 
 void EditorWindow::text2Changed()
 {
-    if (m_fillingFields || !m_list->currentItem())
+    ScriptEventRecord *edited = fieldEditTarget();
+    if (!edited)
         return;
-    gatherUndo();
-    ScriptDocument &script = m_app.script();
-    const int slot = script.Events_FindByID(currentEventID());
-    if (slot < 0)
-        return;
-    ScriptEventRecord &event = script.at(slot);
+    ScriptEventRecord &event = *edited;
     const double v = std::min(boxNumber(m_text2->text()), kMaxSeconds);
     if (event.Kind == EventKind_PauseVideo)
         event.Payload.Value = v >= 0 ? v : -1;
@@ -590,9 +592,8 @@ void EditorWindow::text2Changed()
 
 void EditorWindow::text3Changed()
 {
-    if (m_fillingFields || !m_list->currentItem())
+    if (!fieldEditTarget())
         return;
-    gatherUndo();
     m_pendingTimeID = currentEventID();
     m_pendingTimeText = m_text3->text();
     m_text3UpdateList.stop();
@@ -847,8 +848,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     }
     SaveLRUFile();
     m_modified = false;
-    m_app.requestEnd(this);
-    event->accept();
+    m_app.closeWindow(event, this);
 }
 
 } // namespace plivet

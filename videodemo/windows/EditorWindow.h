@@ -112,6 +112,8 @@ private:
     std::int32_t currentEventID() const;
     QList<std::int32_t> rowIDs() const;
     QList<std::int32_t> selectedIDs() const;
+    // The current event when a field change is to be stored (after the undo gathering), else null.
+    ScriptEventRecord *fieldEditTarget();
     void text1Changed();
     void text2Changed();
     void text3Changed();

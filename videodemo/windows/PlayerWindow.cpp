@@ -304,10 +304,7 @@ void PlayerWindow::resizeEvent(QResizeEvent *event)
 
 void PlayerWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_app.ended() && !m_app.requestEnd(this))
-        event->ignore();
-    else
-        event->accept();
+    m_app.closeWindow(event, this);
 }
 
 } // namespace plivet

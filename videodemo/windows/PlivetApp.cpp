@@ -7,6 +7,7 @@
 #include "windows/PlayerWindow.h"
 #include "windows/PlivetPrompts.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -97,6 +98,14 @@ bool PlivetApp::start(const QStringList &arguments)
     m_player->button_UpdateVideo_Click();
     m_player->button_Play_Click();
     return true;
+}
+
+void PlivetApp::closeWindow(QCloseEvent *event, QWidget *from)
+{
+    if (m_ended || requestEnd(from))
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool PlivetApp::requestEnd(QWidget *from)

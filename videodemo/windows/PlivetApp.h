@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class VideoBackend;
 
 namespace plivet {
@@ -40,6 +41,8 @@ public:
     bool start(const QStringList &arguments);
     // Asks about unsaved edits; true when the program may end (and it is then ended).
     bool requestEnd(QWidget *from);
+    // A window's close box: the program ends, unless the user keeps the unsaved edits.
+    void closeWindow(QCloseEvent *event, QWidget *from);
     bool ended() const { return m_ended; }
     bool editMode() const { return m_editMode; }
 
