@@ -1,0 +1,145 @@
+// The script editor: the script as a list of rows, the commands that add, move, delete and change
+// events, the fields of the current event (the time applied after a pause in typing), the video
+// preview, the file commands and undo and redo. It keeps no copy of the script: every command works
+// on the program's one script and then refreshes the rows from it.
+//
+// Unlike the editor this replaces: opening a script or starting a new one empties undo and redo;
+// New, Open and closing ask before unsaved edits are lost; a script without a video unloads the old
+// one; the saved video path is the path of the video shown; the 10 ms position sampling behind
+// "Cursor" runs all the time; the last file is kept in the user's configuration folder.
+#pragma once
+
+#include "windows/EditorUndo.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QScrollBar;
+
+namespace plivet {
+
+class PlivetApp;
+
+class EditorWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // Indexes of the add buttons and the file commands.
+    enum AddIndex { AddText = 0, AddPause = 1, AddResume = 2, AddSkip = 3, AddTextButton = 4, AddBookmark = 5 };
+    enum FileIndex { FileSave = 0, FileOpen = 1, FileSaveAs = 2, FileNew = 3 };
+    static constexpr int TimeEditDelayMs = 1500;
+
+    explicit EditorWindow(PlivetApp &app);
+    ~EditorWindow() override;
+
+    // The file commands (New, Open, Save, Save as...).
+    void Command14_Click(int index);
+    void LoadVideoButton_Click();
+    void CreateNewFile();
+    void UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bool ClearSelection);
+    void LoadLRUFile();
+    void SaveLRUFile();
+    // Reads a script into the program's script, whole or not at all, and shows it: rows, the video
+    // path, "Relative path" and the video. quiet: no message on failure.
+    bool loadScript(const QString &path, bool quiet);
+    // Unsaved edits: asks whether to save them. True when the caller may go on.
+    bool maybeSave(QWidget *owner);
+    bool isModified() const { return m_modified; }
+    // The player starts the bar's 1 s steps when it plays and stops them when it stops.
+    void setPlayingTimers(bool playing);
+
+    // Commands.
+    void addEvent(int index);
+    void moveEvents(bool down);
+    void deleteEvents();
+    void clearSelection();
+    void invertSelection();
+    void switchTextMode();
+    void shiftSelectedTimes(bool subtract);
+    void undo();
+    void redo();
+    void stepValue(bool subtract);
+    void stepTime(bool subtract);
+    void cursorClicked();
+    void applyPendingTime();
+    void previewPlayPause();
+    void timer1Tick();
+    void timer2Tick();
+
+    QString CurFile;
+    std::int32_t LastEditedID = 2147483647;
+    // Shift held at this moment (tests put their own answer here).
+    std::function<bool()> IsShiftDown;
+
+    QListWidget *list() const { return m_list; }
+    QPlainTextEdit *text1() const { return m_text1; }
+    QLineEdit *text2() const { return m_text2; }
+    QLineEdit *text3() const { return m_text3; }
+    QLineEdit *text4() const { return m_text4; }
+    QLineEdit *text5() const { return m_text5; }
+    QCheckBox *relativePath() const { return m_relative; }
+    QLabel *videoPosLabel() const { return m_label8; }
+    QLabel *videoLengthLabel() const { return m_label6; }
+    QScrollBar *positionBar() const { return m_hscroll2; }
+    const QTimer &timeEditTimer() const { return m_text3UpdateList; }
+    const QTimer &positionTimer() const { return m_timer1; }
+    const UndoStacks &undoStacks() const { return m_undo; }
+    const ListSelection &listItems() const { return m_listItems; }
+    // Selects exactly the rows of these events (as the user would by clicking).
+    void selectEvents(const QList<std::int32_t> &ids);
+    // Makes the row of this event current (a click on it).
+    void clickEvent(std::int32_t id);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    UndoSnapshot snapshot() const;
+    void restore(UndoSnapshot snapshot);
+    void pushUndo(bool clearRedo);
+    void startEventCommand();
+    void gatherUndo();
+    void listClick();
+    void ReadListSelection();
+    void loadCurrentEvent();
+    std::int32_t currentEventID() const;
+    QList<std::int32_t> rowIDs() const;
+    QList<std::int32_t> selectedIDs() const;
+    // The current event when a field change is to be stored (after the undo gathering), else null.
+    ScriptEventRecord *fieldEditTarget();
+    void text1Changed();
+    void text2Changed();
+    void text3Changed();
+    void positionBarChanged(int value);
+    bool saveTo(const QString &path);
+    QString lruPath() const;
+    void setCaptionFor(const QString &path);
+
+    PlivetApp &m_app;
+    UndoStacks m_undo;
+    ListSelection m_listItems;
+    bool m_fillingFields = false;
+    QString m_pendingTimeText;
+    std::int32_t m_pendingTimeID = 2147483647;
+    bool m_updatingList = false;
+    bool m_syncingScroll = false;
+    bool m_modified = false;
+    double m_lastVideoPos = 0;
+
+    QListWidget *m_list;
+    QPlainTextEdit *m_text1;
+    QLineEdit *m_text2, *m_text3, *m_text4, *m_text5;
+    QCheckBox *m_relative;
+    QLabel *m_label8, *m_label6;
+    QScrollBar *m_hscroll2;
+    QTimer m_timer1, m_timer2, m_text3UpdateList;
+};
+
+} // namespace plivet
