@@ -36,6 +36,11 @@ public:
     void showTopic(const QString &, int32_t) override {}
 };
 
+class DismissedPopupMenus final : public PopupMenuSeam {
+public:
+    int32_t trackPopupMenu(const PopupMenuModel &, int32_t, int32_t) override { return 0; }
+};
+
 class ButtonsUp final : public PointerStateSeam {
 public:
     bool isLeftButtonDown() override { return false; }
@@ -131,6 +136,7 @@ InputBoxSeam &UiSeams::inputBoxes() const { return orDefault<InputBoxSeam, Cance
 FileDialogSeam &UiSeams::fileDialogs() const { return orDefault<FileDialogSeam, CancelledFileDialogs>(fileDialogs_); }
 HelpSeam &UiSeams::help() const { return orDefault<HelpSeam, NoHelp>(help_); }
 PointerStateSeam &UiSeams::pointerState() const { return orDefault<PointerStateSeam, ButtonsUp>(pointerState_); }
+PopupMenuSeam &UiSeams::popupMenus() const { return orDefault<PopupMenuSeam, DismissedPopupMenus>(popupMenus_); }
 DriveProbe &UiSeams::driveProbe() const { return orDefault<DriveProbe, LinuxDriveProbe>(driveProbe_); }
 EventPump &UiSeams::eventPump() const { return orDefault<EventPump, QtEventPump>(eventPump_); }
 MainWindowSeam &UiSeams::mainWindow() const { return orDefault<MainWindowSeam, NoMainWindow>(mainWindow_); }

@@ -1,7 +1,8 @@
 // The one place where core finds the windows and platform services above it. The program installs the
 // real windows at start-up; tests install fakes. Whatever is not installed answers as a headless
 // program would: windows that do nothing, message boxes written to stderr and answered with their
-// default button, cancelled input and file dialogs, the Qt event pump and the Linux drive probe.
+// default button, cancelled input and file dialogs, dismissed popup menus, the Qt event pump and the
+// Linux drive probe.
 // UI thread only.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "seams/MessageBoxSeam.h"
 #include "seams/OverviewStripSeam.h"
 #include "seams/PointerStateSeam.h"
+#include "seams/PopupMenuSeam.h"
 
 #include <memory>
 
@@ -29,6 +31,7 @@ public:
     FileDialogSeam &fileDialogs() const;
     HelpSeam &help() const;
     PointerStateSeam &pointerState() const;
+    PopupMenuSeam &popupMenus() const;
     DriveProbe &driveProbe() const;
     EventPump &eventPump() const;
     MainWindowSeam &mainWindow() const;
@@ -44,6 +47,7 @@ public:
     void setFileDialogs(std::shared_ptr<FileDialogSeam> seam) { fileDialogs_ = std::move(seam); }
     void setHelp(std::shared_ptr<HelpSeam> seam) { help_ = std::move(seam); }
     void setPointerState(std::shared_ptr<PointerStateSeam> seam) { pointerState_ = std::move(seam); }
+    void setPopupMenus(std::shared_ptr<PopupMenuSeam> seam) { popupMenus_ = std::move(seam); }
     void setDriveProbe(std::shared_ptr<DriveProbe> seam) { driveProbe_ = std::move(seam); }
     void setEventPump(std::shared_ptr<EventPump> seam) { eventPump_ = std::move(seam); }
     void setMainWindow(std::shared_ptr<MainWindowSeam> seam) { mainWindow_ = std::move(seam); }
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<FileDialogSeam> fileDialogs_;
     std::shared_ptr<HelpSeam> help_;
     std::shared_ptr<PointerStateSeam> pointerState_;
+    std::shared_ptr<PopupMenuSeam> popupMenus_;
     std::shared_ptr<DriveProbe> driveProbe_;
     std::shared_ptr<EventPump> eventPump_;
     std::shared_ptr<MainWindowSeam> mainWindow_;

@@ -13,6 +13,7 @@ FakeUi::FakeUi()
     ui.setFileDialogs(fileDialogs);
     ui.setHelp(help);
     ui.setPointerState(pointerState);
+    ui.setPopupMenus(popupMenus);
     ui.setDriveProbe(driveProbe);
     ui.setEventPump(eventPump);
     ui.setMainWindow(mainWindow);

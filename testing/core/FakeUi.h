@@ -13,6 +13,7 @@
 #include "FakeMessageBoxes.h"
 #include "FakeOverviewStrip.h"
 #include "FakePointerState.h"
+#include "FakePopupMenus.h"
 #include "ScriptedEventPump.h"
 
 #include <memory>
@@ -31,6 +32,7 @@ public:
     std::shared_ptr<FakeFileDialogs> fileDialogs = std::make_shared<FakeFileDialogs>();
     std::shared_ptr<FakeHelp> help = std::make_shared<FakeHelp>();
     std::shared_ptr<FakePointerState> pointerState = std::make_shared<FakePointerState>();
+    std::shared_ptr<FakePopupMenus> popupMenus = std::make_shared<FakePopupMenus>();
     std::shared_ptr<FakeDriveProbe> driveProbe = std::make_shared<FakeDriveProbe>();
     std::shared_ptr<ScriptedEventPump> eventPump = std::make_shared<ScriptedEventPump>();
     std::shared_ptr<FakeMainWindow> mainWindow = std::make_shared<FakeMainWindow>();

@@ -1,0 +1,14 @@
+// Qt's own (non-native) file dialog as the platform dialog of the open and save procedures.
+#pragma once
+
+#include "dialogs/UTIL_CommonDialogApi.h"
+
+class QtCommonDialogPlatform final : public CommonDialogPlatform {
+public:
+    bool getOpenFileName(OPENFILENAME_Record &record, int16_t centring) override;
+    bool getSaveFileName(OPENFILENAME_Record &record, int16_t centring) override;
+
+    // "desc (a;b)" / "a;b" pairs of a filter text as Qt name filters ("desc (a b)"): Qt shows no files
+    // for patterns joined by semicolons.
+    static QStringList nameFiltersOf(const QString &filterText);
+};

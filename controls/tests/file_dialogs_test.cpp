@@ -1,0 +1,282 @@
+// Open and save dialogs: filters, extensions, the overwrite question on the final name, names and
+// folders this system cannot save to, the existence check of the open dialog, the record layer's
+// flags and parsing, centring, and Qt's real dialog driven offscreen.
+#include "WidgetTestApp.h"
+#include "FakeCommonDialogPlatform.h"
+
+#include "dialogs/QtCommonDialogPlatform.h"
+#include "dialogs/UTIL_CommonDialogApi.h"
+#include "dialogs/UTIL_OpenSaveDialog_Class.h"
+
+#include "FakeUi.h"
+#include "QtPrinters.h"
+#include "TempFiles.h"
+#include "util/PortPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using testing_core::touch;
+
+namespace {
+
+class FileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        widgetTestApp();
+        setCommonDialogPlatform(platform);
+        QDir::setCurrent(QDir::tempPath());
+    }
+    void TearDown() override { setCommonDialogPlatform(nullptr); }
+
+    static UTIL_OpenSaveDialog_Class projectTypes()
+    {
+        UTIL_OpenSaveDialog_Class dialog;
+        dialog.AddFileType(QStringLiteral("Audio Project"), QStringLiteral("*.audioproj"));
+        dialog.AddFileType(QStringLiteral("All files"), QStringLiteral("*.*"));
+        return dialog;
+    }
+
+    void expectProgramFolderCurrent() const
+    {
+        EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(corvanta::programFolder()).canonicalPath());
+    }
+
+    testing_core::FakeUi ui;
+    testing_core::TempDir dir;
+    std::shared_ptr<FakeCommonDialogPlatform> platform = std::make_shared<FakeCommonDialogPlatform>();
+};
+
+TEST_F(FileDialogsTest, FilterTextListsEachTypeWithItsPatternAndQtSeesSpaceSeparatedPatterns)
+{
+    const QString nul(QChar(0));
+    EXPECT_EQ(projectTypes().BuildFilter(),
+              "Audio Project (*.audioproj)" + nul + "*.audioproj" + nul + "All files (*.*)" + nul + "*.*" + nul);
+    EXPECT_EQ(UTIL_OpenSaveDialog_Class().BuildFilter(), QString());
+
+    UTIL_OpenSaveDialog_Class audio;
+    audio.AddFileType(QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma"));
+    audio.AddFileType(QStringLiteral("All files"), QStringLiteral("*.*"));
+    EXPECT_EQ(QtCommonDialogPlatform::nameFiltersOf(audio.BuildFilter()),
+              QStringList({"Audio files (*.wav *.mp3 *.wma)", "All files (*.*)"}));
+}
+
+TEST_F(FileDialogsTest, SaveAppendsTheChosenTypesExtensionUnlessPresentOrAllFiles)
+{
+    struct Case {
+        const char *typed;
+        int32_t filterIndex;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"song", 1, "song.audioproj"},
+        {"Song.AUDIOPROJ", 1, "Song.AUDIOPROJ"},
+        {"song", 2, "song"},
+        {"song", 9, "song.wav"},   // an index past the last type is limited to it
+        {"song.v2", 1, "song.v2.audioproj"},
+        {"take", 3, "take.wav"},   // a type given as *.WAV appends .wav
+        {"song", 0, "song"},
+    };
+    for (const Case &c : cases) {
+        UTIL_OpenSaveDialog_Class dialog = projectTypes();
+        dialog.AddFileType(QStringLiteral("Wave"), QStringLiteral("*.WAV"));
+        platform->script = {{dir.file(c.typed), c.filterIndex}};
+        EXPECT_EQ(dialog.SaveFile_Dialog(QStringLiteral("Save project"), nullptr), dir.file(c.expected)) << c.typed;
+    }
+    EXPECT_TRUE(ui.messageBoxes->shown.empty());
+    expectProgramFolderCurrent();
+}
+
+// The platform would ask about "song" and then the extension made it "song.audioproj", replacing that
+// file unasked. The question is asked on the final name, and No keeps the dialog open.
+TEST_F(FileDialogsTest, OverwriteQuestionConcernsTheNameWithItsExtension)
+{
+    const QString existing = touch(dir.file("song.audioproj"));
+    platform->script = {{dir.file("song"), 1}, {dir.file("song"), 1}};
+    ui.messageBoxes->answers = {corvanta::MsgAnswer::No, corvanta::MsgAnswer::Yes};
+
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), existing);
+
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 2u);
+    EXPECT_EQ(ui.messageBoxes->shown[0].text, existing + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(ui.messageBoxes->shown[0].buttons, corvanta::MsgButtons::YesNo);
+    EXPECT_EQ(ui.messageBoxes->shown[0].defaultButton, 2);
+    EXPECT_EQ(platform->refused, QStringList{dir.file("song")});
+    ASSERT_EQ(platform->seen.size(), 1u);
+    EXPECT_EQ(platform->seen[0].Flags & OFN::OverwritePrompt, 0u) << "the typed name must not be asked about";
+    EXPECT_EQ(platform->centrings[0], CentreOnOwner);
+
+    // A new name is not asked about.
+    ui.messageBoxes->shown.clear();
+    platform->script = {{dir.file("new"), 1}};
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), dir.file("new.audioproj"));
+    EXPECT_TRUE(ui.messageBoxes->shown.empty());
+}
+
+TEST_F(FileDialogsTest, SaveRefusesNamesAndFoldersItCannotWriteAndKeepsTheDialogOpen)
+{
+    struct Case {
+        QString typed;
+        QString messageStart;
+    };
+    const Case cases[] = {
+        {dir.file("a:b"), "A file name cannot contain"},
+        {dir.file("a\\b"), "A file name cannot contain"},
+        {dir.file("what?"), "A file name cannot contain"},
+        {dir.file(QString(250, QLatin1Char('n'))), "The file name is too long"}, // 260 bytes with .audioproj
+        {dir.file(QString(125, QChar(0x00E9))), "The file name is too long"},     // 135 characters, 260 bytes
+        {dir.file("gone/song"), "The folder does not exist"},
+    };
+    for (const Case &c : cases) {
+        ui.messageBoxes->shown.clear();
+        platform->script = {{c.typed, 1}};
+        EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), QString()) << c.typed.toStdString();
+        ASSERT_EQ(ui.messageBoxes->shown.size(), 1u) << c.typed.toStdString();
+        EXPECT_TRUE(ui.messageBoxes->shown[0].text.startsWith(c.messageStart)) << ui.messageBoxes->shown[0].text.toStdString();
+        EXPECT_EQ(ui.messageBoxes->shown[0].icon, corvanta::MsgIcon::Exclamation);
+        expectProgramFolderCurrent();
+    }
+
+    // A folder of the final name is not replaced; a name of exactly 255 bytes is fine.
+    QDir(dir.file("")).mkdir(QStringLiteral("folder.audioproj"));
+    ui.messageBoxes->shown.clear();
+    const QString longest = dir.file(QString(245, QLatin1Char('n')));
+    platform->script = {{dir.file("folder"), 1}, {longest, 1}};
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), longest + ".audioproj");
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 1u);
+    EXPECT_TRUE(ui.messageBoxes->shown[0].text.contains("is a folder"));
+}
+
+TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    const QString locked = dir.file("locked");
+    QDir().mkpath(locked);
+    const QString readOnly = touch(dir.file("kept.audioproj"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    platform->script = {{locked + "/song", 1}, {dir.file("kept"), 1}};
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), QString());
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 2u);
+    EXPECT_TRUE(ui.messageBoxes->shown[0].text.startsWith("You cannot save in this folder"));
+    EXPECT_TRUE(ui.messageBoxes->shown[1].text.contains("is read-only"));
+}
+
+TEST_F(FileDialogsTest, OpenGivesOnlyExistingVisibleFilesAndAlwaysLeavesTheProgramFolderCurrent)
+{
+    const QString take = touch(dir.file("take.wav"));
+    const QString hidden = touch(dir.file(".hidden.wav"));
+    struct Case {
+        QString chosen;
+        QString expected;
+        bool message;
+    };
+    const Case cases[] = {
+        {take, take, false},
+        {hidden, QString(), true},
+        {dir.file("vanished.wav"), QString(), true},
+        {dir.file("gone/take.wav"), QString(), true},
+        {QString(), QString(), false}, // cancelled
+    };
+    for (const Case &c : cases) {
+        ui.messageBoxes->shown.clear();
+        QDir::setCurrent(QDir::tempPath());
+        platform->script = {{c.chosen, 1}};
+        EXPECT_EQ(projectTypes().OpenFile_Dialog(QStringLiteral("Open project"), nullptr), c.expected);
+        ASSERT_EQ(ui.messageBoxes->shown.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(ui.messageBoxes->shown[0].text, "Can't open file: " + c.chosen);
+            EXPECT_EQ(ui.messageBoxes->shown[0].icon, corvanta::MsgIcon::Critical);
+        }
+        expectProgramFolderCurrent();
+    }
+    EXPECT_EQ(platform->seen.back().Flags, OFN::LongNames | OFN::FileMustExist | OFN::NoChangeDir | OFN::HideReadOnly);
+}
+
+TEST_F(FileDialogsTest, RecordLayerFillsDefaultFlagsClearsThemAfterwardsAndParsesTheChoice)
+{
+    OPENFILENAME_Record record;
+    platform->script = {{"/d/a.wav", 2}};
+    DialogResult one = UTIL_CommonDialogApi_ShowOpenFile(record, nullptr, CentreOnScreen);
+    EXPECT_EQ(platform->seen.back().Flags, 0x381004u);
+    EXPECT_EQ(record.Flags, 0u);
+    EXPECT_FALSE(one.Cancelled);
+    EXPECT_EQ(one.Folder, "/d/");
+    EXPECT_EQ(one.FileNames, QStringList{"a.wav"});
+    EXPECT_EQ(one.FilterIndex, 2);
+    EXPECT_EQ(platform->centrings.back(), CentreOnScreen);
+
+    platform->script = {{"/d", 1, {"a.wav", "b.wav"}}};
+    const DialogResult several = UTIL_CommonDialogApi_ShowOpenFile(record, nullptr, CentreOnOwner);
+    EXPECT_EQ(several.Folder, "/d");
+    EXPECT_EQ(several.FileCount, 2);
+    EXPECT_EQ(several.FileNames, QStringList({"a.wav", "b.wav"}));
+
+    const DialogResult cancelled = UTIL_CommonDialogApi_ShowSaveFile(record, nullptr, CentreOnOwner);
+    EXPECT_EQ(platform->seen.back().Flags, 0x280006u);
+    EXPECT_TRUE(cancelled.Cancelled);
+    EXPECT_EQ(cancelled.FileCount, 0);
+    EXPECT_TRUE(cancelled.Folder.isEmpty());
+
+    // Plivet's open always uses its own flags, and its flags stay set after either call.
+    record.Flags = OFN::FileMustExist;
+    UTIL_CommonDialogApi_ShowOpenFile(record, nullptr, CentreOnOwner, DialogCaller::Plivet);
+    EXPECT_EQ(platform->seen.back().Flags, 0x380004u);
+    EXPECT_EQ(record.Flags, 0x380004u);
+    record.Flags = 0;
+    UTIL_CommonDialogApi_ShowSaveFile(record, nullptr, CentreOnOwner, DialogCaller::Plivet);
+    EXPECT_EQ(record.Flags, 0x280006u);
+}
+
+TEST_F(FileDialogsTest, CentringRoundsHalvesToEvenAlsoForAnOwnerPartlyOffScreen)
+{
+    EXPECT_EQ(UTIL_CommonDialogApi_CentreOnScreenProc({1920, 1080}, {501, 301}), QPoint(710, 390)); // 709.5, 389.5
+    EXPECT_EQ(UTIL_CommonDialogApi_CentreOnScreenProc({1920, 1080}, {503, 300}), QPoint(708, 390)); // 708.5
+    EXPECT_EQ(UTIL_CommonDialogApi_CentreOnOwnerProc(QRect(-300, 100, 601, 400), {200, 100}), QPoint(-100, 250)); // -99.5
+}
+
+// Qt's own dialog: the name typed into its box meets the same check, so No on the overwrite question
+// keeps the real dialog open, and the next name is taken.
+TEST_F(FileDialogsTest, QtDialogAsksAboutTheFinalNameBeforeItCloses)
+{
+    setCommonDialogPlatform(nullptr);
+    const QString existing = touch(dir.file("song.audioproj"));
+    ui.messageBoxes->answers = {corvanta::MsgAnswer::No};
+    int step = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (step == 0) {
+            dialog->setDirectory(dir.file(""));
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("song"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            step = 1;
+        } else if (step == 1) {
+            ASSERT_EQ(ui.messageBoxes->shown.size(), 1u);
+            EXPECT_TRUE(dialog->isVisible()) << "No must keep the dialog open";
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("other"));
+            QMetaObject::invokeMethod(dialog, "accept");
+            step = 2;
+        } else if (++step > 500) {
+            dialog->reject(); // give up after about ten seconds rather than hang the run
+        }
+    });
+    driver.start(20);
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), dir.file("other.audioproj"));
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes->shown[0].text, existing + " already exists.\r\nDo you want to replace it?");
+}
+
+} // namespace
