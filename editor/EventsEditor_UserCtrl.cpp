@@ -1,0 +1,695 @@
+// The editor's creation, layout, rows, event slots, picture pool, placement and full rebuild.
+#include "EventsEditor_UserCtrl.h"
+
+#include "EditorProgressBar.h"
+#include "EventWaveSnapshot.h"
+#include "EventsArea.h"
+
+#include "bus/ClassIDCounter.h"
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgSenderClass.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+#include "vb/Rounding.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kToolbarWidth = 25;   // the toolbar strip and its separator line at x 24
+constexpr int32_t kRulerTop = 1;
+constexpr int32_t kRulerHeight = 25;
+constexpr int32_t kScrollHeight = 17;
+constexpr int32_t kVScrollWidth = 16;
+constexpr int32_t kToolbarBackColor = 0xEAE0E0;
+constexpr int32_t kRulerBackColor = 0xE0EFEF;
+constexpr int32_t kBorderColor = 0x707070;
+constexpr int32_t kToolbarLineColor = 0x808080;
+constexpr int32_t kRulerLineColor = 0x004040;
+// Channels with fewer events are simply placed whole; above this a scroll step looks at the events
+// near the view only.
+constexpr size_t kPlaceAllBelow = 64;
+
+int32_t roundPx(double value)
+{
+    return static_cast<int32_t>(vb::RoundHalfEven(value));
+}
+
+std::shared_ptr<ChannelDataClass> storeOf(double ChannelClassID)
+{
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelClassObj_by_ID(ChannelClassID))
+            return channel->CDC;
+    return nullptr;
+}
+
+} // namespace
+
+EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, bgrColor(MainPicBackColor));
+    setPalette(pal);
+
+    timeRulerPic_ = new QWidget(this);
+    timeRulerPic_->setAutoFillBackground(true);
+    QPalette rulerPal = timeRulerPic_->palette();
+    rulerPal.setColor(QPalette::Window, bgrColor(kRulerBackColor));
+    timeRulerPic_->setPalette(rulerPal);
+    timeRulerPic_->setGeometry(kToolbarWidth, kRulerTop, 100, kRulerHeight);
+
+    mainPicContainer_ = new QWidget(this);
+    mainPicContainer_->move(kToolbarWidth, kRulerTop + kRulerHeight + 1);
+    mainPic_ = new EventsArea(*this, mainPicContainer_);
+    mainPic_->move(0, 0);
+
+    hScroll1_ = new QScrollBar(Qt::Horizontal, this);
+    hScroll1_->setSingleStep(100);
+    hScroll1_->setPageStep(1000);
+    hScroll1_->setEnabled(false);
+    hScroll1_->move(kToolbarWidth, 0);
+    hScroll1_->setFixedHeight(kScrollHeight);
+    vScroll1_ = new QScrollBar(Qt::Vertical, this);
+    vScroll1_->setSingleStep(16);
+    vScroll1_->setPageStep(48);
+    vScroll1_->setFixedWidth(kVScrollWidth);
+    vScroll1_->hide();
+    vScroll1_->setEnabled(false);
+    const char *hCaptions[] = {"+", "100%", "-"};
+    const int hWidths[] = {19, 39, 19};
+    for (int i = 0; i < 3; ++i) {
+        hZoomButton_[i] = new QPushButton(QString::fromLatin1(hCaptions[i]), this);
+        hZoomButton_[i]->setFixedSize(hWidths[i], kScrollHeight);
+    }
+    const char *vCaptions[] = {"+", "-"};
+    for (int i = 0; i < 2; ++i) {
+        vZoomButton_[i] = new QPushButton(QString::fromLatin1(vCaptions[i]), this);
+        vZoomButton_[i]->setFixedSize(kVScrollWidth, kScrollHeight);
+    }
+    progressBarPic_ = new EditorProgressBar(this);
+    progressBarPic_->move(24, 0);
+
+    timerResizeUpdate_ = new QTimer(this);
+    timerResizeUpdate_->setSingleShot(true);
+    timerResizeUpdate_->setInterval(200);
+    connect(timerResizeUpdate_, &QTimer::timeout, this, [this] { RefreshView(0); });
+
+    connect(hScroll1_, &QScrollBar::valueChanged, this, [this](int value) {
+        viewStartMS_ = value * scrollUnitMS_;
+        PlaceAllEvents(false);
+        ShowPlayCursor(playerTimePosMS_, false);
+    });
+    connect(vScroll1_, &QScrollBar::valueChanged, this, [this](int value) { mainPic_->move(0, -value); });
+
+    vScroll1_->raise();
+    hScroll1_->raise();
+    freshTables();
+    eventPic_.resize(1);
+    eventPicWrappers_.resize(InitialTableSize);
+    eventPicWrappers_[0].wPic = &eventPic_[0];
+    hiddenPics_.insert(0);
+}
+
+EventsEditor_UserCtrl::~EventsEditor_UserCtrl()
+{
+    busLifetime_.reset();
+}
+
+QWidget *EventsEditor_UserCtrl::mainPic() const
+{
+    return mainPic_;
+}
+
+void EventsEditor_UserCtrl::freshTables()
+{
+    for (int32_t s : std::as_const(selectedSlots_))
+        if (s < static_cast<int32_t>(eventSlots_.size()) && eventSlots_[s].EventObj)
+            eventSlots_[s].EventObj->onSelectedChanged = nullptr;
+    channelRows_.assign(InitialTableSize, ChannelRow{});
+    channelRowsCount_ = 0;
+    eventSlots_.assign(InitialTableSize, EventSlot{});
+    freeSlots_.clear();
+    for (int32_t i = 0; i < InitialTableSize; ++i)
+        freeSlots_.insert(i);
+    slotIndex_.clear();
+    channelEvents_.clear();
+    selectedSlots_.clear();
+}
+
+void EventsEditor_UserCtrl::Initialize_Class()
+{
+    freshTables();
+    classID_ = Module1_NewClassID();
+    hideAllPictures();
+    msgHandler_ = std::make_shared<MsgHandlerClass>();
+    msgHandler_->SetOwner(std::weak_ptr<const void>(busLifetime_),
+                          [this](int32_t sender, int32_t msg, MsgParametersClass &p) {
+                              MsgHandler_MsgReceived(sender, msg, p);
+                          });
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
+            bus->Add_MsgHandlerOBJ(MsgHandlerPriority, msgHandler_);
+    eventObjMsgHandler_ = std::make_shared<MsgHandlerClass>();
+    eventObjMsgHandler_->SetOwner(std::weak_ptr<const void>(busLifetime_),
+                                  [this](int32_t sender, int32_t msg, MsgParametersClass &p) {
+                                      EventObj_MsgHandler_MsgReceived(sender, msg, p);
+                                  });
+    eventObjIDCounter_ = 0;
+    channelRowsCount_ = 0;
+    SetMsPerPixel(msPerPixel_);
+}
+
+// ---- Layout -------------------------------------------------------------------------------------------
+
+void EventsEditor_UserCtrl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int32_t W = width();
+    const int32_t H = height();
+    if (!designerMode_) {
+        timeRulerPic_->resize(W - (kToolbarWidth + kVScrollWidth), kRulerHeight);
+        timerResizeUpdate_->start();
+        LayoutChannelRows();
+    }
+    hZoomButton_[2]->move(W - hZoomButton_[2]->width(), H - kScrollHeight);
+    hZoomButton_[1]->move(hZoomButton_[2]->x() - hZoomButton_[1]->width(), H - kScrollHeight);
+    hZoomButton_[0]->move(hZoomButton_[1]->x() - hZoomButton_[0]->width(), H - kScrollHeight);
+    const int32_t hScrollTop = H - kScrollHeight;
+    hScroll1_->setGeometry(kToolbarWidth, hScrollTop, std::max(0, hZoomButton_[0]->x() - kToolbarWidth), kScrollHeight);
+    vZoomButton_[1]->move(W - kVScrollWidth, hScrollTop - 5 - kScrollHeight);
+    vZoomButton_[0]->move(W - kVScrollWidth, vZoomButton_[1]->y() - kScrollHeight);
+    const int32_t vScrollTop = mainPicContainer_->y();
+    vScroll1_->setGeometry(W - kVScrollWidth, vScrollTop, kVScrollWidth,
+                           std::max(0, vZoomButton_[0]->y() - vScrollTop));
+    mainPicContainer_->resize(std::max(0, W - kVScrollWidth - kToolbarWidth),
+                              std::max(0, H - kScrollHeight - mainPicContainer_->y()));
+    mainPic_->resize(mainPicContainer_->width(), mainPic_->height());
+    progressBarPic_->setGeometry(24, hScrollTop - EditorProgressBar::BarHeight,
+                                 std::max(vScroll1_->x() - 24, EditorProgressBar::MinWidth), EditorProgressBar::BarHeight);
+    progressBarPic_->raise();
+}
+
+void EventsEditor_UserCtrl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    // The toolbar strip, its separator, the line under the ruler and the frame.
+    p.fillRect(0, 0, kToolbarWidth, height(), bgrColor(kToolbarBackColor));
+    p.setPen(bgrColor(kToolbarLineColor));
+    p.drawLine(24, 0, 24, height());
+    p.setPen(bgrColor(kRulerLineColor));
+    p.drawLine(kToolbarWidth, mainPicContainer_->y() - 1, width(), mainPicContainer_->y() - 1);
+    p.setPen(bgrColor(kBorderColor));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---- Rows -----------------------------------------------------------------------------------------------
+
+void EventsEditor_UserCtrl::AddChannelRow(double ClassID)
+{
+    if (static_cast<int32_t>(channelRows_.size()) - 1 < channelRowsCount_)
+        channelRows_.resize(static_cast<size_t>(channelRowsCount_ + TableGrowth + 1));
+    channelRows_[static_cast<size_t>(channelRowsCount_)] = ChannelRow{ClassID, MainPicBackColor};
+    ++channelRowsCount_;
+}
+
+void EventsEditor_UserCtrl::RemoveChannelRow(double ClassID)
+{
+    const int32_t r = FindChannelRow(ClassID);
+    if (r < 0)
+        return;
+    for (int32_t i = r + 1; i < channelRowsCount_; ++i)
+        channelRows_[static_cast<size_t>(i - 1)] = channelRows_[static_cast<size_t>(i)];
+    if (channelRowsCount_ >= 1)
+        --channelRowsCount_;
+}
+
+int32_t EventsEditor_UserCtrl::FindChannelRow(double ClassID) const
+{
+    for (int32_t i = 0; i < channelRowsCount_; ++i)
+        if (channelRows_[static_cast<size_t>(i)].ClassID == ClassID)
+            return i;
+    return -1;
+}
+
+void EventsEditor_UserCtrl::LayoutChannelRows()
+{
+    rowTitles_.clear();
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    for (int32_t i = 0; i < channelRowsCount_; ++i)
+        rowTitles_.append(project ? project->util_GetChannelTitle(channelRows_[static_cast<size_t>(i)].ClassID)
+                                  : QString());
+    mainPic_->update();
+}
+
+void EventsEditor_UserCtrl::UpdateMainPicHeight()
+{
+    mainPic_->resize(mainPic_->width(), rowHeight_ * channelRowsCount_ + 10);
+}
+
+void EventsEditor_UserCtrl::UpdateVScroll()
+{
+    const int32_t rowsHeight = rowHeight_ * channelRowsCount_;
+    if (mainPicContainer_->height() >= rowsHeight) {
+        vScroll1_->setEnabled(false);
+        vScroll1_->hide();
+        vScroll1_->setValue(0);
+        mainPic_->move(0, 0);
+    } else {
+        vScroll1_->setMaximum(std::min(rowsHeight - mainPicContainer_->height(), 32767));
+        vScroll1_->setEnabled(true);
+        vScroll1_->show();
+    }
+}
+
+int32_t EventsEditor_UserCtrl::GetRowTop(int32_t ChannelClassID) const
+{
+    return rowHeight_ * FindChannelRow(ChannelClassID) + 1;
+}
+
+double EventsEditor_UserCtrl::GetEventPicWidth(double ChannelClassID, int32_t EventID) const
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const double n = project ? vb::RoundHalfEven(project->util_GetEvent_Length(ChannelClassID, EventID)) : 0;
+    if (n < 0)
+        return -n;
+    return n / msPerPixel_ + EvEd_EventsClass::PictureBox_AddX_Width;
+}
+
+// ---- Slots and event objects ------------------------------------------------------------------------
+
+int32_t EventsEditor_UserCtrl::GetFreeEventSlot()
+{
+    if (freeSlots_.empty()) {
+        const int32_t n = static_cast<int32_t>(eventSlots_.size());
+        eventSlots_.resize(static_cast<size_t>(n + TableGrowth + 1));
+        for (int32_t i = n; i <= n + TableGrowth; ++i)
+            freeSlots_.insert(i);
+    }
+    return *freeSlots_.begin();
+}
+
+int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t EventID)
+{
+    const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID);
+    int32_t type = 0;
+    double timePos = 0;
+    if (!store || !store->GetEventData(EventID, type, timePos))
+        return -1;
+    const int32_t s = GetFreeEventSlot();
+    freeSlots_.erase(s);
+    auto object = std::make_shared<EvEd_EventsClass>();
+    {
+        EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+        slot = EventSlot{};
+        slot.InUse = true;
+        slot.ChannelClassID = ChannelClassID;
+        slot.EventObj = object;
+    }
+    object->setClassID(eventObjIDCounter_);
+    eventObjIDCounter_ += 1;
+    object->Owner_MsgHandler = eventObjMsgHandler_;
+    object->Set_EventType(type);
+    object->setEventID(EventID);
+    object->onSelectedChanged = [this, s, weak = std::weak_ptr<EvEd_EventsClass>(object)](bool selected) {
+        // Only while the slot still holds this object.
+        if (s < static_cast<int32_t>(eventSlots_.size()) && eventSlots_[static_cast<size_t>(s)].EventObj == weak.lock()) {
+            if (selected)
+                selectedSlots_.insert(s);
+            else
+                selectedSlots_.remove(s);
+        }
+    };
+    indexSlot(s);
+    noteSlotTimes(s, timePos, CurrentProject() ? CurrentProject()->util_GetEvent_Length(ChannelClassID, EventID) : 0);
+    // Making the overview may report progress through the bus, which re-enters this editor.
+    object->Set_EventObj_From_CDC(ChannelClassID);
+    object->setVisible(false);
+    return s;
+}
+
+void EventsEditor_UserCtrl::CreateChannelEventObjs(double ChannelClassID)
+{
+    const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID);
+    if (!store)
+        return;
+    for (int32_t id = store->GetFirstEvent_ID(); id != -1; id = store->GetNextEvent_ID(id))
+        CreateEventObj(ChannelClassID, id);
+}
+
+void EventsEditor_UserCtrl::RemoveEventObj(double ChannelClassID, int32_t EventID)
+{
+    const int32_t s = FindEventSlot(static_cast<int32_t>(ChannelClassID), EventID);
+    if (s < 0)
+        return;
+    const int32_t p = FindEventPic(static_cast<int32_t>(ChannelClassID), EventID);
+    if (p >= 0)
+        hidePicture(p);
+    releaseSlot(s);
+}
+
+void EventsEditor_UserCtrl::releaseSlot(int32_t s)
+{
+    EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+    unindexSlot(s);
+    selectedSlots_.remove(s);
+    slot.InUse = false;
+    slot.pic = -1;
+    // Released last: the object may be running the message that removes it, and keeps itself alive.
+    const std::shared_ptr<EvEd_EventsClass> released = std::move(slot.EventObj);
+    if (released)
+        released->onSelectedChanged = nullptr;
+    freeSlots_.insert(s);
+}
+
+void EventsEditor_UserCtrl::indexSlot(int32_t s)
+{
+    const EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+    slotIndex_.insert(keyOf(slot.ChannelClassID, slot.EventObj->EventID()), s);
+    ChannelEvents &events = channelEvents_[static_cast<qint64>(slot.ChannelClassID)];
+    events.inSlotOrder.insert(std::lower_bound(events.inSlotOrder.begin(), events.inSlotOrder.end(), s), s);
+    events.byTimeStale = true;
+}
+
+void EventsEditor_UserCtrl::unindexSlot(int32_t s)
+{
+    const EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+    if (!slot.EventObj)
+        return;
+    const EventKey key = keyOf(slot.ChannelClassID, slot.EventObj->EventID());
+    if (slotIndex_.value(key, -1) == s)
+        slotIndex_.remove(key);
+    auto found = channelEvents_.find(static_cast<qint64>(slot.ChannelClassID));
+    if (found != channelEvents_.end()) {
+        std::vector<int32_t> &members = found->inSlotOrder;
+        const auto at = std::lower_bound(members.begin(), members.end(), s);
+        if (at != members.end() && *at == s)
+            members.erase(at);
+        found->byTimeStale = true;
+    }
+}
+
+void EventsEditor_UserCtrl::rekeySlot(int32_t s, double newChannel, int32_t newEventID)
+{
+    unindexSlot(s);
+    EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+    slot.ChannelClassID = newChannel;
+    slot.EventObj->Special_IgnoreSetIDWarning = true;
+    slot.EventObj->setEventID(newEventID);
+    slot.EventObj->Special_IgnoreSetIDWarning = false;
+    indexSlot(s);
+}
+
+void EventsEditor_UserCtrl::noteSlotTimes(int32_t s, double timeMs, double lengthMs)
+{
+    EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+    const bool moved = slot.timeMs != timeMs;
+    slot.timeMs = timeMs;
+    slot.lengthMs = std::fabs(lengthMs);
+    ChannelEvents &events = channelEvents_[static_cast<qint64>(slot.ChannelClassID)];
+    events.maxLengthMs = std::max(events.maxLengthMs, slot.lengthMs);
+    if (moved)
+        events.byTimeStale = true;
+}
+
+int32_t EventsEditor_UserCtrl::FindEventSlot(int32_t ChannelClassID, int32_t EventID) const
+{
+    return slotIndex_.value(keyOf(ChannelClassID, EventID), -1);
+}
+
+double EventsEditor_UserCtrl::GetEventTimePos(double ChannelClassID, int32_t EventID) const
+{
+    int32_t type = 0;
+    double timePos = 0;
+    if (const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID))
+        store->GetEventData(EventID, type, timePos);
+    return timePos;
+}
+
+void EventsEditor_UserCtrl::setSlotSelected(int32_t s, bool selected)
+{
+    if (const std::shared_ptr<EvEd_EventsClass> object = eventSlots_[static_cast<size_t>(s)].EventObj)
+        object->setSelected(selected);
+}
+
+void EventsEditor_UserCtrl::DeselectAllExcept(int32_t Slot)
+{
+    const QSet<int32_t> selected = selectedSlots_;
+    for (int32_t s : selected)
+        if (s != Slot && s < static_cast<int32_t>(eventSlots_.size()) && eventSlots_[static_cast<size_t>(s)].InUse)
+            setSlotSelected(s, false);
+}
+
+bool EventsEditor_UserCtrl::IsEventSelected(double ChannelClassID, double EventID) const
+{
+    const int32_t s = FindEventSlot(static_cast<int32_t>(ChannelClassID), static_cast<int32_t>(EventID));
+    return s >= 0 && selectedSlots_.contains(s);
+}
+
+// ---- The picture pool -------------------------------------------------------------------------------
+
+int32_t EventsEditor_UserCtrl::GetFreeEventPic()
+{
+    if (!hiddenPics_.empty())
+        return *hiddenPics_.begin();
+    const int32_t i = static_cast<int32_t>(eventPic_.size());
+    eventPic_.push_back(EventPicture{});
+    if (static_cast<int32_t>(eventPicWrappers_.size()) - 1 < i)
+        eventPicWrappers_.resize(static_cast<size_t>(i + TableGrowth + 1));
+    // The pool grew: every wrapper points at its picture again.
+    for (size_t k = 0; k < eventPic_.size(); ++k)
+        eventPicWrappers_[k].wPic = &eventPic_[k];
+    hiddenPics_.insert(i);
+    return i;
+}
+
+int32_t EventsEditor_UserCtrl::FindEventPic(int32_t ChannelClassID, int32_t EventID) const
+{
+    const int32_t s = FindEventSlot(ChannelClassID, EventID);
+    if (s < 0)
+        return -1;
+    const int32_t p = eventSlots_[static_cast<size_t>(s)].pic;
+    if (p < 0 || !eventPic_[static_cast<size_t>(p)].visible || eventPic_[static_cast<size_t>(p)].tag != s)
+        return -1;
+    return p;
+}
+
+void EventsEditor_UserCtrl::hidePicture(int32_t p)
+{
+    EventPicture &pic = eventPic_[static_cast<size_t>(p)];
+    if (pic.visible)
+        mainPic_->update(pic.box);
+    pic.visible = false;
+    visiblePics_.erase(p);
+    hiddenPics_.insert(p);
+}
+
+void EventsEditor_UserCtrl::hideAllPictures()
+{
+    for (int32_t p : std::vector<int32_t>(visiblePics_.begin(), visiblePics_.end()))
+        hidePicture(p);
+}
+
+void EventsEditor_UserCtrl::HideUnusedEventPics()
+{
+    for (int32_t p = 0; p < static_cast<int32_t>(eventPic_.size()); ++p) {
+        const int32_t tag = eventPic_[static_cast<size_t>(p)].tag;
+        if (tag >= 0 && (tag >= static_cast<int32_t>(eventSlots_.size()) || !eventSlots_[static_cast<size_t>(tag)].InUse))
+            hidePicture(p);
+    }
+}
+
+void EventsEditor_UserCtrl::updatePicture(int32_t p, const QRect &surfaceRect)
+{
+    const EventPicture &pic = eventPic_[static_cast<size_t>(p)];
+    const int32_t s = pic.tag;
+    if (s < 0 || !eventSlots_[static_cast<size_t>(s)].EventObj)
+        return;
+    const int32_t offsetX = std::min(eventSlots_[static_cast<size_t>(s)].EventObj->VisibleStartX(), 100);
+    mainPic_->update(surfaceRect.translated(pic.box.left() + offsetX, pic.box.top()).intersected(pic.box));
+}
+
+// ---- Placement ----------------------------------------------------------------------------------------
+
+void EventsEditor_UserCtrl::PlaceEvent(int32_t ChannelClassID, int32_t EventID, int32_t Slot)
+{
+    if (Slot == -1)
+        Slot = FindEventSlot(ChannelClassID, EventID);
+    if (Slot < 0 || Slot >= static_cast<int32_t>(eventSlots_.size()) || !eventSlots_[static_cast<size_t>(Slot)].InUse)
+        return;
+    const std::shared_ptr<EvEd_EventsClass> object = eventSlots_[static_cast<size_t>(Slot)].EventObj;
+    EventID = object->EventID();
+    eventSlots_[static_cast<size_t>(Slot)].placedPass = placePass_;
+
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const double storedTime = GetEventTimePos(ChannelClassID, EventID);
+    noteSlotTimes(Slot, storedTime, project ? project->util_GetEvent_Length(ChannelClassID, EventID) : 0);
+    double t = vb::RoundHalfEven(storedTime);
+    if (object->Selected()) {
+        t += movePreviewMS_;
+        if (t < 0)
+            t = 0;
+    }
+    const int32_t x = roundPx((t - viewStartMS_) / msPerPixel_);
+    const int32_t w = roundPx(GetEventPicWidth(ChannelClassID, EventID));
+    const int32_t c = roundPx((playerTimePosMS_ - viewStartMS_) / msPerPixel_);
+    const int32_t areaWidth = mainPic_->width();
+
+    int32_t p = eventSlots_[static_cast<size_t>(Slot)].pic;
+    if (p >= 0 && (!eventPic_[static_cast<size_t>(p)].visible || eventPic_[static_cast<size_t>(p)].tag != Slot))
+        p = -1;
+    if (x >= areaWidth || x + w < 0) {
+        object->setVisible(false);
+        if (p >= 0) {
+            hidePicture(p);
+            eventPic_[static_cast<size_t>(p)].tag = -1;
+        }
+        eventSlots_[static_cast<size_t>(Slot)].pic = -1;
+        return;
+    }
+    if (p < 0)
+        p = GetFreeEventPic();
+    EventPicture &pic = eventPic_[static_cast<size_t>(p)];
+    const QRect before = pic.visible ? pic.box : QRect();
+    UTIL_EventPicWrapper_Class &wrapper = eventPicWrappers_[static_cast<size_t>(p)];
+    wrapper.wPic = &pic;
+    wrapper.setLeft(x);
+    wrapper.setWidth(w);
+    pic.box.moveTop(GetRowTop(ChannelClassID));
+    pic.box.setHeight(GetEventPicHeight());
+
+    object->PictureBox_skipUpdate = true;
+    object->setResizable(project && project->util_GetEvent_ResizableProperty(ChannelClassID, EventID));
+    // The surface is kept across placements (the object redraws it only when what it shows changed),
+    // so the object is not hidden and shown again here.
+    object->Set_Height(GetEventPicHeight(), false);
+    object->Set_BackColor(MainPicBackColor, false);
+    object->Set_VisibleArea(roundPx(wrapper.left()), roundPx(wrapper.Width()), areaWidth, false);
+    object->Set_Scale(msPerPixel_, false);
+    object->Set_Hdc([this, p](const QRect &r) { updatePicture(p, r); });
+    object->setVisible(true);
+    object->Draw_vDC();
+    object->PictureBox_skipUpdate = false;
+    object->PictureBox_UpdatedFlag = false;
+
+    pic.tag = Slot;
+    pic.zOrder = ++zCounter_;
+    pic.visible = true;
+    hiddenPics_.erase(p);
+    visiblePics_.insert(p);
+    eventSlots_[static_cast<size_t>(Slot)].pic = p;
+    if (before != pic.box) {
+        mainPic_->update(before);
+        mainPic_->update(pic.box);
+    }
+    object->UpdarePictureBox_UsingFlagCheck();
+    object->Draw_TimePosLine(c - x);
+}
+
+void EventsEditor_UserCtrl::PlaceChannelEvents(int32_t ChannelClassID, bool OnlyUnselected)
+{
+    auto found = channelEvents_.find(static_cast<qint64>(ChannelClassID));
+    if (found == channelEvents_.end())
+        return;
+    const uint64_t pass = ++placePass_;
+    std::vector<int32_t> candidates;
+    if (found->inSlotOrder.size() < kPlaceAllBelow || movePreviewMS_ != 0) {
+        candidates = found->inSlotOrder;
+    } else {
+        // Only events whose start lies within the longest event's length left of the view, or in it,
+        // can show; the others are out of view and only need hiding when they were shown.
+        ChannelEvents &events = *found;
+        if (events.byTimeStale) {
+            events.byTime = events.inSlotOrder;
+            std::stable_sort(events.byTime.begin(), events.byTime.end(), [this](int32_t a, int32_t b) {
+                return eventSlots_[static_cast<size_t>(a)].timeMs < eventSlots_[static_cast<size_t>(b)].timeMs;
+            });
+            events.maxLengthMs = 0;
+            for (int32_t s : events.inSlotOrder)
+                events.maxLengthMs = std::max(events.maxLengthMs, eventSlots_[static_cast<size_t>(s)].lengthMs);
+            events.byTimeStale = false;
+        }
+        const double margin = (EvEd_EventsClass::PictureBox_AddX_Width + 2) * msPerPixel_;
+        const double from = viewStartMS_ - events.maxLengthMs - margin;
+        const double to = viewStartMS_ + (mainPic_->width() + 2) * msPerPixel_;
+        const auto timeLess = [this](int32_t s, double t) { return eventSlots_[static_cast<size_t>(s)].timeMs < t; };
+        auto first = std::lower_bound(events.byTime.begin(), events.byTime.end(), from, timeLess);
+        auto last = std::lower_bound(first, events.byTime.end(), to, timeLess);
+        candidates.assign(first, last);
+        for (int32_t p : visiblePics_) {
+            const int32_t s = eventPic_[static_cast<size_t>(p)].tag;
+            if (s >= 0 && eventSlots_[static_cast<size_t>(s)].ChannelClassID == ChannelClassID)
+                candidates.push_back(s);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const int32_t s = candidates[i];
+        if (s >= static_cast<int32_t>(eventSlots_.size()))
+            continue;
+        const EventSlot &slot = eventSlots_[static_cast<size_t>(s)];
+        if (!slot.InUse || slot.ChannelClassID != ChannelClassID || slot.placedPass == pass)
+            continue;
+        if (OnlyUnselected && slot.EventObj->Selected())
+            continue;
+        PlaceEvent(ChannelClassID, 0, s);
+    }
+}
+
+void EventsEditor_UserCtrl::PlaceAllEvents(bool OnlyUnselected)
+{
+    const int32_t rows = channelRowsCount_;
+    for (int32_t r = 0; r < rows && r < channelRowsCount_; ++r)
+        PlaceChannelEvents(static_cast<int32_t>(channelRows_[static_cast<size_t>(r)].ClassID), OnlyUnselected);
+}
+
+void EventsEditor_UserCtrl::RebuildAll()
+{
+    for (EventSlot &slot : eventSlots_)
+        if (slot.EventObj)
+            slot.EventObj->onSelectedChanged = nullptr;
+    freshTables();
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const int32_t n = project ? project->Chn_GetChannelClass_TotalN() : 0;
+    hideAllPictures();
+    for (int32_t i = 0; i < n; ++i) {
+        const std::shared_ptr<ProjectFile_Class> current = CurrentProject();
+        const std::shared_ptr<Channel_Class> channel = current ? current->Chn_GetChannelObj_by_Index(i) : nullptr;
+        if (!channel)
+            continue;
+        AddChannelRow(channel->ClassID());
+        CreateChannelEventObjs(channel->ClassID());
+    }
+    LayoutChannelRows();
+    PlaceAllEvents(false);
+    HideUnusedEventPics();
+    mainPic_->show();
+    UpdateHScrollRange();
+    UpdateMainPicHeight();
+    UpdateVScroll();
+}
+
+int32_t EventsEditor_UserCtrl::SlotAt(const QPoint &areaPoint) const
+{
+    int32_t best = -1;
+    uint64_t bestZ = 0;
+    for (int32_t p : visiblePics_) {
+        const EventPicture &pic = eventPic_[static_cast<size_t>(p)];
+        if (pic.box.contains(areaPoint) && (best < 0 || pic.zOrder > bestZ)) {
+            best = pic.tag;
+            bestZ = pic.zOrder;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,227 @@
+// The timeline editor: one row per channel of the open project and, in the rows, one framed picture
+// per audio event, placed by its time. It owns no audio data; everything it shows is read from the
+// current project, and it follows the project through the project's bus (MsgHandler_MsgReceived).
+//
+// Design: the rows area (mainPic) is ONE widget that paints the row titles, the division lines, the
+// event pictures and the play cursor. The picture "pool" is a list of rectangles with their shown
+// state and slot, used for painting and hit-testing; only events in view hold a picture. Events are
+// indexed by (channel, event ID), each channel keeps its events sorted by time so a scroll step
+// places only the events near the view, and the selection is kept as a set of slots.
+//
+// The implementation is split by concern: EventsEditor_UserCtrl.cpp (creation, layout, rows, slots,
+// pictures, placement, rebuild), EventsEditor_UserCtrl_Bus.cpp (the bus reactions, the progress bar
+// and the private messages of the event objects) and EventsEditor_UserCtrl_View.cpp (scroll range,
+// scrolling to a time, the play cursor, the state document).
+//
+// UI thread only. Bus deliveries nest (a waveform overview made while an event object is created
+// reports progress through the bus), so every loop takes its bound when it starts and re-reads the
+// tables on each step.
+#pragma once
+
+#include "EvEd_EventsClass.h"
+#include "UTIL_EventPicWrapper_Class.h"
+
+#include "bus/MsgParametersClass.h"
+#include "seams/EventsEditorSeam.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class MsgHandlerClass;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class EventsArea;
+class EditorProgressBar;
+
+class EventsEditor_UserCtrl : public QWidget, public corvanta::EventsEditorSeam {
+    Q_OBJECT
+
+public:
+    static constexpr int32_t MsgHandlerPriority = 20;
+    static constexpr int32_t TableGrowth = 10;
+    static constexpr int32_t InitialTableSize = 11;
+    // 0x00BBGGRR design colours.
+    static constexpr int32_t MainPicBackColor = 0xF0FFFF;
+
+    struct ChannelRow {
+        double ClassID = 0;
+        int32_t BackColor = 0;
+    };
+    struct EventSlot {
+        bool InUse = false;
+        double ChannelClassID = 0;
+        std::shared_ptr<EvEd_EventsClass> EventObj;
+        int32_t pic = -1;         // the picture that shows it, -1 none
+        double timeMs = 0;        // time and length as last read from the store (for finding the
+        double lengthMs = 0;      // events near the view; placement always reads the store)
+        uint64_t placedPass = 0;
+    };
+
+    explicit EventsEditor_UserCtrl(QWidget *parent = nullptr);
+    ~EventsEditor_UserCtrl() override;
+
+    // ---- Public members -----------------------------------------------------------------------------
+    bool DesignerMode() const { return designerMode_; }
+    void setDesignerMode(bool value) { designerMode_ = value; }
+    void Initialize_Class() override;
+    double ClassID() const { return classID_; }
+    bool IsEventSelected(double ChannelClassID, double EventID) const;
+    QString GetXMLData() override;
+    bool LoadXMLData(const QString &document) override;
+    int32_t AreaWidthMS() const;
+
+    // ---- The model, read by the other parts of the editor and by tests ------------------------------
+    const std::vector<ChannelRow> &ChannelRows() const { return channelRows_; }
+    int32_t ChannelRows_Count() const { return channelRowsCount_; }
+    const std::vector<EventSlot> &EventSlots() const { return eventSlots_; }
+    const std::vector<EventPicture> &EventPic() const { return eventPic_; }
+    const std::vector<UTIL_EventPicWrapper_Class> &EventPicWrappers() const { return eventPicWrappers_; }
+    double EventObjID_Counter() const { return eventObjIDCounter_; }
+    int32_t RowHeight() const { return rowHeight_; }
+    void setRowHeight(int32_t value) { rowHeight_ = value; }
+    double MsPerPixel() const { return msPerPixel_; }
+    void SetMsPerPixel(double value);
+    double ViewStartMS() const { return viewStartMS_; }
+    double PlayerTimePosMS() const { return playerTimePosMS_; }
+    int32_t MovePreviewMS() const { return movePreviewMS_; }
+    double ScrollMaxMS() const { return scrollMaxMS_; }
+    const QSet<int32_t> &SelectedSlots() const { return selectedSlots_; }
+    std::shared_ptr<MsgHandlerClass> EventObj_MsgHandler() const { return eventObjMsgHandler_; }
+    QWidget *mainPic() const;
+    QScrollBar *HScroll1() const { return hScroll1_; }
+    QScrollBar *VScroll1() const { return vScroll1_; }
+    EditorProgressBar *ProgressBarPic() const { return progressBarPic_; }
+    QTimer *Timer_ResizeUpdate() const { return timerResizeUpdate_; }
+    const QStringList &RowTitles() const { return rowTitles_; }
+    // Every row title's and division line's top, as laid out (tests and painting).
+    int32_t TimePosLineX() const { return timePosLineX_; }
+    int32_t RulerMarksDrawn() const { return rulerMarksDrawn_; }
+
+    // Until the event commands are built, the private messages of the event objects are handed here.
+    std::function<void(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)> onEventObjMessage;
+
+    // ---- Operations the editor's parts share --------------------------------------------------------
+    void AddChannelRow(double ClassID);
+    void RemoveChannelRow(double ClassID);
+    int32_t FindChannelRow(double ClassID) const;
+    void LayoutChannelRows();
+    void UpdateMainPicHeight();
+    void UpdateVScroll();
+    int32_t GetRowTop(int32_t ChannelClassID) const;
+    int32_t GetEventPicHeight() const { return rowHeight_ - 1; }
+    double GetEventPicWidth(double ChannelClassID, int32_t EventID) const;
+    int32_t GetFreeEventSlot();
+    int32_t CreateEventObj(double ChannelClassID, int32_t EventID);
+    void CreateChannelEventObjs(double ChannelClassID);
+    void RemoveEventObj(double ChannelClassID, int32_t EventID);
+    int32_t FindEventSlot(int32_t ChannelClassID, int32_t EventID) const;
+    double GetEventTimePos(double ChannelClassID, int32_t EventID) const;
+    void DeselectAllExcept(int32_t Slot);
+    int32_t CountSelectedEvents() const { return static_cast<int32_t>(selectedSlots_.size()); }
+    int32_t GetFreeEventPic();
+    int32_t FindEventPic(int32_t ChannelClassID, int32_t EventID) const;
+    void HideUnusedEventPics();
+    void PlaceEvent(int32_t ChannelClassID, int32_t EventID, int32_t Slot);
+    void PlaceChannelEvents(int32_t ChannelClassID, bool OnlyUnselected);
+    void PlaceAllEvents(bool OnlyUnselected);
+    void RebuildAll();
+
+    // Scrolling and the play cursor (the plain forms the bus reactions need).
+    void UpdateHScrollRange();
+    void ScrollToTimeMS(double timeMs);
+    void RefreshView(int32_t reason);
+    void ShowPlayCursor(double timeMs, bool autoScroll);
+    void DrawEventTimePosLines(int32_t playerTimePosMs);
+    void DrawRulerMarks();
+
+    void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void EventObj_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+
+    // The topmost shown event picture at a point of the events area, -1 none (the slot it shows).
+    int32_t SlotAt(const QPoint &areaPoint) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class EventsArea;
+    using EventKey = QPair<qint64, int32_t>;
+    struct ChannelEvents {
+        std::vector<int32_t> inSlotOrder;
+        std::vector<int32_t> byTime;  // sorted by time, rebuilt when stale
+        bool byTimeStale = true;
+        double maxLengthMs = 0;
+    };
+
+    static EventKey keyOf(double channel, int32_t eventID) { return {static_cast<qint64>(channel), eventID}; }
+    void freshTables();
+    void hideAllPictures();
+    void hidePicture(int32_t p);
+    void releaseSlot(int32_t s);
+    void indexSlot(int32_t s);
+    void unindexSlot(int32_t s);
+    void rekeySlot(int32_t s, double newChannel, int32_t newEventID);
+    void setSlotSelected(int32_t s, bool selected);
+    void noteSlotTimes(int32_t s, double timeMs, double lengthMs);
+    void updatePicture(int32_t p, const QRect &surfaceRect);
+    void showProgress(const QString &title, double factor);
+    void hideProgress();
+
+    bool designerMode_ = true;
+    double classID_ = 0;
+    std::shared_ptr<MsgHandlerClass> msgHandler_;
+    std::shared_ptr<MsgHandlerClass> eventObjMsgHandler_;
+    // The subscribers act only while this lives; reset first in the destructor.
+    std::shared_ptr<const char> busLifetime_ = std::make_shared<const char>('\0');
+
+    std::vector<ChannelRow> channelRows_;
+    int32_t channelRowsCount_ = 0;
+    std::vector<EventSlot> eventSlots_;
+    std::set<int32_t> freeSlots_;
+    QHash<EventKey, int32_t> slotIndex_;
+    QHash<qint64, ChannelEvents> channelEvents_;
+    QSet<int32_t> selectedSlots_;
+    double eventObjIDCounter_ = 0;
+
+    std::vector<EventPicture> eventPic_;
+    std::vector<UTIL_EventPicWrapper_Class> eventPicWrappers_;
+    std::set<int32_t> hiddenPics_;
+    std::set<int32_t> visiblePics_;
+    uint64_t zCounter_ = 0;
+    uint64_t placePass_ = 0;
+
+    int32_t rowHeight_ = 56;
+    double msPerPixel_ = 25;
+    double viewStartMS_ = 0;
+    double playerTimePosMS_ = -100;
+    int32_t movePreviewMS_ = 0;
+    double scrollMaxMS_ = 0;
+    double scrollUnitMS_ = 1;
+    int32_t scrollSmallStepMS_ = 100;
+    int32_t scrollLargeStepMS_ = 1000;
+    int32_t hoverEventObjID_ = -1;
+    QStringList rowTitles_;
+    int32_t timePosLineX_ = 0;
+    int32_t rulerMarksDrawn_ = 0;
+
+    QWidget *timeRulerPic_ = nullptr;
+    QWidget *mainPicContainer_ = nullptr;
+    EventsArea *mainPic_ = nullptr;
+    QScrollBar *hScroll1_ = nullptr;
+    QScrollBar *vScroll1_ = nullptr;
+    QPushButton *hZoomButton_[3] = {};
+    QPushButton *vZoomButton_[2] = {};
+    EditorProgressBar *progressBarPic_ = nullptr;
+    QTimer *timerResizeUpdate_ = nullptr;
+};
