@@ -253,7 +253,9 @@ void frmMain::buildMenus()
     auto disabledSubmenu = [](QMenu *menu, const QString &caption) {
         QMenu *sub = menu->addMenu(caption);
         sub->addAction(QStringLiteral("--"))->setEnabled(false);
-        sub->menuAction()->setEnabled(false);
+        // The menu itself, not only its action: a menu's action follows the menu's enabled state
+        // whenever the window is enabled again.
+        sub->setEnabled(false);
         return sub;
     };
 
@@ -273,7 +275,7 @@ void frmMain::buildMenus()
     QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
     disabled(exportTo, QStringLiteral("WMA"));
     disabled(exportTo, QStringLiteral("Wave"));
-    exportTo->menuAction()->setEnabled(false);
+    exportTo->setEnabled(false);
     mnuFile_[9] = exportTo->menuAction();
     mnuFile_[10] = file->addSeparator();
     mnuFile_[11] = file->addAction(QStringLiteral("Exit"), this, [this] { close(); });
@@ -300,7 +302,7 @@ void frmMain::buildMenus()
     QMenu *add = channels->addMenu(QStringLiteral("Add channel"));
     disabled(add, QStringLiteral("Music"));
     disabled(add, QStringLiteral("Voice"));
-    add->menuAction()->setEnabled(false);
+    add->setEnabled(false);
     disabledSubmenu(channels, QStringLiteral("Delete channel"));
 
     QMenu *marks = bar->addMenu(QStringLiteral("&Marks"));
@@ -314,7 +316,7 @@ void frmMain::buildMenus()
     QMenu *useOn = metronome->addMenu(QStringLiteral("Use on"));
     disabled(useOn, QStringLiteral("Playback"))->setCheckable(true);
     disabled(useOn, QStringLiteral("Recording"))->setCheckable(true);
-    useOn->menuAction()->setEnabled(false);
+    useOn->setEnabled(false);
     disabled(metronome, QStringLiteral("Setup..."));
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));

@@ -208,7 +208,7 @@ void frmMain::RefreshRecentFilesMenu()
         item->setVisible(true);
         shown = index;
     }
-    mnuFile_[5]->setEnabled(shown > 0);
+    recentMenu_->setEnabled(shown > 0);
     for (int i = std::max(shown, 1); i < RecentItems; ++i)
         mnuRecent_[static_cast<size_t>(i)]->setVisible(false);
 }
