@@ -3,6 +3,7 @@
 
 #include "CoolToolBar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -78,6 +79,10 @@ TEST(Layout, DesignSizeAtStart)
     EXPECT_EQ(bed.window->clientArea()->height(), frmMain::MinInnerHeight);
     // The editor fits: it ends at the inner area's bottom edge.
     EXPECT_EQ(bed.window->eventsEditor()->geometry().bottom() + 1, frmMain::MinInnerHeight);
+    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        bed.window->grab().save(shots + QStringLiteral("/main-window-offscreen.png"));
+    }
 }
 
 } // namespace
