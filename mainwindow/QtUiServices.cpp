@@ -140,8 +140,12 @@ void HelpWindow::showPage(const QString &pagePath, bool withContents)
     }
     const QString contentsPage = QFileInfo(pagePath).absolutePath() + QStringLiteral("/contents.html");
     contents_->setVisible(withContents && QFileInfo(contentsPage).isFile());
-    if (contents_->isVisible())
+    if (contents_->isVisible()) {
         contents_->setSource(QUrl::fromLocalFile(contentsPage));
+        // A pane that was hidden comes back with no width of its own.
+        if (auto *splitter = qobject_cast<QSplitter *>(contents_->parentWidget()); splitter && contents_->width() < 50)
+            splitter->setSizes({200, std::max(400, width() - 200)});
+    }
     show();
     raise();
     activateWindow();
