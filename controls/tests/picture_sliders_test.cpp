@@ -271,16 +271,48 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
     EXPECT_TRUE(imgHScroll().Enabled());
 }
 
+// The shipped pictures on the strip's three sliders, at 96 and 120 dpi (CONTROLS_SHOTS_DIR keeps the
+// renders): the tiles grow with the screen, so the level keeps its 18 tiles.
 TEST(PictureSlidersTest, ShippedPicturesFollowTheScreensDpi)
 {
     widgetTestApp();
     for (const int32_t screenDpi : {96, 120}) {
-        ScopedDpi dpi(screenDpi);
+        ScopedDpi scoped(screenDpi);
+        const CDPI_Class &dpi = CDPI_Class::instance();
         const int scale = screenDpi == 96 ? 0 : 1;
         EXPECT_EQ(sliderPicture("level-tile-lit").size(), QSize(38 + scale * 10, 12 + scale * 3));
         EXPECT_EQ(sliderPicture("knob").size(), QSize(15 + scale * 4, 22 + scale * 6));
-        for (const char *name : {"level-tile-unlit", "fill-track", "fill-bar", "fill-edge", "knob-track"})
-            EXPECT_FALSE(sliderPicture(name).isNull()) << name;
+
+        QWidget strip;
+        strip.resize(dpi.ScaleX(200), dpi.ScaleY(240));
+        auto *level = new imgVScroll(&strip);
+        level->setGeometry(dpi.ScaleX(8), dpi.ScaleY(8), dpi.ScaleX(38), dpi.ScaleY(222));
+        level->setEmpty_Img(sliderPicture("level-tile-unlit"));
+        level->setFilled_Img(sliderPicture("level-tile-lit"));
+        level->setValue(80);
+        auto *fill = new imgHFill(&strip);
+        fill->move(dpi.ScaleX(60), dpi.ScaleY(8));
+        fill->setBackgroundIMG(sliderPicture("fill-track"));
+        fill->setFillImg(sliderPicture("fill-bar"));
+        fill->setFillBorderImg(sliderPicture("fill-edge"));
+        fill->setMinX(dpi.ScaleX(6));
+        fill->setMaxX(dpi.ScaleX(114));
+        fill->setMaxValue(16);
+        fill->setValue(8);
+        auto *pan = new imgHScroll(&strip);
+        pan->move(dpi.ScaleX(60), dpi.ScaleY(40));
+        pan->setBackgroundIMG(sliderPicture("knob-track"));
+        pan->setButtonIMG(sliderPicture("knob"));
+        pan->setMinValue(-100);
+        pan->setValue(0);
+        strip.show();
+        EXPECT_EQ(level->LastTileIndex(), 17) << screenDpi;
+        EXPECT_NEAR(fill->fillEdge(), (fill->MinX() + fill->MaxX()) / 2.0, 0.5) << "half way along the track";
+        EXPECT_EQ(pan->knobLeft() * 2 + pan->ButtonIMG().width(), pan->width()) << "the knob stands in the middle";
+        const QImage shot = renderOf(level);
+        EXPECT_NE(shot.pixel(level->width() / 2, level->Image1()[17].top + 5), shot.pixel(level->width() / 2, level->Image1()[0].top + 5))
+            << "lit and unlit tiles differ";
+        saveShot(&strip, QStringLiteral("sliders-%1").arg(screenDpi));
     }
     EXPECT_TRUE(sliderPicture("no-such-picture").isNull());
 }
