@@ -25,6 +25,14 @@
 
 #include <memory>
 
+// Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
+// sanitizer build's leak checker reports at exit; that is the library's. (Each test program is one
+// source file, so this is defined once per program.)
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace mainwindow_testing {
 
 // Made once and never destroyed: destroying it among the exit handlers, after Qt's own statics,

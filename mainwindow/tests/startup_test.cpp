@@ -7,6 +7,7 @@
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
+#include "util/UtilLockFile.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -166,6 +167,36 @@ TEST(StartUp, BadCommandLinesGiveANewProject)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), before); // nothing written over the file
         }
+    }
+}
+
+// A project another running instance holds: refused with core's messages, a new project instead, the
+// project's files untouched, whichever way the force question is answered.
+TEST(StartUp, ProjectHeldByAnotherInstance)
+{
+    for (const MsgAnswer force : {MsgAnswer::No, MsgAnswer::Yes}) {
+        MainWindowTestBed bed;
+        const QString project = bed.path(QStringLiteral("projects/held.audioproj"));
+        ASSERT_TRUE(bed.saveNewProjectAs(project));
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const LockFileHandle other = Util_OpenLockFile(ProjectFile_Class::AudioFolderOf(project) + QLatin1Char('/')
+                                                       + QLatin1String(ProjectFile_Class::LockFileName));
+        ASSERT_NE(other, InvalidLockFileHandle);
+        bed.ui.messageBoxes->answers = {force};
+
+        ASSERT_TRUE(bed.window->Form_Load(project));
+        const QStringList boxes = bed.boxTexts();
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Project already open. Force load ?")));
+        EXPECT_EQ(boxes.contains(QStringLiteral("Error opening project")), force == MsgAnswer::Yes);
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Error loading project")));
+        EXPECT_TRUE(CurrentProject()->ProjectPath().isEmpty());
+        EXPECT_EQ(CurrentProject()->Chn_GetChannelClass_TotalN(), 5);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        Util_CloseLockFile(other);
     }
 }
 

@@ -100,6 +100,12 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     ASSERT_TRUE(copyFolder(QFileInfo(example).absolutePath(), projects));
     const QString project = projects + QStringLiteral("/Welcome (Bar style).audioproj");
     const QString shot = home.path() + QStringLiteral("/velmaro.png");
+    // In the sanitizer build: fontconfig's configuration lives to the end of the process (not ours).
+    const QString suppressions = home.path() + QStringLiteral("/lsan.supp");
+    QFile supp(suppressions);
+    ASSERT_TRUE(supp.open(QIODevice::WriteOnly));
+    supp.write("leak:libfontconfig.so\n");
+    supp.close();
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -111,6 +117,7 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("VELMARO_SCREENSHOT"), shot);
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(velmaro, {QLatin1Char('"') + project + QLatin1Char('"')});
