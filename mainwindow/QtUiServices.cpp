@@ -19,11 +19,18 @@ namespace {
 using corvanta::MsgAnswer;
 using corvanta::MsgButtons;
 
+// The active window; during the start-up the splash window, so that a question stands above it
+// rather than under it; else the main window.
 QWidget *ownerWindow()
 {
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top->isVisible() && top->windowType() == Qt::SplashScreen)
+            return top;
+    }
+    for (QWidget *top : tops) {
         if (top->isVisible() && top->inherits("QMainWindow"))
             return top;
     }
