@@ -100,11 +100,12 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     ASSERT_TRUE(copyFolder(QFileInfo(example).absolutePath(), projects));
     const QString project = projects + QStringLiteral("/Welcome (Bar style).audioproj");
     const QString shot = home.path() + QStringLiteral("/velmaro.png");
-    // In the sanitizer build: fontconfig's configuration lives to the end of the process (not ours).
+    // In the sanitizer build: fontconfig's configuration and the D-Bus connection of Qt's X11 platform
+    // live to the end of the process (not ours).
     const QString suppressions = home.path() + QStringLiteral("/lsan.supp");
     QFile supp(suppressions);
     ASSERT_TRUE(supp.open(QIODevice::WriteOnly));
-    supp.write("leak:libfontconfig.so\n");
+    supp.write("leak:libfontconfig.so\nleak:libdbus-1.so\n");
     supp.close();
 
     QProcess program;
