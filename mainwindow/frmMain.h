@@ -126,8 +126,8 @@ private:
     void Form_Resize();
     void timer_UpdateEventsEditor_Timer();
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
-    // Stop, 3051 on the open project's bus, a fresh project object made current and initialised.
-    void replaceProject(bool sendLiveOff);
+    // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
+    void stopAndTurnLiveOff();
     QString projectDialogPath(bool save);
     void reportNewProjectFailure();
 

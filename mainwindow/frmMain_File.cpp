@@ -80,14 +80,12 @@ bool frmMain::AskSaveIfModified()
     }
 }
 
-void frmMain::replaceProject(bool sendLiveOff)
+void frmMain::stopAndTurnLiveOff()
 {
     stopIfPlayingOrRecording();
-    if (sendLiveOff) {
-        if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
-            MsgParametersClass liveOff;
-            project->MsgSender()->SendMsg(static_cast<int32_t>(classID_), Msg_ChannelEdit_LiveOffAll, liveOff);
-        }
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
+        MsgParametersClass liveOff;
+        project->MsgSender()->SendMsg(static_cast<int32_t>(classID_), Msg_ChannelEdit_LiveOffAll, liveOff);
     }
 }
 
@@ -100,7 +98,7 @@ void frmMain::reportNewProjectFailure()
 
 void frmMain::NewProject()
 {
-    replaceProject(true);
+    stopAndTurnLiveOff();
     if (AskSaveIfModified()) {
         Module1_ResetClassIDCounter();
         SetCurrentProject(ProjectFile_Class::Create());
@@ -135,7 +133,7 @@ bool frmMain::ShowOpenProjectDialog()
 
 bool frmMain::OpenProject(const QString &path)
 {
-    replaceProject(true);
+    stopAndTurnLiveOff();
     Module1_ResetClassIDCounter();
     SetCurrentProject(ProjectFile_Class::Create());
     CurrentProject()->InitializeClass();
