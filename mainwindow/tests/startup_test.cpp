@@ -115,6 +115,7 @@ TEST(StartUp, OpensOrMakesTheFirstProject)
         EXPECT_EQ(bed.window->splash(), nullptr);
         for (int slot = 0; slot < frmMain::ToolbarSlots; ++slot)
             EXPECT_TRUE(bed.window->toolBar()->ButtonIsUsed(slot)) << slot;
+        EXPECT_FALSE(bed.window->toolBar()->ButtonEnabled(11)); // nothing recorded to repeat yet
     }
 }
 
