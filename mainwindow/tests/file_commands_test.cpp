@@ -6,6 +6,7 @@
 #include "bus/MsgSenderClass.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,53 @@ TEST_F(FileCommands, RecentMenuShowsTheListAndOpensItsEntries)
     EXPECT_EQ(CurrentProject()->ProjectPath(), saved[4]);
     EXPECT_EQ(recentPaths().first(), saved[4]);
     EXPECT_EQ(window().mnuRecent(0)->text(), QStringLiteral("Song 3"));
+}
+
+} // namespace
+
+namespace {
+
+// The File menu's items in order, and the menus whose commands are not served yet: present, disabled.
+TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
+{
+    const QStringList fileCaptions = {QStringLiteral("New"), QStringLiteral("Open..."), QStringLiteral("Save"), QStringLiteral("Save as..."),
+                                      QString(), QStringLiteral("Recent files"), QString(), QStringLiteral("Compress project..."),
+                                      QString(), QStringLiteral("Export to"), QString(), QStringLiteral("Exit")};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(window().mnuFile(i)->text(), fileCaptions[i]) << i;
+        EXPECT_EQ(window().mnuFile(i)->isSeparator(), fileCaptions[i].isEmpty()) << i;
+    }
+    EXPECT_EQ(window().mnuFile(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(window().mnuFile(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(window().mnuFile(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    for (int i : {0, 1, 2, 3, 11})
+        EXPECT_TRUE(window().mnuFile(i)->isEnabled()) << i;
+    for (int i : {7, 9})
+        EXPECT_FALSE(window().mnuFile(i)->isEnabled()) << i;
+
+    // A dialog disables and enables the window again; the unbuilt items stay disabled.
+    window().setEnabled(false);
+    window().setEnabled(true);
+    for (const QString &title : {QStringLiteral("Edit"), QStringLiteral("Playback"), QStringLiteral("Channels"), QStringLiteral("Marks"),
+                                 QStringLiteral("Metronome"), QStringLiteral("Options")}) {
+        QMenu *menu = window().menu(title);
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator()) {
+                EXPECT_FALSE(action->isEnabled()) << title.toStdString() << " > " << action->text().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(window().mnuFile(9)->isEnabled());
+    EXPECT_FALSE(window().mnuFile(5)->isEnabled()); // no recent files
+    QMenu *help = window().menu(QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->actions().at(0)->isEnabled());
+    EXPECT_EQ(help->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
+    help->actions().at(0)->trigger();
+    ASSERT_EQ(bed.ui.help->shown.size(), 1u);
+    EXPECT_TRUE(bed.ui.help->shown[0].first.endsWith(QStringLiteral("/help/html/introduction.html")));
+    EXPECT_EQ(bed.ui.help->shown[0].second, corvanta::HelpDisplayToc);
 }
 
 } // namespace
