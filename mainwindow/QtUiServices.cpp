@@ -1,0 +1,166 @@
+// Qt's message boxes, input boxes and the help window.
+#include "QtUiServices.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+using corvanta::MsgAnswer;
+using corvanta::MsgButtons;
+
+// The active window; during the start-up the splash window, so that a question stands above it
+// rather than under it; else the main window.
+QWidget *ownerWindow()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top->isVisible() && top->windowType() == Qt::SplashScreen)
+            return top;
+    }
+    for (QWidget *top : tops) {
+        if (top->isVisible() && top->inherits("QMainWindow"))
+            return top;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<QMessageBox::StandardButton, MsgAnswer>> buttonsOf(MsgButtons set)
+{
+    using B = QMessageBox::StandardButton;
+    switch (set) {
+    case MsgButtons::OkCancel:
+        return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry}, {B::Ignore, MsgAnswer::Ignore}};
+    case MsgButtons::YesNoCancel:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::YesNo:
+        return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}};
+    case MsgButtons::RetryCancel:
+        return {{B::Retry, MsgAnswer::Retry}, {B::Cancel, MsgAnswer::Cancel}};
+    case MsgButtons::OkOnly:
+        break;
+    }
+    return {{B::Ok, MsgAnswer::Ok}};
+}
+
+QMessageBox::Icon iconOf(corvanta::MsgIcon icon)
+{
+    switch (icon) {
+    case corvanta::MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case corvanta::MsgIcon::Question:
+        return QMessageBox::Question;
+    case corvanta::MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case corvanta::MsgIcon::Information:
+        return QMessageBox::Information;
+    case corvanta::MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &request)
+{
+    QMessageBox box(ownerWindow());
+    box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Corvanta") : request.caption);
+    QString text = request.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
+    box.setIcon(iconOf(request.icon));
+    const auto buttons = buttonsOf(request.buttons);
+    QMessageBox::StandardButtons set;
+    for (const auto &b : buttons)
+        set |= b.first;
+    box.setStandardButtons(set);
+    const size_t defaultIndex = static_cast<size_t>(std::clamp(request.defaultButton, 1, static_cast<int>(buttons.size())) - 1);
+    box.setDefaultButton(buttons[defaultIndex].first);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto &b : buttons) {
+        if (b.first == pressed)
+            return b.second;
+    }
+    // Closed with the title bar or Escape: the set's way out.
+    for (const auto &b : buttons) {
+        if (b.second == MsgAnswer::Cancel || b.second == MsgAnswer::No)
+            return b.second;
+    }
+    return buttons.back().second;
+}
+
+QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(ownerWindow(), title.isEmpty() ? QStringLiteral("Corvanta") : title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+bool QtPointerState::isLeftButtonDown()
+{
+    return QApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+HelpWindow::HelpWindow(QWidget *owner)
+    : QWidget(owner, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Corvanta Help"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(this);
+    contents_ = new QTextBrowser(splitter);
+    page_ = new QTextBrowser(splitter);
+    // Pages open inside the window; nothing is handed to an outside program.
+    contents_->setOpenLinks(false);
+    page_->setOpenExternalLinks(false);
+    connect(contents_, &QTextBrowser::anchorClicked, page_, [this](const QUrl &url) {
+        if (url.isLocalFile() || url.isRelative())
+            page_->setSource(contents_->source().resolved(url));
+    });
+    splitter->setStretchFactor(1, 3);
+    layout->addWidget(splitter);
+    resize(820, 560);
+}
+
+void HelpWindow::showPage(const QString &pagePath, bool withContents)
+{
+    if (QFileInfo(pagePath).isFile()) {
+        page_->setSource(QUrl::fromLocalFile(pagePath));
+    } else {
+        page_->setHtml(QStringLiteral("<h2>Help page not found</h2><p>%1</p>").arg(pagePath.toHtmlEscaped()));
+    }
+    const QString contentsPage = QFileInfo(pagePath).absolutePath() + QStringLiteral("/contents.html");
+    contents_->setVisible(withContents && QFileInfo(contentsPage).isFile());
+    if (contents_->isVisible()) {
+        contents_->setSource(QUrl::fromLocalFile(contentsPage));
+        // A pane that was hidden comes back with no width of its own.
+        if (auto *splitter = qobject_cast<QSplitter *>(contents_->parentWidget()); splitter && contents_->width() < 50)
+            splitter->setSizes({200, std::max(400, width() - 200)});
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void QtHelp::showTopic(const QString &pagePath, int32_t command)
+{
+    if (!window_)
+        window_ = new HelpWindow(ownerWindow());
+    window_->showPage(pagePath, command == corvanta::HelpDisplayToc);
+}

@@ -1,0 +1,53 @@
+// The program's answers to core's seams for message boxes, input boxes, the mouse button state and
+// the help window: Qt's dialogs owned by the main window, and the help pages in a QTextBrowser.
+#pragma once
+
+#include "seams/HelpSeam.h"
+#include "seams/InputBoxSeam.h"
+#include "seams/MessageBoxSeam.h"
+#include "seams/PointerStateSeam.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QTextBrowser;
+
+class QtMessageBoxes final : public corvanta::MessageBoxSeam {
+public:
+    corvanta::MsgAnswer show(const corvanta::MessageBoxRequest &request) override;
+};
+
+class QtInputBoxes final : public corvanta::InputBoxSeam {
+public:
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+};
+
+class QtPointerState final : public corvanta::PointerStateSeam {
+public:
+    bool isLeftButtonDown() override;
+};
+
+// One help window for the program's life; a topic replaces the page shown. With the contents command
+// the contents page stands beside the topic.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *owner = nullptr);
+    void showPage(const QString &pagePath, bool withContents);
+    QTextBrowser *page() const { return page_; }
+    QTextBrowser *contents() const { return contents_; }
+
+private:
+    QTextBrowser *contents_ = nullptr;
+    QTextBrowser *page_ = nullptr;
+};
+
+class QtHelp final : public corvanta::HelpSeam {
+public:
+    void showTopic(const QString &pagePath, int32_t command) override;
+    HelpWindow *window() const { return window_; }
+
+private:
+    QPointer<HelpWindow> window_;
+};

@@ -1,0 +1,512 @@
+// The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
+#include "frmMain.h"
+
+#include "CoolToolBar.h"
+#include "CoolToolBarDesigns.h"
+#include "ControlPictures.h"
+#include "EventsEditor_UserCtrl.h"
+#include "StdFont.h"
+#include "frmStartUp.h"
+
+#include "app/AppPaths_Class.h"
+#include "app/Module1.h"
+#include "app/Settings.h"
+#include "bus/ClassIDCounter.h"
+#include "bus/Messages.h"
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgParametersClass.h"
+#include "bus/MsgSenderClass.h"
+#include "project/CurrentProject.h"
+#include "project/Metronome_Class.h"
+#include "project/ProjectFile_Class.h"
+#include "seams/UiSeams.h"
+#include "util/PortPaths.h"
+#include "util/UtilHelp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// A colour as the window's design stores it: &H00BBGGRR&.
+QColor vbColor(uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+constexpr uint32_t FormBackColor = 0xF1F0F0;
+
+QFrame *solidLine(QWidget *parent, const QColor &colour)
+{
+    auto *line = new QFrame(parent);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, colour);
+    line->setPalette(p);
+    return line;
+}
+
+// A place held for a panel: the panel's back colour, a grey frame and its name in grey.
+QFrame *panelPlace(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: #f0f0f1; border: 1px solid #b4b4b4; }"
+                                        "QLabel { color: #8c8c8c; border: none; background: transparent; }")
+                             .arg(name));
+    frame->setGeometry(geometry);
+    auto *label = new QLabel(caption, frame);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, 0, geometry.width(), geometry.height());
+    label->setWordWrap(true);
+    return frame;
+}
+
+// The toolbar's slots at 96 dpi: left, width, caption (top 1, height 22, no special flag).
+struct ToolbarSlot {
+    int left;
+    int width;
+    const char *caption;
+};
+constexpr std::array<ToolbarSlot, frmMain::ToolbarSlots> kToolbarSlots = {{
+    {2, 22, "New Project"},
+    {26, 22, "Open Project"},
+    {50, 22, "Save Project"},
+    {90, 22, "Undo"},
+    {114, 22, "Redo"},
+    {160, 22, "Play"},
+    {184, 22, "Stop"},
+    {220, 22, "Rewind"},
+    {244, 22, "Jump back 5 seconds"},
+    {268, 22, "Jump ahead 5 seconds"},
+    {460, 58, "Record"},
+    {524, 90, "Repeat last recording"},
+    {422, 22, "Add mark"},
+}};
+
+constexpr int RepeatSlot = 11;
+
+// The repeat button's two pictures: in colour while a take can be repeated, greyed otherwise.
+QImage repeatPicture(bool available)
+{
+    const QImage picture = controlPicture(QStringLiteral("toolbar/repeat-recording.svg"));
+    if (available || picture.isNull())
+        return picture;
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = 128 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    return grey;
+}
+
+} // namespace
+
+frmMain::PanelRow frmMain::panelRowFor(double innerWidth)
+{
+    PanelRow row;
+    if (innerWidth < 754)
+        row.gap = 1;
+    else
+        row.gap = std::clamp(static_cast<int>(std::nearbyint(innerWidth - 754)) / 3, 1, 28);
+    row.voiceLeft = 0 + 327 + row.gap;
+    row.masterLeft = row.voiceLeft + 327 + row.gap;
+    row.overviewLeft = row.masterLeft + 97 + row.gap;
+    row.overviewWidth = std::clamp(static_cast<int>(std::nearbyint(innerWidth - 4 - row.overviewLeft)), 100, 10000);
+    return row;
+}
+
+QString frmMain::startUpPath(const QString &commandLine, bool firstRun, const QString &examplesFolder)
+{
+    QString path = commandLine.trimmed();
+    path.remove(QLatin1Char('"'));
+    if (path.isEmpty() && firstRun)
+        path = examplesFolder + QStringLiteral("/Welcome (Bar style).audioproj");
+    // A folder, or nothing at all, is no project file.
+    if (!QFileInfo(path).isFile())
+        path.clear();
+    return path;
+}
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+    , initApplication(&Module1_InitApplication)
+    , shutDown(&Module1_ShutDown)
+{
+    setWindowIcon(QIcon(corvanta::programFolder() + QStringLiteral("/icons/velmaro.svg")));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, vbColor(FormBackColor));
+    setPalette(p);
+    buildMenus();
+    buildClientArea();
+
+    timerUpdateEventsEditor_ = new QTimer(this);
+    timerUpdateEventsEditor_->setInterval(500);
+    connect(timerUpdateEventsEditor_, &QTimer::timeout, this, &frmMain::timer_UpdateEventsEditor_Timer);
+
+    // The design size is the outer one; the inner area never goes below the smallest laid-out size.
+    clientArea()->setMinimumSize(MinInnerWidth, MinInnerHeight);
+    resize(1087, MinInnerHeight + menuBar()->sizeHint().height());
+    UpdateCaption();
+}
+
+frmMain::~frmMain()
+{
+    lifetime_.reset();
+    delete splash_;
+}
+
+void frmMain::buildClientArea()
+{
+    auto *area = new QWidget(this);
+    area->setAutoFillBackground(true);
+    setCentralWidget(area);
+    area->installEventFilter(this);
+
+    lines_[0] = solidLine(area, palette().color(QPalette::Dark));
+    lines_[0]->setGeometry(0, 0, 1200, 1);
+    lines_[1] = solidLine(area, Qt::white);
+    lines_[1]->setGeometry(0, 1, 1200, 1);
+
+    toolBar_ = new CoolToolBar(area);
+    toolBar_->ReadProperties(mainWindowToolbarDesign());
+    toolBar_->setGeometry(0, 2, 800, 26);
+    connect(toolBar_, &CoolToolBar::ButtonClicked, this, [this](int index) {
+        switch (index) {
+        case 0:
+            NewProject();
+            break;
+        case 1:
+            ShowOpenProjectDialog();
+            break;
+        case 2:
+            SaveProject();
+            break;
+        default:
+            break;
+        }
+    });
+
+    lines_[2] = solidLine(area, vbColor(0x808080));
+    lines_[2]->setGeometry(0, 28, 800, 1);
+
+    lcdBox_ = new QFrame(area);
+    lcdBox_->setFrameShape(QFrame::Panel);
+    lcdBox_->setFrameShadow(QFrame::Sunken);
+    lcdBox_->setAutoFillBackground(true);
+    QPalette lcd = lcdBox_->palette();
+    lcd.setColor(QPalette::Window, vbColor(0xE0E0E0));
+    lcdBox_->setPalette(lcd);
+    lcdBox_->setGeometry(312, 4, 105, 21);
+    lcdLabel_ = new QLabel(QStringLiteral("00:00.00"), lcdBox_);
+    lcdLabel_->setFont(qtFontForEmHeight(QStringLiteral("Arial"), 15, 700, false, false, false));
+    lcdLabel_->setAlignment(Qt::AlignCenter);
+    lcdLabel_->setGeometry(4, 0, 101, 21);
+
+    marksCombo_ = new QComboBox(area);
+    marksCombo_->setEditable(true);
+    marksCombo_->setEditText(QStringLiteral("Marks"));
+    marksCombo_->setEnabled(false);
+    marksCombo_->setGeometry(620, 4, 129, 21);
+
+    musicFrame_ = panelPlace(area, QStringLiteral("MusicFrame"), QStringLiteral("Music channels"), QRect(0, TopPanelsTop, 327, 333));
+    voiceFrame_ = panelPlace(area, QStringLiteral("VoiceFrame"), QStringLiteral("Voice channels"), QRect(328, TopPanelsTop, 327, 332));
+    masterPanel_ = panelPlace(area, QStringLiteral("Pic_MasterVol"), QStringLiteral("Master"), QRect(656, TopPanelsTop, 97, 333));
+    overviewLabel_ = new QLabel(QStringLiteral("Overview"), area);
+    overviewLabel_->setGeometry(760, 32, 65, 13);
+    overviewStrip_ = panelPlace(area, QStringLiteral("EventsSmallView"), QString(), QRect(756, 44, 169, 321));
+    overviewStrip_->setStyleSheet(QStringLiteral("QFrame#EventsSmallView { background: #f0f0f1; border: 1px solid #808080; }"));
+    overviewLabel_->raise();
+
+    eventsEditor_ = new EventsEditor_UserCtrl(area);
+    eventsEditor_->setGeometry(0, EditorTop, 748, 161);
+
+    command1_ = new QPushButton(QStringLiteral("Test"), area);
+    command1_->setGeometry(752, 332, 37, 29);
+    command1_->setVisible(false);
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto disabled = [](QMenu *menu, const QString &caption, const QKeySequence &keys = {}) {
+        QAction *action = menu->addAction(caption);
+        action->setShortcut(keys);
+        action->setEnabled(false);
+        return action;
+    };
+    auto disabledSubmenu = [](QMenu *menu, const QString &caption) {
+        QMenu *sub = menu->addMenu(caption);
+        sub->addAction(QStringLiteral("--"))->setEnabled(false);
+        // The menu itself, not only its action: a menu's action follows the menu's enabled state
+        // whenever the window is enabled again.
+        sub->setEnabled(false);
+        return sub;
+    };
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    mnuFile_[0] = file->addAction(QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] { NewProject(); });
+    mnuFile_[1] = file->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { ShowOpenProjectDialog(); });
+    mnuFile_[2] = file->addAction(QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { SaveProject(); });
+    mnuFile_[3] = file->addAction(QStringLiteral("Save as..."), this, [this] { SaveProjectAs(); });
+    mnuFile_[4] = file->addSeparator();
+    recentMenu_ = file->addMenu(QStringLiteral("Recent files"));
+    mnuFile_[5] = recentMenu_->menuAction();
+    for (int i = 0; i < RecentItems; ++i)
+        mnuRecent_[static_cast<size_t>(i)] = recentMenu_->addAction(QString(), this, [this, i] { mnuRecent_Click(i); });
+    mnuFile_[6] = file->addSeparator();
+    mnuFile_[7] = disabled(file, QStringLiteral("Compress project..."));
+    mnuFile_[8] = file->addSeparator();
+    QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
+    disabled(exportTo, QStringLiteral("WMA"));
+    disabled(exportTo, QStringLiteral("Wave"));
+    exportTo->setEnabled(false);
+    mnuFile_[9] = exportTo->menuAction();
+    mnuFile_[10] = file->addSeparator();
+    mnuFile_[11] = file->addAction(QStringLiteral("Exit"), this, [this] { close(); });
+
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    disabled(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    disabled(edit, QStringLiteral("Redo"));
+    edit->addSeparator();
+    disabled(edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    disabled(edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    disabled(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    edit->addSeparator();
+    disabled(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    disabled(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+    edit->addSeparator();
+    disabledSubmenu(edit, QStringLiteral("Clear channel"));
+
+    QMenu *playback = bar->addMenu(QStringLiteral("&Playback"));
+    mnuJumpBack_ = disabled(playback, QStringLiteral("Jump back to original position"));
+    mnuJumpBack_->setCheckable(true);
+
+    QMenu *channels = bar->addMenu(QStringLiteral("&Channels"));
+    disabledSubmenu(channels, QStringLiteral("Change name"));
+    QMenu *add = channels->addMenu(QStringLiteral("Add channel"));
+    disabled(add, QStringLiteral("Music"));
+    disabled(add, QStringLiteral("Voice"));
+    add->setEnabled(false);
+    disabledSubmenu(channels, QStringLiteral("Delete channel"));
+
+    QMenu *marks = bar->addMenu(QStringLiteral("&Marks"));
+    disabled(marks, QStringLiteral("Add mark at: 00:00.00"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    disabledSubmenu(marks, QStringLiteral("Jump to mark"));
+    disabledSubmenu(marks, QStringLiteral("Delete mark"));
+
+    QMenu *metronome = bar->addMenu(QStringLiteral("Metro&nome"));
+    mnuMetronomeEnabled_ = disabled(metronome, QStringLiteral("Enabled"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuMetronomeEnabled_->setCheckable(true);
+    QMenu *useOn = metronome->addMenu(QStringLiteral("Use on"));
+    disabled(useOn, QStringLiteral("Playback"))->setCheckable(true);
+    disabled(useOn, QStringLiteral("Recording"))->setCheckable(true);
+    useOn->setEnabled(false);
+    disabled(metronome, QStringLiteral("Setup..."));
+
+    QMenu *options = bar->addMenu(QStringLiteral("&Options"));
+    disabled(options, QStringLiteral("Setup..."));
+
+    // The help pages exist already, so the two help topics are served now.
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), this,
+                    [] { Util_ShowHelp(QStringLiteral("html\\introduction.html"), corvanta::HelpDisplayToc); });
+    help->addAction(QStringLiteral("Shortcut keys"), this,
+                    [] { Util_ShowHelp(QStringLiteral("html\\shortcut keys.html"), corvanta::HelpDisplayTopic); });
+    help->addSeparator();
+    disabled(help, QStringLiteral("About"));
+}
+
+QMenu *frmMain::menu(const QString &title) const
+{
+    for (QAction *action : menuBar()->actions()) {
+        if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// ---- Layout -----------------------------------------------------------------------------------------
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A window restored from the task bar may come back at the size it had, without a resize.
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmMain::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const int innerWidth = clientArea()->width();
+    const int innerHeight = clientArea()->height();
+    if (innerHeight < MinInnerHeight || innerWidth < MinInnerWidth)
+        return;
+    for (QFrame *line : lines_)
+        line->resize(innerWidth, 1);
+    toolBar_->resize(innerWidth, toolBar_->height());
+    eventsEditor_->setGeometry(eventsEditor_->x(), EditorTop, innerWidth - 2, innerHeight - EditorTop);
+    const PanelRow row = panelRowFor(innerWidth);
+    voiceFrame_->move(row.voiceLeft, voiceFrame_->y());
+    masterPanel_->move(row.masterLeft, masterPanel_->y());
+    overviewStrip_->setGeometry(row.overviewLeft, overviewStrip_->y(), row.overviewWidth, overviewStrip_->height());
+    overviewLabel_->move(row.overviewLeft + 4, overviewLabel_->y());
+}
+
+// ---- Per project ------------------------------------------------------------------------------------
+
+void frmMain::Class_Initialize()
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    for (size_t i = 0; i < subscribers_.size(); ++i) {
+        auto handler = std::make_shared<MsgHandlerClass>();
+        const int index = static_cast<int>(i);
+        handler->SetOwner(std::weak_ptr<const void>(lifetime_), [this, index](int32_t sender, int32_t msg, MsgParametersClass &p) {
+            subscriberMessage(index, sender, msg, p);
+        });
+        subscribers_[i] = handler;
+    }
+    if (project) {
+        for (const auto &handler : subscribers_)
+            project->MsgSender()->Add_MsgHandlerOBJ(20, handler);
+    }
+    mnuMetronomeEnabled_->setChecked(project && project->Metronome() && project->Metronome()->Metronome_Enabled());
+    const bool repeatable = project && project->RepeatLastRecording_Stime != NoneValue;
+    toolBar_->setButtonEnabled(RepeatSlot, repeatable);
+    toolBar_->setZImg(RepeatSlot, repeatPicture(repeatable));
+    Player_LastTimePosMS = 0;
+    classID_ = Module1_NewClassID();
+    UpdateCaption();
+}
+
+// Keyboard lock, marks, master volume and miscellaneous: their panels are not here yet, so nothing
+// on the bus concerns the window.
+void frmMain::subscriberMessage(int, int32_t, int32_t, MsgParametersClass &) {}
+
+bool frmMain::SetFocus()
+{
+    activateWindow();
+    setFocus();
+    return true;
+}
+
+bool frmMain::JumpBackChecked() const
+{
+    return mnuJumpBack_->isChecked();
+}
+
+void frmMain::SetJumpBackChecked(bool checked)
+{
+    mnuJumpBack_->setChecked(checked);
+}
+
+// ---- Start-up and shut-down -------------------------------------------------------------------------
+
+void frmMain::addToolbarButtons()
+{
+    for (int i = 0; i < ToolbarSlots; ++i) {
+        const ToolbarSlot &slot = kToolbarSlots[static_cast<size_t>(i)];
+        toolBar_->AddButton(i, slot.left, 1, slot.width, 22, QString::fromLatin1(slot.caption), 0);
+    }
+}
+
+bool frmMain::Form_Load(const QString &commandLine)
+{
+    toolBar_->move(toolBar_->x(), 2);
+    splash_ = new frmStartUp(this);
+    splash_->setVersionText(QStringLiteral("Version: ") + QString::fromLatin1(ProductVersion));
+    splash_->show();
+    QCoreApplication::processEvents();
+
+    if (!initApplication())
+        return false;
+    RefreshRecentFilesMenu();
+    eventsEditor_->setDesignerMode(false);
+
+    QString examples;
+    if (Global_FirstRun) {
+        try {
+            examples = AppPaths().GetPath(QStringLiteral("examples"));
+        } catch (const std::exception &) {
+            // No examples folder in the table: the first run starts with a new project.
+        }
+    }
+    const QString path = startUpPath(commandLine, Global_FirstRun, examples);
+
+    Module1_ResetClassIDCounter();
+    SetCurrentProject(ProjectFile_Class::Create());
+    CurrentProject()->InitializeClass();
+    if (!path.isEmpty()) {
+        if (OpenProject(path))
+            timerUpdateEventsEditor_->start();
+    } else if (!CurrentProject()->CreateNewProject()) {
+        corvanta::MsgBox(QStringLiteral("Error creating project, the program will now exit"));
+        delete splash_;
+        splash_ = nullptr;
+        shutDown();
+        unloaded_ = true;
+        emit unloaded();
+        return false;
+    }
+
+    if (Global_FirstRun) {
+        if (corvanta::MsgBox(QStringLiteral("This is the first time you run Corvanta.\r\nWould you like to read the quick guide ?"),
+                             corvanta::MsgButtons::YesNo, corvanta::MsgIcon::Question) == corvanta::MsgAnswer::Yes)
+            Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic);
+    }
+
+    delete splash_;
+    splash_ = nullptr;
+    command1_->setVisible(Module1_DebugFileExists());
+    addToolbarButtons();
+    toolBar_->ApplyDPISettings();
+    return true;
+}
+
+void frmMain::timer_UpdateEventsEditor_Timer()
+{
+    if (!isVisible())
+        return;
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
+        MsgParametersClass refresh;
+        project->MsgSender()->SendMsg(static_cast<int32_t>(classID_), Msg_RefreshAll, refresh);
+    }
+    timerUpdateEventsEditor_->stop();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (unloaded_ || !AskSaveIfModified()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    timerUpdateEventsEditor_->stop();
+    shutDown();
+    unloaded_ = true;
+    emit unloaded();
+}

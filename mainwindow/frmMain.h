@@ -1,0 +1,158 @@
+// The main window: the program's start-up and shut-down, its per-project set-up, its layout, the file
+// commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
+// events editor; the channel strips, the master panel, the overview strip, the time display and the
+// marks box stand as framed places until their panels exist, and the menu items they serve are shown
+// disabled. UI thread only.
+#pragma once
+
+#include "seams/MainWindowSeam.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CoolToolBar;
+class EventsEditor_UserCtrl;
+class MsgHandlerClass;
+class MsgParametersClass;
+class QAction;
+class QComboBox;
+#include <QFrame>
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class frmStartUp;
+
+class frmMain : public QMainWindow, public corvanta::MainWindowSeam {
+    Q_OBJECT
+
+public:
+    // The smallest inner size the layout applies to; the window never gets smaller.
+    static constexpr int MinInnerWidth = 751;
+    static constexpr int MinInnerHeight = 530;
+    static constexpr int TopPanelsTop = 33;
+    static constexpr int EditorTop = 368;
+    static constexpr int ToolbarSlots = 13;
+    static constexpr int RecentItems = 8;
+
+    // Where the resize rule puts the row of panels for an inner width.
+    struct PanelRow {
+        int gap = 1;
+        int voiceLeft = 0;
+        int masterLeft = 0;
+        int overviewLeft = 0;
+        int overviewWidth = 0;
+    };
+    static PanelRow panelRowFor(double innerWidth);
+
+    // The start-up path of a command line: trimmed, every double quote removed; on the first run an
+    // empty one becomes the example project; a path that names no existing file becomes empty.
+    static QString startUpPath(const QString &commandLine, bool firstRun, const QString &examplesFolder);
+    // The recent-files menu's name of a project file: its name cut at the first dot, in proper case
+    // when it is all lower case.
+    static QString recentDisplayName(const QString &path);
+
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // What the start-up calls to set up the application and what closing calls to shut it down; the
+    // program's own by default, tests put recorders in.
+    std::function<bool()> initApplication;
+    std::function<void()> shutDown;
+
+    // The start-up behind the splash window. `commandLine` is the program's arguments joined by blanks.
+    // False when the program has to end (no project could be made); it has then shut down.
+    bool Form_Load(const QString &commandLine);
+
+    // Core's seam.
+    void Class_Initialize() override;
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    bool SetFocus() override;
+    bool JumpBackChecked() const override;
+    void SetJumpBackChecked(bool checked) override;
+
+    double ClassID() const { return classID_; }
+    int32_t Keypress_LockCounter = 0;
+    int32_t Player_LastTimePosMS = 0;
+
+    // File commands.
+    void NewProject();
+    bool ShowOpenProjectDialog();
+    bool OpenProject(const QString &path);
+    bool AskSaveIfModified();
+    bool SaveProject();
+    bool SaveProjectAs();
+    void UpdateCaption();
+    void RefreshRecentFilesMenu();
+    void mnuRecent_Click(int index);
+
+    // The parts tests look at.
+    CoolToolBar *toolBar() const { return toolBar_; }
+    EventsEditor_UserCtrl *eventsEditor() const { return eventsEditor_; }
+    QWidget *musicFrame() const { return musicFrame_; }
+    QWidget *voiceFrame() const { return voiceFrame_; }
+    QWidget *masterPanel() const { return masterPanel_; }
+    QWidget *overviewStrip() const { return overviewStrip_; }
+    QLabel *overviewLabel() const { return overviewLabel_; }
+    QPushButton *testButton() const { return command1_; }
+    QTimer *refreshTimer() const { return timerUpdateEventsEditor_; }
+    QAction *mnuFile(int index) const { return mnuFile_.at(static_cast<size_t>(index)); }
+    QAction *mnuRecent(int index) const { return mnuRecent_.at(static_cast<size_t>(index)); }
+    QAction *mnuMetronomeEnabled() const { return mnuMetronomeEnabled_; }
+    QMenu *menu(const QString &title) const;
+    const std::array<std::shared_ptr<MsgHandlerClass>, 4> &subscribers() const { return subscribers_; }
+    // The inner area the layout follows (below the menu bar).
+    QWidget *clientArea() const { return centralWidget(); }
+    frmStartUp *splash() const { return splash_; }
+
+signals:
+    // The window was closed for good; the shut-down ran.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildClientArea();
+    void addToolbarButtons();
+    void Form_Resize();
+    void timer_UpdateEventsEditor_Timer();
+    void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
+    void stopAndTurnLiveOff();
+    QString projectDialogPath(bool save);
+    void reportNewProjectFailure();
+
+    double classID_ = 0;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    std::array<std::shared_ptr<MsgHandlerClass>, 4> subscribers_;
+
+    CoolToolBar *toolBar_ = nullptr;
+    std::array<QFrame *, 3> lines_{};
+    QFrame *lcdBox_ = nullptr;
+    QLabel *lcdLabel_ = nullptr;
+    QComboBox *marksCombo_ = nullptr;
+    QFrame *musicFrame_ = nullptr;
+    QFrame *voiceFrame_ = nullptr;
+    QFrame *masterPanel_ = nullptr;
+    QLabel *overviewLabel_ = nullptr;
+    QFrame *overviewStrip_ = nullptr;
+    EventsEditor_UserCtrl *eventsEditor_ = nullptr;
+    QPushButton *command1_ = nullptr;
+    QTimer *timerUpdateEventsEditor_ = nullptr;
+    frmStartUp *splash_ = nullptr;
+    std::array<QAction *, 12> mnuFile_{};
+    std::array<QAction *, RecentItems> mnuRecent_{};
+    QMenu *recentMenu_ = nullptr;
+    QAction *mnuMetronomeEnabled_ = nullptr;
+    QAction *mnuJumpBack_ = nullptr;
+    bool unloaded_ = false;
+};

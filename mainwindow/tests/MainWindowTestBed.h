@@ -1,0 +1,139 @@
+// The main window on a real project with every dialog faked: the seams of core faked (message boxes,
+// file dialogs, help), the "no sound" output, a temporary folder registered as the folder table
+// (new projects, presets, examples), a fresh recent list, and the window installed as the program's
+// main window and events editor. The application's set-up and shut-down are recorded instead of run.
+#pragma once
+
+#include "EventSkins.h"
+#include "EventsEditor_UserCtrl.h"
+#include "frmMain.h"
+
+#include "FakeUi.h"
+#include "app/AppPaths_Class.h"
+#include "app/LRU_Class.h"
+#include "app/Module1.h"
+#include "app/Settings.h"
+#include "aul.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+#include "seams/UiSeams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
+// sanitizer build's leak checker reports at exit; that is the library's. (Each test program is one
+// source file, so this is defined once per program.)
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace mainwindow_testing {
+
+// Made once and never destroyed: destroying it among the exit handlers, after Qt's own statics,
+// crashes once a window has been shown.
+inline QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "mainwindow_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+template <class Seam, class Object>
+std::shared_ptr<Seam> borrowed(Object *object)
+{
+    return std::shared_ptr<Seam>(std::shared_ptr<void>(), object);
+}
+
+class MainWindowTestBed {
+public:
+    explicit MainWindowTestBed(bool firstRun = false)
+    {
+        application();
+        aul_init(-1, 44100, 0, nullptr);
+        QDir().mkpath(path(QStringLiteral("new")));
+        QDir().mkpath(path(QStringLiteral("presets/FxPacks-Music")));
+        QDir().mkpath(path(QStringLiteral("presets/FxPacks-Voice")));
+        QDir().mkpath(path(QStringLiteral("examples")));
+        QDir().mkpath(path(QStringLiteral("projects")));
+        writeFile(QStringLiteral("paths.cfg"), QStringLiteral("newprojects=%1\npresets=%2\nexamples=%3\n")
+                                                   .arg(path(QStringLiteral("new")), path(QStringLiteral("presets")),
+                                                        path(QStringLiteral("examples")))
+                                                   .toUtf8());
+        AppPaths() = AppPaths_Class();
+        AppPaths().LoadPaths(path(QStringLiteral("paths.cfg")), false);
+        LRU() = LRU_Class();
+        EventSkins_Install();
+        Module1_LoadDrawStyles();
+
+        window = std::make_unique<frmMain>();
+        corvanta::Ui().setMainWindow(borrowed<corvanta::MainWindowSeam>(window.get()));
+        corvanta::Ui().setEventsEditor(borrowed<corvanta::EventsEditorSeam>(window->eventsEditor()));
+        window->initApplication = [this, firstRun] {
+            Global_FirstRun = firstRun;
+            ++initCalls;
+            return true;
+        };
+        window->shutDown = [this] { ++shutDowns; };
+    }
+    ~MainWindowTestBed()
+    {
+        SetCurrentProject(nullptr);
+        window.reset();
+        AppPaths() = AppPaths_Class();
+        LRU() = LRU_Class();
+        Global_FirstRun = false;
+        aul_free();
+    }
+    MainWindowTestBed(const MainWindowTestBed &) = delete;
+    MainWindowTestBed &operator=(const MainWindowTestBed &) = delete;
+
+    QString path(const QString &relative) const { return folder.path() + QLatin1Char('/') + relative; }
+    void writeFile(const QString &relative, const QByteArray &content) const
+    {
+        QFile file(path(relative));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+    // A project saved at projects/<name>.audioproj through Save as, then a new project again.
+    QString savedProject(const QString &name)
+    {
+        const QString file = path(QStringLiteral("projects/") + name + QStringLiteral(".audioproj"));
+        ui.fileDialogs->saveAnswers.push_back(file);
+        window->SaveProjectAs();
+        window->NewProject();
+        return file;
+    }
+    // A new project saved at `file` before any start-up, then released (its lock with it).
+    bool saveNewProjectAs(const QString &file)
+    {
+        SetCurrentProject(ProjectFile_Class::Create());
+        CurrentProject()->InitializeClass();
+        const bool saved = CurrentProject()->CreateNewProject() && CurrentProject()->SaveProject(file);
+        SetCurrentProject(nullptr);
+        return saved;
+    }
+    // The texts of the message boxes shown so far.
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const corvanta::MessageBoxRequest &box : ui.messageBoxes->shown)
+            texts << box.text;
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    testing_core::FakeUi ui;
+    std::unique_ptr<frmMain> window;
+    int initCalls = 0;
+    int shutDowns = 0;
+};
+
+} // namespace mainwindow_testing

@@ -1,0 +1,88 @@
+// The main window's layout for inner widths from the smallest laid-out one up.
+#include "MainWindowTestBed.h"
+
+#include "CoolToolBar.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using mainwindow_testing::MainWindowTestBed;
+
+namespace {
+
+void resizeInner(frmMain &window, int width, int height)
+{
+    window.resize(width, height + window.menuBar()->height());
+    QCoreApplication::processEvents();
+}
+
+TEST(Layout, PanelRowFollowsTheInnerWidth)
+{
+    struct Row {
+        int innerWidth;
+        int gap;
+        int overviewWidth;
+    };
+    const Row rows[] = {
+        {751, 1, 100},  // overview at 327+1+327+1+97+1 = 754: 751 - 4 - 754 is below 100
+        {760, 2, 100},  // overview at 757
+        {838, 28, 100}, // overview at 835
+        {1000, 28, 161},
+    };
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.innerWidth);
+        const int height = 600;
+        resizeInner(*bed.window, row.innerWidth, height);
+        ASSERT_EQ(bed.window->clientArea()->width(), row.innerWidth);
+        ASSERT_EQ(bed.window->clientArea()->height(), height);
+        const int voice = 327 + row.gap;
+        const int master = voice + 327 + row.gap;
+        const int overview = master + 97 + row.gap;
+        const frmMain::PanelRow computed = frmMain::panelRowFor(row.innerWidth);
+        EXPECT_EQ(computed.gap, row.gap);
+        EXPECT_EQ(bed.window->musicFrame()->geometry(), QRect(0, 33, 327, 333));
+        EXPECT_EQ(bed.window->voiceFrame()->geometry(), QRect(voice, 33, 327, 332));
+        EXPECT_EQ(bed.window->masterPanel()->geometry(), QRect(master, 33, 97, 333));
+        EXPECT_EQ(bed.window->overviewStrip()->geometry(), QRect(overview, 44, row.overviewWidth, 321));
+        EXPECT_EQ(bed.window->overviewLabel()->pos(), QPoint(overview + 4, 32));
+        EXPECT_EQ(bed.window->eventsEditor()->geometry(), QRect(0, 368, row.innerWidth - 2, height - 368));
+        EXPECT_EQ(bed.window->toolBar()->geometry(), QRect(0, 2, row.innerWidth, 26));
+    }
+}
+
+TEST(Layout, NeverSmallerThanTheSmallestLaidOutSize)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    resizeInner(*bed.window, 900, 640);
+    resizeInner(*bed.window, 500, 300);
+    EXPECT_EQ(bed.window->clientArea()->width(), frmMain::MinInnerWidth);
+    EXPECT_EQ(bed.window->clientArea()->height(), frmMain::MinInnerHeight);
+    EXPECT_EQ(bed.window->eventsEditor()->geometry(), QRect(0, 368, 749, 162));
+    EXPECT_EQ(bed.window->overviewStrip()->width(), 100);
+}
+
+TEST(Layout, DesignSizeAtStart)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bed.window->width(), 1087);
+    EXPECT_EQ(bed.window->clientArea()->height(), frmMain::MinInnerHeight);
+    // The editor fits: it ends at the inner area's bottom edge.
+    EXPECT_EQ(bed.window->eventsEditor()->geometry().bottom() + 1, frmMain::MinInnerHeight);
+    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        bed.window->grab().save(shots + QStringLiteral("/main-window-offscreen.png"));
+    }
+}
+
+} // namespace
