@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+class CTB_PropPage;
 class QPushButton;
 
 class CoolToolBar : public QWidget {
@@ -75,6 +76,9 @@ public:
                        int32_t &wSpecial) const;
     void ApplyDPISettings();
     void Test_ButtonProperties(int32_t) {}
+    // The developer's "Buttons" page on this toolbar (also Ctrl+Shift+double-click when the program
+    // folder holds debug.txt); returns the page, shown and showing slot 0.
+    CTB_PropPage *showPropertyPage();
     void Refresh() {}
 
     // The container's notices: a newly placed control, and reading and writing the stored properties.
@@ -155,6 +159,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -166,6 +171,8 @@ private:
         int16_t Special = 0;
     };
     using Key = std::pair<Element, int>;
+    static constexpr int kKeyboardButtonWidth = 75;
+    static constexpr int kKeyboardButtonHeight = 23;
 
     static bool validSlot(int32_t index) { return index >= 0 && index < kSlots; }
     ElementState &el(Element kind, int index = 0);

@@ -14,20 +14,27 @@ void storeSlots(PropertyBag &bag, const std::initializer_list<SlotDesign> &desig
 {
     int index = 0;
     for (const SlotDesign &d : designs) {
-        const QString n = QString::number(index);
-        bag.writeAlways(QStringLiteral("ButtonsDataA") + n, d.x);
-        bag.writeAlways(QStringLiteral("ButtonsDataB") + n, d.y);
-        bag.writeAlways(QStringLiteral("ButtonsDataC") + n, d.width);
-        bag.writeAlways(QStringLiteral("ButtonsDataD") + n, d.height);
-        bag.writeAlways(QStringLiteral("ButtonsDataE") + n, QString::fromLatin1(d.caption));
-        bag.writeAlways(QStringLiteral("ButtonsDataF") + n, true);
-        bag.writeAlways(QStringLiteral("ButtonsDataG") + n, 0);
-        bag.writePicture(QStringLiteral("zImg") + n, controlPicture(QStringLiteral("toolbar/") + QLatin1String(d.picture)));
+        writeToolbarSlot(bag, index, d.x, d.y, d.width, d.height, QString::fromLatin1(d.caption), true);
+        bag.writePicture(QStringLiteral("zImg") + QString::number(index),
+                         controlPicture(QStringLiteral("toolbar/") + QLatin1String(d.picture)));
         ++index;
     }
 }
 
 } // namespace
+
+void writeToolbarSlot(PropertyBag &bag, int index, int x, int y, int width, int height, const QString &caption,
+                      bool used, int special)
+{
+    const QString n = QString::number(index);
+    bag.writeAlways(QStringLiteral("ButtonsDataA") + n, x);
+    bag.writeAlways(QStringLiteral("ButtonsDataB") + n, y);
+    bag.writeAlways(QStringLiteral("ButtonsDataC") + n, width);
+    bag.writeAlways(QStringLiteral("ButtonsDataD") + n, height);
+    bag.writeAlways(QStringLiteral("ButtonsDataE") + n, caption);
+    bag.writeAlways(QStringLiteral("ButtonsDataF") + n, used);
+    bag.writeAlways(QStringLiteral("ButtonsDataG") + n, special);
+}
 
 PropertyBag mainWindowToolbarDesign()
 {
@@ -51,11 +58,8 @@ PropertyBag mainWindowToolbarDesign()
         {422, 1, 22, 22, "Add mark", "add-mark.svg"},
     });
     // Slots 13 to 16 are stored in use with no size, which keeps them out of sight.
-    for (int i = 13; i <= 16; ++i) {
-        const QString n = QString::number(i);
-        bag.writeAlways(QStringLiteral("ButtonsDataA") + n, 150);
-        bag.writeAlways(QStringLiteral("ButtonsDataF") + n, true);
-    }
+    for (int i = 13; i <= 16; ++i)
+        writeToolbarSlot(bag, i, 150, 0, 0, 0, QString(), true);
     bag.writeColor(QStringLiteral("ButtonsBorder"), 0xA0A0A0, 0);
     bag.writeColor(QStringLiteral("MouseOver_BorderColor"), 0xFF8080, 0x80000008);
     bag.writeColor(QStringLiteral("MouseOver_BackColor"), 0xFFC0C0, 0x80000005);

@@ -7,3 +7,7 @@
 
 PropertyBag mainWindowToolbarDesign();
 PropertyBag eventsEditorToolbarDesign();
+
+// The seven stored keys of toolbar slot `index` ("ButtonsDataA<index>" to "ButtonsDataG<index>").
+void writeToolbarSlot(PropertyBag &bag, int index, int x, int y, int width, int height, const QString &caption,
+                      bool used, int special = 0);

@@ -36,8 +36,8 @@ struct DeviceContext {
 
 // Flags of the text call that the drawing code uses (the Windows values).
 namespace dt {
-inline constexpr uint32_t Left = 0x0, Top = 0x0, Center = 0x1, Right = 0x2, VCenter = 0x4, Bottom = 0x8, WordBreak = 0x10,
-                          SingleLine = 0x20, NoClip = 0x100, CalcRect = 0x400, NoPrefix = 0x800,
+inline constexpr uint32_t Left = 0x0, Top = 0x0, Center = 0x1, Right = 0x2, VCenter = 0x4, Bottom = 0x8,
+                          WordBreak = 0x10, SingleLine = 0x20, NoClip = 0x100, CalcRect = 0x400, NoPrefix = 0x800,
                           PathEllipsis = 0x4000, EndEllipsis = 0x8000, WordEllipsis = 0x40000;
 }
 

@@ -7,7 +7,6 @@
 #include "StdFont.h"
 
 #include <QImage>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,7 +14,6 @@
 
 #include <cstdint>
 
-Q_DECLARE_METATYPE(StdFont)
 
 class PropertyBag {
 public:

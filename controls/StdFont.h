@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -22,6 +23,9 @@ struct StdFont {
 
     bool operator==(const StdFont &other) const = default;
 };
+
+// Stored in property bags as a QVariant.
+Q_DECLARE_METATYPE(StdFont)
 
 // The installed family that draws a Windows face name; unknown names pass through to fontconfig.
 QString standInFamily(const QString &windowsFace);

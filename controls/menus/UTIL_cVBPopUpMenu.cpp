@@ -2,9 +2,9 @@
 // the seam's plain model.
 #include "menus/UTIL_cVBPopUpMenu.h"
 
-#include "seams/UiSeams.h"
+#include "UTIL_MouseCursorPos_Class.h"
 
-#include <QCursor>
+#include "seams/UiSeams.h"
 
 #include <vector>
 
@@ -94,8 +94,10 @@ int32_t UTIL_cVBPopUpMenu::ShowMenu(QWidget *)
 {
     if (!MenuHandle)
         return 0;
-    const QPoint at = QCursor::pos();
-    return corvanta::Ui().popupMenus().trackPopupMenu(Model(), at.x(), at.y());
+    const UTIL_MouseCursorPos_Class &cursor = UTIL_MouseCursorPos_Class::instance();
+    const int32_t x = cursor.GetX();
+    const int32_t y = cursor.GetY();
+    return corvanta::Ui().popupMenus().trackPopupMenu(Model(), x, y);
 }
 
 void UTIL_cVBPopUpMenu::MenuUnload()

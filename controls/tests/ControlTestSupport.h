@@ -66,11 +66,13 @@ public:
 inline QImage renderOf(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Writes a picture for a person to look at when CONTROLS_SHOTS_DIR names a folder; tests never read it.
-inline void saveShot(QWidget *widget, const QString &name)
+inline void saveShot(const QImage &image, const QString &name)
 {
     const QString folder = qEnvironmentVariable("CONTROLS_SHOTS_DIR");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+inline void saveShot(QWidget *widget, const QString &name) { saveShot(widget->grab().toImage(), name); }

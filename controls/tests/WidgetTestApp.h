@@ -5,6 +5,13 @@
 
 #include <QApplication>
 
+// fontconfig keeps a small cache for the life of the process and frees it only at its own clean-up,
+// which Qt runs when the application is destroyed; LeakSanitizer would report it at exit.
+extern "C" __attribute__((used, visibility("default"))) inline const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 inline QApplication &widgetTestApp()
 {
     static int argc = 1;

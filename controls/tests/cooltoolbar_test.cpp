@@ -2,6 +2,7 @@
 // gradient, dividers and shadows, hover, press and release, keyboard access and the enabled switch.
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
+#include "ControlPictures.h"
 
 #include "ControlTestSupport.h"
 
@@ -42,13 +43,8 @@ struct ToolbarFixture : ::testing::Test {
         PropertyBag bag;
         int i = 0;
         for (const QRect &r : rects) {
-            const QString n = QString::number(i++);
-            bag.writeAlways(QStringLiteral("ButtonsDataA") + n, r.x());
-            bag.writeAlways(QStringLiteral("ButtonsDataB") + n, r.y());
-            bag.writeAlways(QStringLiteral("ButtonsDataC") + n, r.width());
-            bag.writeAlways(QStringLiteral("ButtonsDataD") + n, r.height());
-            bag.writeAlways(QStringLiteral("ButtonsDataE") + n, QStringLiteral("Slot ") + n);
-            bag.writeAlways(QStringLiteral("ButtonsDataF") + n, true);
+            writeToolbarSlot(bag, i, r.x(), r.y(), r.width(), r.height(), QStringLiteral("Slot %1").arg(i), true);
+            ++i;
         }
         return bag;
     }
@@ -67,6 +63,14 @@ TEST_F(ToolbarFixture, CentresPicturesAndScalesAt120Dpi)
         bar.ApplyDPISettings();              // 96 dpi: nothing changes
         EXPECT_DOUBLE_EQ(bar.element(E::Image1, 1).left, 5);
         EXPECT_EQ(bar.element(E::Shape1, 1).width, 22);
+        // Drawn at the whole pixel below a half: columns 5..20, rows 4..18.
+        bar.resize(40, 25);
+        const QImage image = renderOf(&bar);
+        EXPECT_EQ(image.pixel(5, 4), qRgb(20, 90, 200));
+        EXPECT_EQ(image.pixel(20, 18), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(4, 4), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(5, 19), qRgb(20, 90, 200));
+        EXPECT_NE(image.pixel(21, 4), qRgb(20, 90, 200));
     }
     ScopedDpi dpi(120);
     CoolToolBar bar;
@@ -82,6 +86,12 @@ TEST_F(ToolbarFixture, CentresPicturesAndScalesAt120Dpi)
     EXPECT_EQ(QSize(picture.width, picture.height), QSize(20, 19));
     EXPECT_DOUBLE_EQ(picture.left, 37);
     EXPECT_DOUBLE_EQ(picture.top, 5.5);
+    bar.resize(80, 35);
+    const QImage image = renderOf(&bar);
+    EXPECT_EQ(image.pixel(37, 5), qRgb(20, 90, 200));  // the stretched picture: 20 x 19 from (37, 5)
+    EXPECT_EQ(image.pixel(56, 23), qRgb(20, 90, 200));
+    EXPECT_NE(image.pixel(57, 14), qRgb(20, 90, 200));
+    EXPECT_NE(image.pixel(46, 24), qRgb(20, 90, 200));
     bar.ApplyDPISettings(); // scales the stored values again
     bar.GetButtonData(1, x, y, w, h, caption, special);
     EXPECT_EQ(QRect(x, y, w, h), QRect(41, 1, 35, 35));
@@ -144,7 +154,11 @@ TEST_F(ToolbarFixture, PropertyStoreRoundTrip)
     for (const QString &key : written.keys())
         slotKeys += key.startsWith(QStringLiteral("ButtonsData"));
     EXPECT_EQ(slotKeys, 119);
-    EXPECT_EQ(written.value(QStringLiteral("ButtonsDataE14")).toString(), QStringLiteral("0"));
+    PropertyBag sparse;
+    make(slotsBag({QRect(2, 1, 22, 22)}))->WriteProperties(sparse);
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataE3")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataF3")).toBool(), false);
+    EXPECT_EQ(sparse.value(QStringLiteral("ButtonsDataC3")).toInt(), 0);
 
     auto fresh = std::make_unique<CoolToolBar>();
     fresh->InitProperties();
@@ -461,6 +475,21 @@ TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
         pointer.moveTo(editor.get(), QPoint(x + 4, y + 4));
         saveShot(editor.get(), QStringLiteral("toolbar-editor-hover-%1").arg(scale));
         EXPECT_FALSE(renderOf(main.get()).isNull());
+
+        // Captions shown under their pictures, a selection mark, a round hover frame.
+        PropertyBag captions;
+        writeToolbarSlot(captions, 0, 4, 2, 60, 40, QStringLiteral("Record"), true, 1);
+        writeToolbarSlot(captions, 1, 70, 2, 60, 40, QStringLiteral("Play"), true, 1);
+        captions.writePicture(QStringLiteral("zImg1"), controlPicture(QStringLiteral("toolbar/play.svg")));
+        captions.writeBool(QStringLiteral("HighlightedStyle"), true, false);
+        captions.writeColor(QStringLiteral("ButtonsBorder"), 0xA0A0A0, 0);
+        auto labelled = std::make_unique<CoolToolBar>();
+        labelled->resize(CDPI_Class::instance().ScaleX(140), CDPI_Class::instance().ScaleY(46));
+        labelled->ReadProperties(captions);
+        labelled->ApplyDPISettings();
+        labelled->show();
+        labelled->ShowSelectedShape(0, 0x0000C0, 0x8080FF);
+        saveShot(labelled.get(), QStringLiteral("toolbar-captions-selected-%1").arg(scale));
     }
 }
 

@@ -1,7 +1,7 @@
 // Open and save dialogs: filters, extensions, the overwrite question on the final name, names and
 // folders this system cannot save to, the existence check of the open dialog, the record layer's
 // flags and parsing, centring, and Qt's real dialog driven offscreen.
-#include "ControlsTestApp.h"
+#include "WidgetTestApp.h"
 #include "FakeCommonDialogPlatform.h"
 
 #include "dialogs/QtCommonDialogPlatform.h"
@@ -14,11 +14,14 @@
 #include "util/PortPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using testing_core::touch;
 
@@ -28,7 +31,7 @@ class FileDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        controlsTestApp();
+        widgetTestApp();
         setCommonDialogPlatform(platform);
         QDir::setCurrent(QDir::tempPath());
     }
@@ -150,6 +153,23 @@ TEST_F(FileDialogsTest, SaveRefusesNamesAndFoldersItCannotWriteAndKeepsTheDialog
     EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), longest + ".audioproj");
     ASSERT_EQ(ui.messageBoxes->shown.size(), 1u);
     EXPECT_TRUE(ui.messageBoxes->shown[0].text.contains("is a folder"));
+}
+
+TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    const QString locked = dir.file("locked");
+    QDir().mkpath(locked);
+    const QString readOnly = touch(dir.file("kept.audioproj"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    platform->script = {{locked + "/song", 1}, {dir.file("kept"), 1}};
+    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), QString());
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 2u);
+    EXPECT_TRUE(ui.messageBoxes->shown[0].text.startsWith("You cannot save in this folder"));
+    EXPECT_TRUE(ui.messageBoxes->shown[1].text.contains("is read-only"));
 }
 
 TEST_F(FileDialogsTest, OpenGivesOnlyExistingVisibleFilesAndAlwaysLeavesTheProgramFolderCurrent)

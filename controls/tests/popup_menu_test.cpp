@@ -1,15 +1,15 @@
 // Popup menus: the model built in call order with sub-menus and states, the chosen ID through the
 // seam's fake, and Qt's menu itself driven offscreen.
-#include "ControlsTestApp.h"
+#include "WidgetTestApp.h"
 
 #include "menus/QtPopupMenus.h"
 #include "menus/UTIL_cVBPopUpMenu.h"
+#include "UTIL_MouseCursorPos_Class.h"
 
 #include "FakeUi.h"
 #include "QtPrinters.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -38,8 +38,9 @@ void buildEventMenu(UTIL_cVBPopUpMenu &menu)
 
 TEST(PopupMenuTest, ItemsStandInCallOrderAndOnlyPlainItemsCanBeChosen)
 {
-    controlsTestApp();
+    widgetTestApp();
     testing_core::FakeUi ui;
+    UTIL_MouseCursorPos_Class::instance().setPositionSource([] { return QPoint(-250, 40); }); // a monitor on the left
     UTIL_cVBPopUpMenu menu;
     buildEventMenu(menu);
 
@@ -64,9 +65,9 @@ TEST(PopupMenuTest, ItemsStandInCallOrderAndOnlyPlainItemsCanBeChosen)
         ui.popupMenus->answers = {c.path};
         EXPECT_EQ(menu.ShowMenu(nullptr), c.id) << c.path.join('/').toStdString();
     }
-    const QPoint cursor = QCursor::pos();
-    EXPECT_EQ(ui.popupMenus->positions.back().x, cursor.x());
-    EXPECT_EQ(ui.popupMenus->positions.back().y, cursor.y());
+    EXPECT_EQ(ui.popupMenus->positions.back().x, -250);
+    EXPECT_EQ(ui.popupMenus->positions.back().y, 40);
+    UTIL_MouseCursorPos_Class::instance().setPositionSource({});
 
     menu.MenuUnload();
     EXPECT_EQ(menu.ShowMenu(nullptr), 0);
@@ -89,7 +90,7 @@ void whenMenuOpens(const std::function<void(QMenu *)> &act)
 
 TEST(PopupMenuTest, QtMenuReturnsTheChosenIdOrZeroOnEscape)
 {
-    controlsTestApp();
+    widgetTestApp();
     UTIL_cVBPopUpMenu built;
     buildEventMenu(built);
     QtPopupMenus menus;

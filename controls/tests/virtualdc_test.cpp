@@ -3,7 +3,7 @@
 // point-to-pixel rules.
 #include "UTIL_VirtualDC.h"
 
-#include "WidgetTestApp.h"
+#include "ControlTestSupport.h"
 
 #include "vb/ColorRef.h"
 
@@ -17,7 +17,7 @@ constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite 
 
 uint32_t colorRefAt(const QImage &image, int x, int y) { return vb::ArgbToColorRef(image.pixel(x, y)); }
 
-// The set pixels of a surface, as "x,y" texts in row order, for compact expectations.
+// The pixels of a surface in one colour, in row order.
 std::vector<std::pair<int, int>> painted(const UTIL_VirtualDC &surface, uint32_t colorRef)
 {
     std::vector<std::pair<int, int>> out;
@@ -93,7 +93,8 @@ TEST_F(VirtualDcFixture, PixelRulesOfFillsLinesAndRectangles)
 
     surface.FillArea(0, 0, 12, 8, kWhite);
     surface.FillArea(2, 1, 5, 3, kGreen); // right column and bottom row excluded
-    EXPECT_EQ(painted(surface, kGreen), (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(painted(surface, kGreen),
+              (std::vector<std::pair<int, int>>{{2, 1}, {3, 1}, {4, 1}, {2, 2}, {3, 2}, {4, 2}}));
 
     surface.FillArea(0, 0, 12, 8, kWhite);
     surface.DRAWLine(5, 5, 5, 1, kRed); // upwards, end excluded
@@ -297,6 +298,34 @@ TEST_F(VirtualDcFixture, TextUsesTheContextsColoursAndBackgroundMode)
     EXPECT_EQ(painted(surface, kWhite).size(), size_t(60 * 20)) << "measuring draws nothing";
 }
 
+TEST_F(VirtualDcFixture, Screenshots)
+{
+    for (int dpi : {96, 120}) {
+        parent.logPixelsY = dpi;
+        parent.textColor = 0x202020;
+        parent.backMode = DeviceContext::kTransparent;
+        UTIL_VirtualDC surface;
+        surface.Create(&parent, dpi * 2, dpi);
+        surface.FillArea(0, 0, dpi * 2, dpi, 0x8000000F);
+        surface.DrawRect(2, 2, dpi * 2 - 2, dpi - 2, 0x808080);
+        surface.DRAWLine(4, dpi / 2, dpi * 2 - 4, dpi / 2, 0x0000C0);
+        StdFont font;
+        font.Name = QStringLiteral("Arial");
+        font.Size = 9;
+        surface.setFont(font);
+        surface.PrintText(QStringLiteral("Take 1 - Arial 9"), 6, 6, dpi * 2 - 6, dpi / 2, dt::Left | dt::EndEllipsis);
+        font.Name = QStringLiteral("Times New Roman");
+        font.Size = 12;
+        font.Bold = true;
+        font.Weight = 700;
+        surface.setFont(font);
+        surface.PrintText(QStringLiteral("Centred 12 pt"), 4, dpi / 2 + 2, dpi * 2 - 4, dpi - 4,
+                          dt::Center | dt::VCenter | dt::SingleLine);
+        saveShot(surface.image(), QStringLiteral("surface-%1").arg(dpi));
+        EXPECT_EQ(surface.FontHeight(), dpi == 96 ? 16 : 20);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -313,7 +342,8 @@ TEST(StdFontStandIns, WindowsFacesDrawWithInstalledStandIns)
         EXPECT_EQ(standInFamily(QString::fromLatin1(face)), QString::fromLatin1(family));
         const QFontInfo info(qtFontForEmHeight(QString::fromLatin1(face), 12, 400, false, false, false));
         // fontconfig may add the foundry: "P052 [UKWN]".
-        EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(family))) << face << " drew as " << info.family().toStdString();
+        EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(family)))
+            << face << " drew as " << info.family().toStdString();
     }
     // A cell height is met through the family's own ascent and descent.
     const QFontMetrics metrics(qtFontForCellHeight(QStringLiteral("Arial"), 16, 400, false, false, false));

@@ -133,8 +133,10 @@ TEST(AppPaths, TableLinesPlaceholdersAndLookups)
 TEST(AppPaths, ShippedTableNamesEveryFolderTheProgramAsksFor)
 {
     AppPaths_Class paths;
-    const QString sourceTree = QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -4);
-    ASSERT_TRUE(paths.LoadPaths(sourceTree + QStringLiteral("/resources/paths.cfg"), true));
+    // The build copies resources/ into the program folder the tests run against.
+    const QString programFolder = qEnvironmentVariable("CORVANTA_PROGRAM_DIR");
+    ASSERT_FALSE(programFolder.isEmpty());
+    ASSERT_TRUE(paths.LoadPaths(programFolder + QStringLiteral("/paths.cfg"), true));
     for (const char *key : {"config", "newprojects", "presets", "examples"}) {
         const QString folder = paths.GetPath(QLatin1String(key));
         EXPECT_TRUE(folder.startsWith(QLatin1Char('/'))) << key << ": " << folder.toStdString();
