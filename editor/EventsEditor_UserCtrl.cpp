@@ -3,6 +3,7 @@
 
 #include "EditorProgressBar.h"
 #include "EventWaveSnapshot.h"
+#include "EditorMouse.h"
 #include "EventsArea.h"
 
 #include "bus/ClassIDCounter.h"
@@ -119,6 +120,7 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     eventPicWrappers_.resize(InitialTableSize);
     eventPicWrappers_[0].wPic = &eventPic_[0];
     hiddenPics_.insert(0);
+    mouse_ = new EditorMouse(*this);
 }
 
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()
