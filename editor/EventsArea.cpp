@@ -107,16 +107,24 @@ void EventsArea::paintEvent(QPaintEvent *event)
     }
 }
 
+bool EventsArea::toSurface(int32_t s, const QPoint &point, int32_t &surfaceX, int32_t &surfaceY) const
+{
+    if (s < 0 || s >= static_cast<int32_t>(editor_.eventSlots_.size()))
+        return false;
+    const auto &slot = editor_.eventSlots_[static_cast<size_t>(s)];
+    if (!slot.InUse || !slot.EventObj || slot.pic < 0)
+        return false;
+    const EventPicture &pic = editor_.eventPic_[static_cast<size_t>(slot.pic)];
+    // The surface lands at the picture's x min(VisibleStartX, 100) (the picture starts at -100 at most).
+    surfaceX = point.x() - pic.box.left() - std::min(slot.EventObj->VisibleStartX(), 100);
+    surfaceY = point.y() - pic.box.top();
+    return true;
+}
+
 int32_t EventsArea::hit(const QPoint &point, int32_t &surfaceX, int32_t &surfaceY) const
 {
     const int32_t s = editor_.SlotAt(point);
-    if (s < 0)
-        return -1;
-    const auto &slot = editor_.eventSlots_[static_cast<size_t>(s)];
-    const EventPicture &pic = editor_.eventPic_[static_cast<size_t>(slot.pic)];
-    surfaceX = point.x() - pic.box.left() - std::min(slot.EventObj->VisibleStartX(), 100);
-    surfaceY = point.y() - pic.box.top();
-    return s;
+    return toSurface(s, point, surfaceX, surfaceY) ? s : -1;
 }
 
 void EventsArea::leaveHovered()
@@ -144,15 +152,9 @@ void EventsArea::mouseMoveEvent(QMouseEvent *event)
     int32_t x = 0, y = 0;
     // While a button is held the pressed event keeps the mouse, as a captured picture would.
     int32_t s = hit(event->position().toPoint(), x, y);
-    if (event->buttons() != Qt::NoButton && pressedSlot_ >= 0 && s != pressedSlot_) {
-        const auto &slot = editor_.eventSlots_[static_cast<size_t>(pressedSlot_)];
-        if (slot.InUse && slot.pic >= 0) {
-            const EventPicture &pic = editor_.eventPic_[static_cast<size_t>(slot.pic)];
-            s = pressedSlot_;
-            x = event->position().toPoint().x() - pic.box.left() - std::min(slot.EventObj->VisibleStartX(), 100);
-            y = event->position().toPoint().y() - pic.box.top();
-        }
-    }
+    if (event->buttons() != Qt::NoButton && pressedSlot_ >= 0 && s != pressedSlot_ &&
+        toSurface(pressedSlot_, event->position().toPoint(), x, y))
+        s = pressedSlot_;
     if (s != hoverSlot_)
         leaveHovered();
     hoverSlot_ = s;
@@ -167,19 +169,16 @@ void EventsArea::mouseReleaseEvent(QMouseEvent *event)
 {
     const int32_t s = pressedSlot_;
     pressedSlot_ = -1;
-    if (s < 0 || s >= static_cast<int32_t>(editor_.eventSlots_.size()))
+    int32_t x = 0, y = 0;
+    if (!toSurface(s, event->position().toPoint(), x, y))
         return;
     const auto &slot = editor_.eventSlots_[static_cast<size_t>(s)];
     const std::shared_ptr<EvEd_EventsClass> object = slot.EventObj;
-    if (!object || slot.pic < 0)
-        return;
-    const EventPicture &pic = editor_.eventPic_[static_cast<size_t>(slot.pic)];
-    const int32_t x = event->position().toPoint().x() - pic.box.left() - std::min(object->VisibleStartX(), 100);
-    const int32_t y = event->position().toPoint().y() - pic.box.top();
+    const bool overPicture = editor_.eventPic_[static_cast<size_t>(slot.pic)].box.contains(event->position().toPoint());
     bool cancel = false;
     object->Mouse_MouseUp(vbButton(event->button()), vbShift(event->modifiers()), x, y, cancel);
     // The click follows the release of either button, over the picture that was pressed.
-    if (pic.box.contains(event->position().toPoint())) {
+    if (overPicture) {
         bool clickCancel = false;
         object->Mouse_Click(clickCancel);
     }

@@ -34,6 +34,8 @@ protected:
 private:
     // The slot under the point and the point in that event's surface coordinates.
     int32_t hit(const QPoint &point, int32_t &surfaceX, int32_t &surfaceY) const;
+    // The point in the surface coordinates of the event a slot shows; false when it shows none.
+    bool toSurface(int32_t slot, const QPoint &point, int32_t &surfaceX, int32_t &surfaceY) const;
     void leaveHovered();
 
     EventsEditor_UserCtrl &editor_;

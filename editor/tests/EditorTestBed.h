@@ -22,15 +22,27 @@
 
 #include <memory>
 
+// Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
+// leak checker of the sanitizer build reports at exit; that is the library's, not ours. (Each test
+// program is one source file, so this is defined once per program.)
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace editor_testing {
 
+// Made on first use and kept for the whole run: destroying it among the exit handlers would race
+// Qt's own statics.
 inline QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "editor_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication *app = [] {
+        static int argc = 1;
+        static char name[] = "editor_tests";
+        static char *argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 class EditorTestBed {

@@ -57,6 +57,16 @@ TEST(EditorRender, RowsEventsFramesAndThePlayLineDrawWhereTheyArePlaced)
     EXPECT_EQ(image.pixelColor(area + selected->box.topLeft() + QPoint(20, 30)), rgb(0xFFFFFF));
     // The play position at 6000 ms (x 240) is a black line inside the presenter's event.
     EXPECT_EQ(image.pixelColor(area + QPoint(240, selected->box.top() + 30)), QColor(Qt::black));
+
+    // Scrolled so that the intro begins far left of the area: its picture starts at -100, its title
+    // stays in view at the area's left edge, and its left corner lies outside.
+    t.editor->ScrollToTimeMS(6000);
+    const QImage scrolled = grabEditor(t, "editor_scrolled");
+    pic = t.picture(music, intro);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->box.left(), -100);
+    const QColor title = scrolled.pixelColor(area + QPoint(1, pic->box.top() + 8));
+    EXPECT_GT(title.blue(), title.red() + 40) << "the title bar runs to the area's left edge";
 }
 
 } // namespace
