@@ -61,6 +61,7 @@ public:
     // The mark label under a point of the strip, -1 none (the last one drawn is on top).
     int32_t MarkAt(const QPoint &point) const;
     int32_t DrawCount() const { return drawCount_; }
+    QWidget &Strip() const { return strip_; }
 
     std::function<void(int32_t command, int32_t markID)> onMarkCommand;
 
