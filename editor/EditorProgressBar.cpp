@@ -1,7 +1,7 @@
 // Painting the progress bar.
 #include "EditorProgressBar.h"
 
-#include "EventWaveSnapshot.h"
+#include "EditorColors.h"
 #include "StdFont.h"
 
 #include "util/UtilNumbers.h"

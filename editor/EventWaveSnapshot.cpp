@@ -3,7 +3,6 @@
 
 #include "UTIL_VirtualDC.h"
 
-#include <QColor>
 
 namespace {
 
@@ -14,11 +13,6 @@ EventWaveSnapshotFactory &factory()
 }
 
 } // namespace
-
-QColor bgrColor(int32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 void EmptyWaveSnapshot::Draw(UTIL_VirtualDC &surface, int32_t left, int32_t top, int32_t right, int32_t bottom,
                              int32_t, int32_t, int32_t, int32_t)

@@ -4,7 +4,6 @@
 // an empty wave area; the overview replaces it by installing its own factory.
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -47,6 +46,3 @@ using EventWaveSnapshotFactory = std::function<std::unique_ptr<EventWaveSnapshot
 // Passing an empty function puts the default back.
 void SetEventWaveSnapshotFactory(EventWaveSnapshotFactory factory);
 std::unique_ptr<EventWaveSnapshot> MakeEventWaveSnapshot();
-
-// A 0xBBGGRR colour as Qt takes it.
-QColor bgrColor(int32_t bgr);

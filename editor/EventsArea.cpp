@@ -1,7 +1,7 @@
 // Painting the rows area and handing the mouse to the event objects.
 #include "EventsArea.h"
 
-#include "EventWaveSnapshot.h"
+#include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
 
 #include "util/NoneValue.h"

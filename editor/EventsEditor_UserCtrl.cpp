@@ -2,8 +2,9 @@
 #include "EventsEditor_UserCtrl.h"
 
 #include "EditorProgressBar.h"
-#include "EventWaveSnapshot.h"
+#include "EditorColors.h"
 #include "EditorMouse.h"
+#include "EventWaveSnapshot.h"
 #include "EventsArea.h"
 #include "TimeRuler.h"
 
@@ -144,9 +145,10 @@ QWidget *EventsEditor_UserCtrl::mainPic() const
 
 void EventsEditor_UserCtrl::freshTables()
 {
-    for (int32_t s : std::as_const(selectedSlots_))
-        if (s < static_cast<int32_t>(eventSlots_.size()) && eventSlots_[s].EventObj)
-            eventSlots_[s].EventObj->onSelectedChanged = nullptr;
+    // The released objects may live on in a caller; they no longer report to this editor.
+    for (EventSlot &slot : eventSlots_)
+        if (slot.EventObj)
+            slot.EventObj->onSelectedChanged = nullptr;
     channelRows_.assign(InitialTableSize, ChannelRow{});
     channelRowsCount_ = 0;
     eventSlots_.assign(InitialTableSize, EventSlot{});
@@ -667,9 +669,6 @@ void EventsEditor_UserCtrl::PlaceAllEvents(bool OnlyUnselected)
 
 void EventsEditor_UserCtrl::RebuildAll()
 {
-    for (EventSlot &slot : eventSlots_)
-        if (slot.EventObj)
-            slot.EventObj->onSelectedChanged = nullptr;
     freshTables();
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     const int32_t n = project ? project->Chn_GetChannelClass_TotalN() : 0;

@@ -110,7 +110,7 @@ public:
     double ScrollUnitMS() const { return scrollUnitMS_; }
     QTimer *Timer_ResizeUpdate() const { return timerResizeUpdate_; }
     const QStringList &RowTitles() const { return rowTitles_; }
-    // Every row title's and division line's top, as laid out (tests and painting).
+    // The play cursor's x in the rows area, and how often the ruler marks were drawn.
     int32_t TimePosLineX() const { return timePosLineX_; }
     int32_t RulerMarksDrawn() const { return rulerMarksDrawn_; }
 
@@ -228,7 +228,6 @@ private:
     double scrollUnitMS_ = 1;
     int32_t scrollSmallStepMS_ = 100;
     int32_t scrollLargeStepMS_ = 1000;
-    int32_t hoverEventObjID_ = -1;
     QStringList rowTitles_;
     int32_t timePosLineX_ = NoneValue; // hidden until the first play position
     int32_t rulerMarksDrawn_ = 0;

@@ -1,6 +1,7 @@
 // Drawing the time ruler and its marks, and the mark labels' click.
 #include "TimeRuler.h"
 
+#include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
 
 #include "project/MarkList_Class.h"
@@ -21,8 +22,6 @@ namespace {
 
 int32_t rnd(double v) { return static_cast<int32_t>(vb::RoundHalfEven(v)); }
 
-QColor bgr(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 } // namespace
 
 TimeRuler::TimeRuler(EventsEditor_UserCtrl &editor, QWidget &strip)
@@ -36,7 +35,7 @@ TimeRuler::TimeRuler(EventsEditor_UserCtrl &editor, QWidget &strip)
     markFont_.setPointSizeF(9.75);
     markFont_.setBold(true);
     QPalette pal = strip_.palette();
-    pal.setColor(QPalette::Window, bgr(BackColor));
+    pal.setColor(QPalette::Window, bgrColor(BackColor));
     strip_.setPalette(pal);
     strip_.setAutoFillBackground(true);
     strip_.installEventFilter(this);
@@ -172,7 +171,7 @@ bool TimeRuler::eventFilter(QObject *watched, QEvent *event)
 void TimeRuler::paint()
 {
     QPainter p(&strip_);
-    p.fillRect(strip_.rect(), bgr(BackColor));
+    p.fillRect(strip_.rect(), bgrColor(BackColor));
     p.setPen(Qt::black);
     // Each tick covers its rows from y1 up to, not including, y2.
     for (const Line &l : lines_)
