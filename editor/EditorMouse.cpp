@@ -60,14 +60,15 @@ EditorMouse::EditorMouse(EventsEditor_UserCtrl &editor)
     checkInsideTimer_ = new QTimer(this);
     checkInsideTimer_->setInterval(50);
     connect(checkInsideTimer_, &QTimer::timeout, this, &EditorMouse::CheckMouseInsideArea);
-    editor_.mainPic_->installEventFilter(this);
+    area_ = editor_.mainPic_;
+    area_->installEventFilter(this);
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
 bool EditorMouse::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != editor_.mainPic_)
+    if (watched != area_)
         return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
