@@ -112,10 +112,6 @@ QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, cons
     return ok ? text : QString();
 }
 
-bool QtPointerState::isLeftButtonDown()
-{
-    return QApplication::mouseButtons().testFlag(Qt::LeftButton);
-}
 
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)

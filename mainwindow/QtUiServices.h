@@ -5,7 +5,6 @@
 #include "seams/HelpSeam.h"
 #include "seams/InputBoxSeam.h"
 #include "seams/MessageBoxSeam.h"
-#include "seams/PointerStateSeam.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,10 +21,6 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
 };
 
-class QtPointerState final : public corvanta::PointerStateSeam {
-public:
-    bool isLeftButtonDown() override;
-};
 
 // One help window for the program's life; a topic replaces the page shown. With the contents command
 // the contents page stands beside the topic.

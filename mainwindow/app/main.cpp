@@ -5,6 +5,7 @@
 // window has been on the screen for a moment, the screen is saved to that file and the window closed.
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
+#include "QtPointerState.h"
 #include "QtUiServices.h"
 #include "dialogs/QtFileDialogs.h"
 #include "frmMain.h"
