@@ -86,28 +86,7 @@ QString comparablePath(const QString &path)
 // still reports success, so comparing this with what loaded tells whether events were lost.
 int32_t storedEventCount(const QString &channelXml)
 {
-    static const QString open = QStringLiteral("<EventData");
-    static const QString close = QStringLiteral("</EventData");
-    int32_t count = 0;
-    qsizetype at = 0;
-    while ((at = channelXml.indexOf(open, at, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype afterName = at + open.size();
-        // "<EventDataX" is another element.
-        if (afterName < channelXml.size() && channelXml[afterName] != QLatin1Char(' ') && channelXml[afterName] != QLatin1Char('>')) {
-            at = afterName;
-            continue;
-        }
-        const qsizetype gt = channelXml.indexOf(QLatin1Char('>'), afterName);
-        if (gt < 0)
-            break;
-        qsizetype next = gt + 1;
-        while (next < channelXml.size() && channelXml[next].isSpace())
-            ++next;
-        if (QStringView(channelXml).mid(next, close.size()).compare(close, Qt::CaseInsensitive) != 0)
-            ++count;
-        at = gt + 1;
-    }
-    return count;
+    return Util_XMLCountFilledElements(channelXml, u"EventData");
 }
 
 int32_t loadedEventCount(const Channel_Class &channel)
@@ -256,19 +235,29 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         metronome_->LoadXMLData(metronome, false);
 
     bool eventsLost = false;
-    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), ChannelList &list, int32_t &announced) {
+    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
+                              int32_t &announced) {
         r.ReadElement(countName, announced, 0);
         list = ChannelList();
         int32_t failed = 0;
-        // A channel's document takes far more than 16 characters, so a damaged count cannot make this
-        // loop run (or make channels) beyond what the text can hold.
-        const int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
+        // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
+        // stops once every channel item in the text was found, and a channel's document takes far more
+        // than 16 characters.
+        const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
+        int32_t itemsFound = 0;
+        int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
         for (int32_t i = 0; i < lastPossible; ++i) {
+            if (itemsFound >= itemsInText) {
+                // The rest of the announced items are missing: counted as failed, not looked up.
+                lastPossible = i;
+                break;
+            }
             QString channelXml;
             if (!r.ReadElement(itemName(i), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty()) {
                 ++failed;
                 continue;
             }
+            ++itemsFound;
             const std::shared_ptr<Channel_Class> channel = Channel_Class::Create();
             if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings)) {
                 ++failed;
@@ -284,8 +273,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     };
 
     int32_t musicAnnounced = 0, voiceAnnounced = 0;
-    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, musicChannels_, musicAnnounced);
-    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, voiceChannels_, voiceAnnounced);
+    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", musicChannels_, musicAnnounced);
+    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, voiceAnnounced);
     if (failed > 0)
         MsgBox(QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(static_cast<int64_t>(musicAnnounced) + voiceAnnounced));
 

@@ -89,3 +89,30 @@ QString Util_CollapseSpaces(QStringView text)
     }
     return out;
 }
+
+int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
+{
+    const QString open = QLatin1Char('<') + name.toString();
+    const QString close = QStringLiteral("</") + name.toString();
+    int32_t count = 0;
+    qsizetype at = 0;
+    while ((at = xml.indexOf(open, at, Qt::CaseInsensitive)) >= 0) {
+        const qsizetype afterName = at + open.size();
+        // "<NameX" is another element.
+        if (afterName < xml.size() && xml[afterName] != QLatin1Char(' ') && xml[afterName] != QLatin1Char('>')
+            && xml[afterName] != QLatin1Char('/')) {
+            at = afterName;
+            continue;
+        }
+        const qsizetype gt = xml.indexOf(QLatin1Char('>'), afterName);
+        if (gt < 0)
+            break;
+        qsizetype next = gt + 1;
+        while (next < xml.size() && xml[next].isSpace())
+            ++next;
+        if (xml[gt - 1] != QLatin1Char('/') && xml.mid(next, close.size()).compare(close, Qt::CaseInsensitive) != 0)
+            ++count;
+        at = gt + 1;
+    }
+    return count;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
+
 // "&" first, then < > ' " to their entities.
 QString Util_XMLEscape(QStringView text);
 
@@ -20,3 +22,8 @@ QString Util_CollapseSpaces(QStringView text);
 
 // VB's Trim: leading and trailing blanks (spaces only; tabs stay).
 QStringView Util_TrimBlanks(QStringView text);
+
+// How many elements named `name` (ignoring case, at any depth) have content in the text: those that
+// neither close themselves nor close at once (blanks between count as nothing). A loader stops looking
+// up numbered items once it has found this many, whatever count the document claims.
+int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name);
