@@ -82,11 +82,23 @@ QString comparablePath(const QString &path)
 }
 
 // The number of event records a channel's document stores, used or not by the loader: every
-// `EventData` element with content. The store leaves a record free when its item cannot be read and
-// still reports success, so comparing this with what loaded tells whether events were lost.
+// `EventData` element with content in its own events (not in documents nested elsewhere in it). The
+// store leaves a record free when its item cannot be read and still reports success, so comparing this
+// with what loaded tells whether events were lost.
 int32_t storedEventCount(const QString &channelXml)
 {
-    return Util_XMLCountFilledElements(channelXml, u"EventData");
+    return Util_XMLCountFilledElements(Util_XMLOwnLevel(channelXml).nested.value(QStringLiteral("events")), u"EventData");
+}
+
+// The ID a channel document stores at its own level; -1 when it has none.
+double storedChannelID(const QString &channelXml)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(Util_XMLOwnLevel(channelXml).shallow);
+    r.SetHasMasterTag(true);
+    double id = -1;
+    r.ReadElement(QStringLiteral("ID"), id, -1.0);
+    return id;
 }
 
 int32_t loadedEventCount(const Channel_Class &channel)
@@ -234,10 +246,11 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     if (metronome_)
         metronome_->LoadXMLData(metronome, false);
 
-    bool eventsLost = false;
+    int64_t eventsStored = 0, eventsLost = 0;
     const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
                               int32_t &announced) {
         r.ReadElement(countName, announced, 0);
+        const ChannelList before = std::move(list);
         list = ChannelList();
         int32_t failed = 0;
         // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
@@ -261,10 +274,19 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
             const std::shared_ptr<Channel_Class> channel = Channel_Class::Create();
             if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings)) {
                 ++failed;
+                // Restoring this project's own state (undo): a channel the state names that cannot be
+                // restored stays as it is rather than vanish with its events.
+                if (!AssignNewIDs) {
+                    const double id = storedChannelID(channelXml);
+                    const auto kept = std::find_if(before.begin(), before.end(), [id](const auto &c) { return c && c->ClassID() == id; });
+                    if (kept != before.end())
+                        list.push_back(*kept);
+                }
                 continue;
             }
-            if (loadedEventCount(*channel) != storedEventCount(channelXml))
-                eventsLost = true;
+            const int32_t stored = storedEventCount(channelXml);
+            eventsStored += stored;
+            eventsLost += std::max(0, stored - loadedEventCount(*channel));
             list.push_back(channel);
         }
         if (announced > lastPossible)
@@ -277,8 +299,10 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, voiceAnnounced);
     if (failed > 0)
         MsgBox(QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(static_cast<int64_t>(musicAnnounced) + voiceAnnounced));
+    if (eventsLost > 0)
+        MsgBox(QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored));
 
-    loadHadFailures_ = failed > 0 || eventsLost;
+    loadHadFailures_ = failed > 0 || eventsLost > 0;
     return true;
 }
 
