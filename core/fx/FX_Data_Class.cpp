@@ -1,8 +1,10 @@
-// One effect: its type read from the document's `FxType`, the document kept verbatim.
+// One effect: its type read from the document's `FxType`, the document kept verbatim (less the blanks
+// around it).
 #include "fx/FX_Data_Class.h"
 
 #include "fx/FX_Module.h"
 #include "seams/UiSeams.h"
+#include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 
 bool FX_Data_Class::LoadXMLData(const QString &XMLData)
@@ -18,6 +20,9 @@ bool FX_Data_Class::LoadXMLData(const QString &XMLData)
     QString typeName;
     reader.ReadElement(QStringLiteral("FxType"), typeName, QString());
     fxType_ = FX_Module_GetFxTypeByName(typeName);
-    xmlData_ = XMLData;
+    // Kept as read, less the blanks around it: they are the indentation of the document it was nested
+    // in (the reader drops line breaks, not blanks), and nesting it again on the next save would add
+    // more of them every cycle.
+    xmlData_ = Util_TrimBlanks(XMLData).toString();
     return true;
 }

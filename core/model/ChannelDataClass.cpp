@@ -7,6 +7,7 @@
 #include "model/CDC_Event_Wave_Class.h"
 #include "model/ModelProject.h"
 #include "seams/UiSeams.h"
+#include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -266,17 +267,23 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         counter = 10;
     // The stored head (List_FirstItem) and links are not needed: the order is rebuilt below.
 
+    // The stored size only bounds the look-ups, which also stop once every item the text holds was
+    // found; the table grows from the items read. A damaged size costs neither look-ups nor memory
+    // (nor, through the table, the size of every later save).
     const bool sizeTrusted = declaredUpperBound >= 0 && declaredUpperBound <= kLargestUpperBound;
     const int32_t lastIndex = sizeTrusted ? declaredUpperBound : kLargestUpperBound;
+    const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"EventData");
+    int32_t itemsFound = 0;
 
     // Built aside and swapped in at the end: the missing-file dialogue of an event may process window
     // messages, and whoever reads the store meanwhile must find it whole.
-    std::vector<Record> records(static_cast<size_t>(sizeTrusted ? declaredUpperBound : kInitialUpperBound) + 1);
-    for (int32_t i = 0; i <= lastIndex; ++i) {
+    std::vector<Record> records(static_cast<size_t>(kInitialUpperBound) + 1);
+    for (int32_t i = 0; i <= lastIndex && itemsFound < itemsInText; ++i) {
         QString content;
         r.ReadElement(itemName(i), content, QString(), true);
         if (content.trimmed().isEmpty())
             continue;
+        ++itemsFound;
 
         UTIL_XMLRead item;
         item.SetXMLString(content);

@@ -22,6 +22,7 @@
 #include "util/UtilNumbers.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
+#include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -570,8 +571,11 @@ QString Channel_Class::GetXMLData() const
 
 bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings)
 {
+    // The channel's own elements are read at its own level only: an effect document nested in it may
+    // hold elements of any name (an `Events` among them), which must never stand in for the channel's.
+    UtilXMLLevel level = Util_XMLOwnLevel(XMLData);
     UTIL_XMLRead r;
-    r.SetXMLString(XMLData);
+    r.SetXMLString(level.shallow);
     r.SetHasMasterTag(true);
     if (r.MasterTag().compare(kMasterTag, Qt::CaseInsensitive) != 0)
         return false;
@@ -608,8 +612,7 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     // A fresh container takes the document. The running one is stopped first so that the input mixer
     // is never wired twice, and starts again if the document does not load: the channel then keeps its
     // effects and stays audible.
-    QString fxDocument;
-    r.ReadElement(QStringLiteral("FX"), fxDocument, QString(), true);
+    const QString fxDocument = level.nested.value(QStringLiteral("fx"));
     auto container = std::make_shared<FX_ChainContainer_Class>();
     container->BassInStream_Handle = BassMixStreamIN_Handle;
     container->BassOutStream_Handle = BassMixStreamOUT_Handle;
@@ -620,8 +623,7 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     }
     FXChannelContainerOBJ = std::move(container);
 
-    QString eventsDocument;
-    r.ReadElement(QStringLiteral("Events"), eventsDocument, QString(), true);
+    const QString eventsDocument = level.nested.value(QStringLiteral("events"));
     CDC = std::make_shared<ChannelDataClass>();
     return CDC->LoadXMLData(eventsDocument, AssignNewIDs, ShowWarnings);
 }

@@ -82,32 +82,23 @@ QString comparablePath(const QString &path)
 }
 
 // The number of event records a channel's document stores, used or not by the loader: every
-// `EventData` element with content. The store leaves a record free when its item cannot be read and
-// still reports success, so comparing this with what loaded tells whether events were lost.
+// `EventData` element with content in its own events (not in documents nested elsewhere in it). The
+// store leaves a record free when its item cannot be read and still reports success, so comparing this
+// with what loaded tells whether events were lost.
 int32_t storedEventCount(const QString &channelXml)
 {
-    static const QString open = QStringLiteral("<EventData");
-    static const QString close = QStringLiteral("</EventData");
-    int32_t count = 0;
-    qsizetype at = 0;
-    while ((at = channelXml.indexOf(open, at, Qt::CaseInsensitive)) >= 0) {
-        const qsizetype afterName = at + open.size();
-        // "<EventDataX" is another element.
-        if (afterName < channelXml.size() && channelXml[afterName] != QLatin1Char(' ') && channelXml[afterName] != QLatin1Char('>')) {
-            at = afterName;
-            continue;
-        }
-        const qsizetype gt = channelXml.indexOf(QLatin1Char('>'), afterName);
-        if (gt < 0)
-            break;
-        qsizetype next = gt + 1;
-        while (next < channelXml.size() && channelXml[next].isSpace())
-            ++next;
-        if (QStringView(channelXml).mid(next, close.size()).compare(close, Qt::CaseInsensitive) != 0)
-            ++count;
-        at = gt + 1;
-    }
-    return count;
+    return Util_XMLCountFilledElements(Util_XMLOwnLevel(channelXml).nested.value(QStringLiteral("events")), u"EventData");
+}
+
+// The ID a channel document stores at its own level; -1 when it has none.
+double storedChannelID(const QString &channelXml)
+{
+    UTIL_XMLRead r;
+    r.SetXMLString(Util_XMLOwnLevel(channelXml).shallow);
+    r.SetHasMasterTag(true);
+    double id = -1;
+    r.ReadElement(QStringLiteral("ID"), id, -1.0);
+    return id;
 }
 
 int32_t loadedEventCount(const Channel_Class &channel)
@@ -255,27 +246,47 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     if (metronome_)
         metronome_->LoadXMLData(metronome, false);
 
-    bool eventsLost = false;
-    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), ChannelList &list, int32_t &announced) {
+    int64_t eventsStored = 0, eventsLost = 0;
+    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
+                              int32_t &announced) {
         r.ReadElement(countName, announced, 0);
+        const ChannelList before = std::move(list);
         list = ChannelList();
         int32_t failed = 0;
-        // A channel's document takes far more than 16 characters, so a damaged count cannot make this
-        // loop run (or make channels) beyond what the text can hold.
-        const int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
+        // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
+        // stops once every channel item in the text was found, and a channel's document takes far more
+        // than 16 characters.
+        const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
+        int32_t itemsFound = 0;
+        int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
         for (int32_t i = 0; i < lastPossible; ++i) {
+            if (itemsFound >= itemsInText) {
+                // The rest of the announced items are missing: counted as failed, not looked up.
+                lastPossible = i;
+                break;
+            }
             QString channelXml;
             if (!r.ReadElement(itemName(i), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty()) {
                 ++failed;
                 continue;
             }
+            ++itemsFound;
             const std::shared_ptr<Channel_Class> channel = Channel_Class::Create();
             if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings)) {
                 ++failed;
+                // Restoring this project's own state (undo): a channel the state names that cannot be
+                // restored stays as it is rather than vanish with its events.
+                if (!AssignNewIDs) {
+                    const double id = storedChannelID(channelXml);
+                    const auto kept = std::find_if(before.begin(), before.end(), [id](const auto &c) { return c && c->ClassID() == id; });
+                    if (kept != before.end())
+                        list.push_back(*kept);
+                }
                 continue;
             }
-            if (loadedEventCount(*channel) != storedEventCount(channelXml))
-                eventsLost = true;
+            const int32_t stored = storedEventCount(channelXml);
+            eventsStored += stored;
+            eventsLost += std::max(0, stored - loadedEventCount(*channel));
             list.push_back(channel);
         }
         if (announced > lastPossible)
@@ -284,12 +295,14 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     };
 
     int32_t musicAnnounced = 0, voiceAnnounced = 0;
-    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, musicChannels_, musicAnnounced);
-    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, voiceChannels_, voiceAnnounced);
+    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", musicChannels_, musicAnnounced);
+    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, voiceAnnounced);
     if (failed > 0)
         MsgBox(QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(static_cast<int64_t>(musicAnnounced) + voiceAnnounced));
+    if (eventsLost > 0)
+        MsgBox(QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored));
 
-    loadHadFailures_ = failed > 0 || eventsLost;
+    loadHadFailures_ = failed > 0 || eventsLost > 0;
     return true;
 }
 

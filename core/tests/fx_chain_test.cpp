@@ -228,6 +228,24 @@ TEST_F(FxChainTest, ChainOfTwelveRoundTripsWithItsIDsOrNewOnes)
     EXPECT_TRUE(ui_.messageBoxes->shown.empty());
 }
 
+// An effect document is kept as read and nested into its chain's document on every save: after the
+// first save and open it must not change again, or files and undo snapshots grow with every cycle.
+TEST_F(FxChainTest, AnEffectDocumentSurvivesSaveAndOpenCyclesByteForByte)
+{
+    FX_Chain_Class chain;
+    chain.AddFX(10, true, effectOf(FxType_Reverb));
+    QString document = chain.GetXMLData();
+    std::vector<QString> cycles;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        FX_Chain_Class opened;
+        ASSERT_TRUE(opened.LoadXMLData(document, false));
+        document = opened.GetXMLData();
+        cycles.push_back(document);
+    }
+    for (size_t i = 1; i < cycles.size(); ++i)
+        EXPECT_EQ(cycles[i], cycles[0]) << "cycle " << i + 1;
+}
+
 TEST_F(FxChainTest, ItemsWithoutIDOrValidEffectAreDropped)
 {
     FX_Chain_Class chain;

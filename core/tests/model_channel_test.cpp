@@ -414,6 +414,30 @@ TEST_F(ChannelTest, DocumentRoundTripAndRefusals)
     EXPECT_FALSE(other->LoadXMLData(QStringLiteral("<Channel_Other><ID>float: 1</ID></Channel_Other>"), false, false, false));
 }
 
+// An effect document may hold elements of any name. Those never stand in for the channel's own: not
+// its events (which an `Events` inside the effects used to replace on open, and make an undo drop the
+// channel), nor a missing setting.
+TEST_F(ChannelTest, ElementsInsideNestedDocumentsAreNotTheChannels)
+{
+    const auto source = project->AddChannel(Channel_Class::Mode_Voice);
+    const int32_t id = source->CDC->AddEvent(0, 1234);
+    source->CDC->SetEventObj(id, waveEvent(0, 900, 100, NoneValue));
+    QString document = withoutElement(source->GetXMLData(), QStringLiteral("Gain"));
+    const QString chainList = QStringLiteral("<FX_ChainList>");
+    ASSERT_TRUE(document.contains(chainList));
+    document.insert(document.indexOf(chainList) + chainList.size(),
+                    QStringLiteral("<Events><ChannelData_Class><ClassID>float: 99</ClassID></ChannelData_Class></Events>"
+                                   "<Gain>float: 9</Gain>"));
+
+    for (const bool assignNewIDs : {true, false}) {
+        const auto loaded = Channel_Class::Create();
+        ASSERT_TRUE(loaded->LoadXMLData(document, assignNewIDs, true, false)) << assignNewIDs;
+        ASSERT_TRUE(loaded->CDC);
+        EXPECT_NE(loaded->CDC->GetFirstEvent_ID(), -1) << "the channel's own event";
+        EXPECT_EQ(loaded->Gain, 1.0);
+    }
+}
+
 TEST_F(ChannelTest, EffectsThatDoNotLoadLeaveTheChannelWiredAndAudible)
 {
     const auto channel = project->AddChannel(Channel_Class::Mode_Music);

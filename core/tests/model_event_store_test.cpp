@@ -302,6 +302,26 @@ TEST_F(EventStoreTest, DocumentLoadRulesAndDamagedDocuments)
     }
 }
 
+// A stored size within the table's limit but far beyond the items (damaged by hand or by a crash) used
+// to size the table: 100,001 records, written back by every later save. The table now grows only to
+// the items the text holds, wherever they stand.
+TEST_F(EventStoreTest, ADamagedSizeBoundsNeitherTheTableNorLaterSaves)
+{
+    QStringList items(26);
+    items[0] = item(10, 1, kEventDoc);
+    items[25] = item(11, 2, kEventDoc);
+    const QString document =
+        storeDocument(QStringLiteral("<ClassID>float: 7</ClassID><EventsA_Size>int: 100000</EventsA_Size>"), items);
+    ChannelDataClass store;
+    ASSERT_TRUE(store.LoadXMLData(document, false, false));
+    EXPECT_EQ(iterate(store), (std::vector<int32_t>{10, 11}));
+
+    const QString saved = store.GetXMLData();
+    EXPECT_GE(readInt(saved, QStringLiteral("EventsA_Size")), 25);
+    EXPECT_LE(readInt(saved, QStringLiteral("EventsA_Size")), 35);
+    EXPECT_LT(saved.size(), 4 * document.size());
+}
+
 TEST_F(EventStoreTest, EventDocumentDefaultsAndCopy)
 {
     Event e;

@@ -12,6 +12,7 @@
 #include "project/ProjectFile_Class.h"
 #include "util/UtilLockFile.h"
 #include "util/UtilTextFiles.h"
+#include "vb/NumberText.h"
 
 #include "audio_fixtures.h"
 
@@ -277,6 +278,46 @@ TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
     EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+}
+
+// Events that a damaged file holds but that cannot be loaded are reported, not dropped silently.
+TEST_F(ProjectFile, EventsThatCannotBeLoadedAreReported)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    project.reset();
+    SetCurrentProject(nullptr);
+    QString text = Util_ReadTextFile(file);
+    // The second take's record loses its type: the store cannot take it.
+    const qsizetype second = text.indexOf(QStringLiteral("<EventType>"), text.indexOf(QStringLiteral("<EventType>")) + 1);
+    ASSERT_GT(second, 0);
+    text.replace(second, 11, QStringLiteral("<Damaged>"));
+    text.replace(text.indexOf(QStringLiteral("</EventType>"), second), 12, QStringLiteral("</Damaged>"));
+    ASSERT_TRUE(Util_WriteTextFile(file, text));
+
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded
+// instead of dropping it.
+TEST_F(ProjectFile, ARestoreKeepsAChannelItCannotLoad)
+{
+    auto project = newProjectWithTakes();
+    const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    const int32_t channels = project->Chn_GetChannelClass_TotalN();
+    QString state = project->GetXMLData();
+    const QString idText = QStringLiteral("<ID>float: %1</ID>").arg(vb::FormatNumber(voice->ClassID()));
+    const qsizetype at = state.indexOf(idText);
+    ASSERT_GT(at, 0) << idText.toStdString();
+    const qsizetype mode = state.indexOf(QStringLiteral("<ChannelMode>"), at);
+    state.replace(mode, 13, QStringLiteral("<Broken>"));
+    state.replace(state.indexOf(QStringLiteral("</ChannelMode>"), mode), 14, QStringLiteral("</Broken>"));
+
+    EXPECT_TRUE(project->LoadXMLData(state, false, false, false));
+    EXPECT_EQ(project->Chn_GetChannelClass_TotalN(), channels);
+    EXPECT_EQ(project->Chn_GetVoiceChannelObj_by_ID(voice->ClassID()), voice);
 }
 
 TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)

@@ -2,6 +2,8 @@
 // megabytes, read element by element).
 #include "util/UtilXmlText.h"
 
+#include <vector>
+
 QString Util_XMLEscape(QStringView text)
 {
     QString out;
@@ -88,4 +90,87 @@ QString Util_CollapseSpaces(QStringView text)
         previousBlank = blank;
     }
     return out;
+}
+
+int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
+{
+    const QString open = QLatin1Char('<') + name.toString();
+    const QString close = QStringLiteral("</") + name.toString();
+    int32_t count = 0;
+    qsizetype at = 0;
+    while ((at = xml.indexOf(open, at, Qt::CaseInsensitive)) >= 0) {
+        const qsizetype afterName = at + open.size();
+        // "<NameX" is another element.
+        if (afterName < xml.size() && xml[afterName] != QLatin1Char(' ') && xml[afterName] != QLatin1Char('>')
+            && xml[afterName] != QLatin1Char('/')) {
+            at = afterName;
+            continue;
+        }
+        const qsizetype gt = xml.indexOf(QLatin1Char('>'), afterName);
+        if (gt < 0)
+            break;
+        qsizetype next = gt + 1;
+        while (next < xml.size() && xml[next].isSpace())
+            ++next;
+        if (xml[gt - 1] != QLatin1Char('/') && xml.mid(next, close.size()).compare(close, Qt::CaseInsensitive) != 0)
+            ++count;
+        at = gt + 1;
+    }
+    return count;
+}
+
+UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
+{
+    struct Child {
+        QString key;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    std::vector<Child> children;
+    Child open;
+    bool childOpen = false;
+    int depth = 0;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = xml.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            break;
+        const qsizetype gt = xml.indexOf(QLatin1Char('>'), lt);
+        if (gt < 0)
+            break;
+        const QStringView inner = QStringView(xml).mid(lt + 1, gt - lt - 1);
+        pos = gt + 1;
+        if (inner.startsWith(QLatin1Char('?')) || inner.startsWith(QLatin1Char('!')))
+            continue;
+        if (inner.startsWith(QLatin1Char('/'))) {
+            --depth;
+            if (depth == 1 && childOpen) {
+                open.to = lt;
+                children.push_back(open);
+                childOpen = false;
+            }
+            if (depth <= 0)
+                break;
+            continue;
+        }
+        const bool selfClosing = inner.endsWith(QLatin1Char('/'));
+        if (depth == 1 && !selfClosing) {
+            open = Child {Util_CollapseSpaces(inner).toLower(), gt + 1, gt + 1};
+            childOpen = true;
+        }
+        if (!selfClosing)
+            ++depth;
+    }
+
+    UtilXMLLevel level;
+    level.shallow = xml;
+    // From the back, so that the positions of the earlier children stay valid.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const QStringView content = QStringView(xml).mid(it->from, it->to - it->from);
+        if (!content.contains(QLatin1Char('<')))
+            continue;
+        level.nested.insert(it->key, content.toString()); // the first of a tag, inserted last, wins
+        level.shallow.remove(it->from, it->to - it->from);
+    }
+    return level;
 }
