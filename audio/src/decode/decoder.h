@@ -25,6 +25,10 @@ public:
     virtual uint32_t read(int16_t *out, uint32_t frames) = 0;
 };
 
+// The longest length a decoder reports: one whose byte count (int16 samples) still fits in 63 bits, so
+// no length or position in bytes can wrap, whatever a damaged header claims.
+inline uint64_t maxLengthFrames(uint32_t channels) { return (uint64_t{1} << 62) / (channels ? channels : 1); }
+
 enum class DecoderBackend {
     Any,        // libsndfile, then FFmpeg
     FFmpegOnly, // the second opener
