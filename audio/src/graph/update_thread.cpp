@@ -35,8 +35,14 @@ void UpdateThread::topUpLocked(Channel &channel, uint32_t periodMs) {
     if (PlaybackBuffer *pb = channel.playback()) pb->fillLocked(periodMs);
 }
 
+void UpdateThread::startLocked(Channel &channel, uint32_t periodMs) {
+    if (channel.freedLocked()) return;
+    if (PlaybackBuffer *pb = channel.playback()) pb->fillLocked(periodMs);
+    channel.setPlaying(true);
+}
+
 void UpdateThread::run() {
-    markRealtimeThread();
+    enterRealtimeThread("aul-update", kUpdatePriority);
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     for (;;) {
@@ -45,8 +51,8 @@ void UpdateThread::run() {
         for (uint32_t i = 0; i < n; ++i) {
             Channel &ch = *snapshot_[i];
             if (!ch.playing()) continue;
-            std::lock_guard lk(ch.processMutex());
-            topUpLocked(ch, periodMs);
+            std::unique_lock lk(ch.processMutex(), std::try_to_lock);
+            if (lk.owns_lock()) topUpLocked(ch, periodMs);
         }
         list_.end(PlayList::kUpdateReader);
 
