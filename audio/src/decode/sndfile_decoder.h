@@ -34,7 +34,7 @@ public:
     // everything) is made by opening the file again and decoding up to the frame.
     bool seekFrame(uint64_t frame) override;
     uint64_t positionFrames() const override { return positionFrames_; }
-    // Runs on whichever thread pulls the stream; reads the file, never allocates.
+    // Reads the file (never allocates): never on a real-time thread.
     uint32_t read(int16_t *out, uint32_t frames) override;
 
 private:

@@ -95,14 +95,7 @@ int open(const char *path, int flags, ...) {
     va_end(ap);
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
-int open64(const char *path, int flags, ...) {
-    noteFile();
-    va_list ap;
-    va_start(ap, flags);
-    const int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, int) : 0;
-    va_end(ap);
-    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 ssize_t read(int fd, void *buffer, size_t n) {
     noteFile();
     return syscall(SYS_read, fd, buffer, n);
@@ -111,18 +104,12 @@ ssize_t pread(int fd, void *buffer, size_t n, off_t offset) {
     noteFile();
     return syscall(SYS_pread64, fd, buffer, n, offset);
 }
-ssize_t pread64(int fd, void *buffer, size_t n, off_t offset) {
-    noteFile();
-    return syscall(SYS_pread64, fd, buffer, n, offset);
-}
+ssize_t pread64(int fd, void *buffer, size_t n, off_t offset) __attribute__((alias("pread")));
 off_t lseek(int fd, off_t offset, int whence) {
     noteFile();
     return syscall(SYS_lseek, fd, offset, whence);
 }
-off_t lseek64(int fd, off_t offset, int whence) {
-    noteFile();
-    return syscall(SYS_lseek, fd, offset, whence);
-}
+off_t lseek64(int fd, off_t offset, int whence) __attribute__((alias("lseek")));
 } // extern "C"
 #endif
 
