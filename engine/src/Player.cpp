@@ -217,7 +217,7 @@ void Player::playingPass() {
             } else if (entry.stream == 0) {
                 if (entry.preload != 0)
                     startEvent(i, entry, nowMs);
-                else
+                else if (session.channels.getChannelI(entry.channelId) >= 0)
                     opens.push_back(pendingOpen(i)); // due and not opened yet: started once it is
             } else {
                 applyFades(entry, nowMs - start);
