@@ -16,12 +16,13 @@ bool ChannelInfoTable::insert(aul_handle handle, const aul_channel_info &info) {
         Slot &s = slots_[i];
         const uint32_t h = s.handle.load(std::memory_order_relaxed);
         if (h != kEmpty && h != kFreed) continue;
+        // Release stores throughout: a reader that sees any new field value also sees the slot busy
+        // (or reused) when it looks at the handle again.
         s.handle.store(kBusy, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        s.rate.store(info.rate, std::memory_order_relaxed);
-        s.chans.store(info.chans, std::memory_order_relaxed);
-        s.flags.store(info.flags, std::memory_order_relaxed);
-        s.kind.store(info.kind, std::memory_order_relaxed);
+        s.rate.store(info.rate, std::memory_order_release);
+        s.chans.store(info.chans, std::memory_order_release);
+        s.flags.store(info.flags, std::memory_order_release);
+        s.kind.store(info.kind, std::memory_order_release);
         s.handle.store(handle, std::memory_order_release);
         return true;
     }
@@ -48,11 +49,10 @@ bool ChannelInfoTable::find(aul_handle handle, aul_channel_info *info) const {
         if (h == kEmpty) return false;
         if (h != handle) continue;
         aul_channel_info read{};
-        read.rate = s.rate.load(std::memory_order_relaxed);
-        read.chans = s.chans.load(std::memory_order_relaxed);
-        read.flags = s.flags.load(std::memory_order_relaxed);
-        read.kind = s.kind.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        read.rate = s.rate.load(std::memory_order_acquire);
+        read.chans = s.chans.load(std::memory_order_acquire);
+        read.flags = s.flags.load(std::memory_order_acquire);
+        read.kind = s.kind.load(std::memory_order_acquire);
         // Freed (and the slot perhaps reused) while we read: the handle is no longer live.
         if (s.handle.load(std::memory_order_relaxed) != handle) return false;
         *info = read;
