@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,10 +241,17 @@ TEST_F(RealtimeRules, SeeksWhileSoundingAndRapidStartsCostTheRealtimeThreadsNoAl
 class CountingDecoder final : public aul::Decoder {
 public:
     explicit CountingDecoder(std::atomic<int> *reads) : reads_(reads) {}
+    // While set, a seek waits (boundedly) until it is cleared: a seek stuck in the file.
+    std::atomic<bool> *holdSeeks = nullptr;
+    std::atomic<bool> seeking{false};
     uint32_t rate() const override { return 44100; }
     uint32_t channels() const override { return 2; }
     uint64_t lengthFrames() const override { return kLength; }
     bool seekFrame(uint64_t frame) override {
+        seeking = true;
+        for (int i = 0; holdSeeks && holdSeeks->load() && i < 12000; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seeking = false;
         if (frame > kLength) return false;
         position_ = frame;
         return true;
@@ -302,6 +310,27 @@ TEST(FileStreamReadAhead, AnEmptyReadAheadIsSilenceOnARealtimeThreadAndCounted) 
     EXPECT_EQ(pullOn(true, stream, 256).size(), 200u);
     EXPECT_EQ(pullOn(true, stream, 256).size(), 0u);
     EXPECT_EQ(misses(), before + 1) << "the end is not a miss";
+}
+
+// A seek decodes and reads the file holding no lock a real-time pull of the stream needs: while one is
+// stuck inside the decoder, the update thread still gets its block (what was read ahead) at once.
+TEST(FileStreamReadAhead, ARealtimePullIsNotHeldUpByASeekInProgress) {
+    std::atomic<int> reads{0};
+    std::atomic<bool> hold{true};
+    auto decoder = std::make_unique<CountingDecoder>(&reads);
+    CountingDecoder *seen = decoder.get();
+    decoder->holdSeeks = &hold;
+    aul::FileStream stream(1, std::move(decoder), AUL_STREAM_DECODE);
+    stream.setReadAhead(true);
+
+    std::thread seek([&] { EXPECT_TRUE(stream.reposition(20000)); });
+    ASSERT_TRUE(waitFor([&] { return seen->seeking.load(); }));
+    auto pull = std::async(std::launch::async, [&] { return pullOn(true, stream, 256); });
+    const bool pulledDuringSeek = pull.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    hold = false;
+    seek.join();
+    EXPECT_TRUE(pulledDuringSeek) << "the pull waited for the seek";
+    EXPECT_EQ(pull.get(), std::vector<int16_t>(512, 7));
 }
 
 // Channel formats are found without a lock, also for handles whose home slots collide, never for a
