@@ -1,5 +1,5 @@
-// Generated audio fixtures for the tests: PCM generators, WAV through libsndfile, MP3 and WMA through
-// FFmpeg's encoders.
+// Generated audio fixtures for the tests: PCM generators, WAV through libsndfile, compressed files
+// through FFmpeg's encoders.
 #include "audio_fixtures.h"
 
 #include <sndfile.h>
@@ -126,13 +126,29 @@ bool encodeAndWrite(EncodeContexts &ctx, AVStream *stream, const AVFrame *frame)
     }
 }
 
+struct CodecChoice {
+    const char *encoder;
+    const char *muxer;
+};
+
+CodecChoice choiceFor(Codec codec) {
+    switch (codec) {
+    case Codec::Mp3: return {"libmp3lame", "mp3"};
+    case Codec::Wma: return {"wmav2", "asf"};
+    case Codec::Vorbis: return {"libvorbis", "ogg"};
+    case Codec::Opus: return {"libopus", "ogg"};
+    case Codec::Aac: return {"aac", "ipod"};
+    case Codec::Flac: return {"flac", "flac"};
+    }
+    return {"", ""};
+}
+
 bool encodeFile(const std::string &path, const Pcm &pcm, Codec codec, int bitrate) {
-    const AVCodec *encoder = codec == Codec::Mp3 ? avcodec_find_encoder_by_name("libmp3lame")
-                                                 : avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+    const CodecChoice choice = choiceFor(codec);
+    const AVCodec *encoder = avcodec_find_encoder_by_name(choice.encoder);
     if (!encoder || pcm.channels == 0) return false;
     EncodeContexts ctx;
-    if (avformat_alloc_output_context2(&ctx.format, nullptr, codec == Codec::Mp3 ? "mp3" : "asf", path.c_str()) < 0)
-        return false;
+    if (avformat_alloc_output_context2(&ctx.format, nullptr, choice.muxer, path.c_str()) < 0) return false;
     AVStream *stream = avformat_new_stream(ctx.format, nullptr);
     ctx.codec = avcodec_alloc_context3(encoder);
     ctx.frame = av_frame_alloc();

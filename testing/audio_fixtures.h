@@ -29,8 +29,12 @@ bool writeWav(const std::string &path, const Pcm &pcm, int bits = 16);
 
 // Compressed fixtures, encoded at test time through FFmpeg's libraries (never committed).
 enum class Codec {
-    Mp3, // libmp3lame in an MP3 file with its LAME header (encoder delay and padding recorded)
-    Wma, // wmav2 in an ASF (.wma) file
+    Mp3,    // libmp3lame in an MP3 file with its LAME header (encoder delay and padding recorded)
+    Wma,    // wmav2 in an ASF (.wma) file
+    Vorbis, // libvorbis in Ogg
+    Opus,   // libopus in Ogg (48000, 24000, 16000, 12000 or 8000 Hz only)
+    Aac,    // FFmpeg's own AAC encoder (noise substitution on, its default) in an MP4 (.m4a) file
+    Flac,   // FLAC in its own container
 };
 // Encodes `pcm` at `bitrate` bit/s. Returns false, with nothing usable at `path`, on failure.
 bool writeCompressed(const std::string &path, const Pcm &pcm, Codec codec, int bitrate = 128000);

@@ -25,14 +25,20 @@
  * remove, encoder stop) wait for a block of that channel being processed on another thread to finish,
  * and once they return no callback of the removed object runs again.
  * Safe inside a DSP callback or a stream procedure (never block on the pulling thread):
- *   aul_get_last_error, aul_channel_get_info, aul_channel_get_data on a recording, aul_wma_write,
- *   and the aul_attr_* calls (they take a spin lock held for a few instructions only).
+ *   aul_get_last_error, aul_channel_get_info (lock-free), aul_channel_get_data on a recording,
+ *   aul_wma_write, aul_get_counters, and the aul_attr_* calls (they take a spin lock held for a few
+ *   instructions only).
  * Structural calls (free, stop, mixer add/remove, DSP/effect set/remove) from inside a callback on a
  * channel of the tree being pulled would wait for the block that is running them: not supported.
- * The layer's own real-time threads never allocate and never touch files: the device thread waits on
- * nothing but spin locks held for a few instructions; the update thread waits at most for one block of
- * one channel. File streams in a mixer or playing are decoded ahead by a separate disk thread; only a
- * puller that overtakes it (an offline export) decodes on its own thread.
+ * The layer's own real-time threads (the update thread and the device thread) never decode, allocate,
+ * touch files or wait on a lock held across file access: the device thread waits on nothing but spin
+ * locks held for a few instructions; the update thread waits at most for one block of one channel, or a
+ * structural change's swap. File streams in a mixer or playing are decoded ahead by a separate disk
+ * thread; should the update thread find a stream's read-ahead short, that block of it is silence (and
+ * counted, see aul_get_counters). Seeks and restarts decode on the calling thread without holding up
+ * the update thread. Only an ordinary thread that overtakes the read-ahead (an offline export) decodes
+ * on its own thread. Both threads ask for real-time scheduling and run on without it where the system
+ * does not allow it.
  *
  * Paths are UTF-8. The flag AUL_UNICODE is accepted and ignored.
  */
@@ -156,6 +162,16 @@ AUL_API bool aul_free(void);
 AUL_API bool aul_set_config(uint32_t option, uint32_t value);
 AUL_API uint32_t aul_get_config(uint32_t option);
 AUL_API bool aul_get_output_device_info(int device, aul_device_info *info);
+
+/* ---- Counters --------------------------------------------------------------------------------- */
+/* Totals since the process started (they never go back; compare two readings). */
+typedef struct aul_counters {
+  uint64_t read_ahead_misses;  /* blocks of a file stream the update thread filled with silence because
+                                  the disk thread had not decoded them yet */
+  uint64_t playback_underruns; /* device blocks that found a playing channel's buffer dry (the channel
+                                  not having ended) and played silence in its place */
+} aul_counters;
+AUL_API bool aul_get_counters(aul_counters *counters); /* works before init */
 
 /* ---- Streams ---------------------------------------------------------------------------------- */
 AUL_API aul_handle aul_stream_open_file(const char *path, uint32_t flags);

@@ -1,8 +1,13 @@
 // Player.cpp — the passes of the player thread, the transport and the metronome click.
 //
-// Locking: every playing pass holds eventDataAccess from after the metronome step to its end, file
-// opening included, and re-checks under it that the player still plays, so that a pause or seek that
-// began while the pass waited for the lock makes the pass do nothing. Stopped passes take no lock.
+// Locking: a playing pass holds eventDataAccess from after the metronome step while it goes through
+// the list, and re-checks under it that the player still plays, so that a pause or seek that began
+// while the pass waited for the lock makes the pass do nothing. The files it needs (an event due now
+// without a preload, and at most one preload) it opens after releasing the lock: opening prescans the
+// whole file, which takes long enough to hold up a Stop or a seek from the window. It then takes the
+// lock again and hands each stream to its entry, unless the entry changed or a seek or pause came in
+// between (the stream is freed then). Seeks open their preloads the same way. Stopped passes take no
+// lock.
 #include "Player.h"
 
 #include <algorithm>
@@ -30,7 +35,7 @@ void freeStream(uint32_t &handle) {
     }
 }
 
-// Player or host thread, under eventDataAccess. Opening prescans the whole file, so it is slow.
+// Player or host thread, without eventDataAccess: opening prescans the whole file, so it is slow.
 aul_handle loadStream(const char *path) {
     return guarded("loadStream", [&]() -> aul_handle {
         AudioLibrary &audio = Seams::audio();
@@ -83,14 +88,35 @@ void Player::player_Pause() {
     player_paused_TimePosMS.store(timePosMs());
     player_playing.store(0);
     std::lock_guard lock(session.eventDataAccess);
+    ++transportChanges;
     session.events.freeAllStreams();
+}
+
+Player::PendingOpen Player::pendingOpen(int32_t index) const {
+    const EventListItem &entry = session.events.item(index);
+    return PendingOpen{index, entry.channelId, entry.eventId, entry.filePath, transportChanges, 0};
+}
+
+bool Player::stillWanted(const PendingOpen &open) const {
+    if (open.transport != transportChanges || open.index > session.events.maxI())
+        return false;
+    const EventListItem &entry = session.events.item(open.index);
+    return entry.used != 0 && entry.channelId == open.channelId && entry.eventId == open.eventId &&
+           entry.filePath == open.path && entry.preload == 0 && entry.stream == 0;
+}
+
+void Player::openAll(std::vector<PendingOpen> &pending) {
+    for (PendingOpen &open : pending)
+        open.stream = loadStream(open.path.c_str());
 }
 
 void Player::player_SetTimePos(int32_t positionMs) {
     PlayerClock &clock = Seams::clock();
     int32_t wasPlaying = 0;
+    std::vector<PendingOpen> preloads;
     {
         std::lock_guard lock(session.eventDataAccess);
+        ++transportChanges;
         EventList &events = session.events;
         for (int32_t i = 0; i <= events.maxI(); ++i) {
             EventListItem &entry = events.item(i);
@@ -98,11 +124,22 @@ void Player::player_SetTimePos(int32_t positionMs) {
             const int64_t start = entry.timePosMs;
             if (entry.used != 0 && entry.preload == 0 && start + entry.lengthMs() > positionMs &&
                 start - positionMs <= PreloadWindowMs)
-                entry.preload = loadStream(entry.filePath.c_str());
+                preloads.push_back(pendingOpen(i));
         }
         wasPlaying = player_playing.load();
         player_playing.store(0);
     }
+    openAll(preloads);
+    {
+        std::lock_guard lock(session.eventDataAccess);
+        for (PendingOpen &open : preloads)
+            if (open.stream != 0 && stillWanted(open)) {
+                session.events.item(open.index).preload = open.stream;
+                open.stream = 0;
+            }
+    }
+    for (PendingOpen &open : preloads)
+        freeStream(open.stream);
     // Callers rely on a seek holding the player off for at least 100 ms of the tick count.
     const uint32_t waitStart = clock.tickCountMs();
     while (clock.tickCountMs() - waitStart <= SeekSettleMs)
@@ -154,46 +191,69 @@ void Player::metronomeStep() {
 }
 
 void Player::playingPass() {
-    std::lock_guard lock(session.eventDataAccess);
-    if (player_playing.load() == 0)
-        return;
-    int32_t nowMs = timePosMs();
-    bool preloadAttempted = false;
-    EventList &events = session.events;
-    for (int32_t i = 0; i <= events.maxI(); ++i) {
-        EventListItem &entry = events.item(i);
-        if (entry.used == 0)
-            continue;
-        const int64_t start = entry.timePosMs;
-        const int64_t length = entry.lengthMs();
-        if (start > nowMs) {
-            freeStream(entry.stream);
-            // One file per pass at most: opening prescans the file, and the pass holds the lock.
-            if (entry.preload == 0 && !preloadAttempted && start - nowMs <= PreloadWindowMs) {
-                entry.preload = loadStream(entry.filePath.c_str());
-                preloadAttempted = true;
+    opens.clear();
+    {
+        std::lock_guard lock(session.eventDataAccess);
+        if (player_playing.load() == 0)
+            return;
+        int32_t nowMs = timePosMs();
+        bool preloadChosen = false;
+        EventList &events = session.events;
+        for (int32_t i = 0; i <= events.maxI(); ++i) {
+            EventListItem &entry = events.item(i);
+            if (entry.used == 0)
+                continue;
+            const int64_t start = entry.timePosMs;
+            const int64_t length = entry.lengthMs();
+            if (start > nowMs) {
+                freeStream(entry.stream);
+                // One preload per pass at most: opening prescans the file.
+                if (entry.preload == 0 && !preloadChosen && start - nowMs <= PreloadWindowMs) {
+                    opens.push_back(pendingOpen(i));
+                    preloadChosen = true;
+                }
+            } else if (start + length <= nowMs) {
+                freeStream(entry.stream);
+            } else if (entry.stream == 0) {
+                if (entry.preload != 0)
+                    startEvent(i, entry, nowMs);
+                else if (session.channels.getChannelI(entry.channelId) >= 0)
+                    opens.push_back(pendingOpen(i)); // due and not opened yet: started once it is
+            } else {
+                applyFades(entry, nowMs - start);
             }
-        } else if (start + length <= nowMs) {
-            freeStream(entry.stream);
-        } else if (entry.stream == 0) {
-            startEvent(i, entry, nowMs);
-        } else {
-            applyFades(entry, nowMs - start);
         }
     }
+    if (opens.empty())
+        return;
+    openAll(opens);
+    {
+        std::lock_guard lock(session.eventDataAccess);
+        if (player_playing.load() != 0) {
+            int32_t nowMs = timePosMs();
+            for (PendingOpen &open : opens) {
+                if (open.stream == 0 || !stillWanted(open))
+                    continue;
+                EventListItem &entry = session.events.item(open.index);
+                entry.preload = open.stream;
+                open.stream = 0;
+                if (entry.timePosMs <= nowMs && entry.timePosMs + entry.lengthMs() > nowMs)
+                    startEvent(open.index, entry, nowMs);
+            }
+        }
+    }
+    for (PendingOpen &open : opens)
+        freeStream(open.stream);
 }
 
 bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs) {
     const int32_t channel = session.channels.getChannelI(entry.channelId);
     if (channel < 0)
         return false;
-    aul_handle stream = entry.preload;
-    if (stream != 0)
-        entry.preload = 0;
-    else
-        stream = loadStream(entry.filePath.c_str());
+    const aul_handle stream = entry.preload;
     if (stream == 0)
         return false;
+    entry.preload = 0;
     entry.stream = stream;
     entry.fadeInStarted = false;
     entry.fadeOutStarted = false;

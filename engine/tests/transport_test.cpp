@@ -2,9 +2,14 @@
 // ahead and when, where a starting stream is sought, fades as volume slides, and metronome clicks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "EngineTest.h"
 
@@ -96,6 +101,46 @@ TEST_F(TransportTest, StartingStreamIsSoughtToWhereTheClockIsAfterOpening) {
     EXPECT_EQ(s.mixer, Mixer);
     EXPECT_NE(s.dsp, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.dspUser), 0u) << "the gain callback reads the event's entry";
+}
+
+// Opening a file (a whole prescan) happens with the engine's lock released: a pause from the window
+// goes through while the player thread is still inside the open, and the stream that open brings back
+// afterwards is not kept for a transport that has moved on.
+TEST_F(TransportTest, APauseDuringAFileOpenIsNotHeldUpAndTheLateStreamIsDropped) {
+    tambrel::player_Play();
+    addEvent(Channel, 1, 1.0, "/music/a.wav", 0, 0, 5000, 0, 0); // due at once, not preloaded
+    std::mutex m;
+    std::condition_variable cv;
+    bool opening = false;
+    bool release = false;
+    audio.onOpen = [&] {
+        std::unique_lock lock(m);
+        opening = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(60), [&] { return release; });
+    };
+    std::thread pass([&] { EXPECT_TRUE(clock.runPass()); });
+    bool opened = false;
+    {
+        std::unique_lock lock(m);
+        opened = cv.wait_for(lock, std::chrono::seconds(60), [&] { return opening; });
+    }
+    auto pause = std::async(std::launch::async, [] { tambrel::player_Pause(); });
+    const bool pausedDuringOpen = opened && pause.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    pass.join();
+    pause.wait();
+    audio.onOpen = nullptr;
+
+    ASSERT_TRUE(opened) << "the player thread never opened the event's file";
+    EXPECT_TRUE(pausedDuringOpen) << "the pause waited for the file open";
+    EXPECT_EQ(event(0).stream, 0u);
+    EXPECT_EQ(event(0).preload, 0u);
+    EXPECT_EQ(audio.liveStreams(), 0) << "the stream opened before the pause was kept";
 }
 
 TEST_F(TransportTest, EndedEventsAreFreedAndEventsWithoutAChannelStaySilent) {

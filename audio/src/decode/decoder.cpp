@@ -21,7 +21,7 @@ std::unique_ptr<Decoder> openDecoder(const char *path, bool prescan, DecoderBack
         // FFmpeg reads with pread, so the file offset the two descriptors share does not matter.
         const int sndfileFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (sndfileFd >= 0) {
-            if (auto decoder = SndfileDecoder::open(sndfileFd)) {
+            if (auto decoder = SndfileDecoder::open(sndfileFd, prescan)) {
                 ::close(fd);
                 *error = AUL_OK;
                 return decoder;

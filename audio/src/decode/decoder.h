@@ -20,10 +20,14 @@ public:
     virtual bool seekFrame(uint64_t frame) = 0;
     virtual uint64_t positionFrames() const = 0;
     // Reads up to `frames` whole frames; returns the frames read, fewer at the end, 0 once ended.
-    // Runs on whichever thread pulls the stream, the update thread included for a source of a playing
-    // mixer: it reads the file, and the FFmpeg decoder lets FFmpeg allocate packets and frames.
+    // Never on a real-time thread: it reads the file, and the FFmpeg decoder lets FFmpeg allocate
+    // packets and frames. The disk reader, seeks, and ordinary threads pulling a stream call it.
     virtual uint32_t read(int16_t *out, uint32_t frames) = 0;
 };
+
+// The longest length a decoder reports: one whose byte count (int16 samples) still fits in 63 bits, so
+// no length or position in bytes can wrap, whatever a damaged header claims.
+inline uint64_t maxLengthFrames(uint32_t channels) { return (uint64_t{1} << 62) / (channels ? channels : 1); }
 
 enum class DecoderBackend {
     Any,        // libsndfile, then FFmpeg

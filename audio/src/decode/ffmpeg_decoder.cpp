@@ -100,7 +100,9 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::open(int fd, const std::string &na
             estimate = av_rescale_q(st->duration, st->time_base, AVRational{1, static_cast<int>(d->rate_)});
         else if (d->input_->format()->duration > 0)
             estimate = av_rescale(d->input_->format()->duration, d->rate_, AV_TIME_BASE);
-        d->lengthFrames_.store(static_cast<uint64_t>(std::max<int64_t>(estimate, 0)), std::memory_order_relaxed);
+        // A damaged header's duration may be anything; the estimate stays one whose byte length fits.
+        d->lengthFrames_.store(std::min(static_cast<uint64_t>(std::max<int64_t>(estimate, 0)), maxLengthFrames(d->channels_)),
+                               std::memory_order_relaxed);
     }
     *error = AUL_OK;
     return d;

@@ -41,8 +41,8 @@ public:
     // May decode ahead to find the end when the length is not known exactly yet.
     bool seekFrame(uint64_t frame) override;
     uint64_t positionFrames() const override { return positionFrames_; }
-    // Runs on whichever thread pulls the stream; reads the file, and FFmpeg allocates packets and frames
-    // inside av_read_frame / avcodec_receive_frame.
+    // Reads the file, and FFmpeg allocates packets and frames inside av_read_frame /
+    // avcodec_receive_frame: never on a real-time thread.
     uint32_t read(int16_t *out, uint32_t frames) override;
 
 private:

@@ -8,8 +8,10 @@ namespace aul {
 
 void SeekIndex::offer(uint64_t packetIndex, uint64_t framesBefore, int64_t timestamp, int64_t bytePos) {
     if (packetIndex < coveredPackets_) return;
+    const bool sharesPosition = packetIndex > 0 && bytePos >= 0 && bytePos == previousBytePos_;
     coveredPackets_ = packetIndex + 1;
-    if (timestamp == INT64_MIN) return;
+    previousBytePos_ = bytePos;
+    if (timestamp == INT64_MIN || sharesPosition) return;
     if (!points_.empty()) {
         if (packetIndex - points_.back().packetIndex < kPacketsPerPoint) return;
         if (timestamp < points_.back().timestamp) ordered_ = false;

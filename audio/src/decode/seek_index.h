@@ -1,7 +1,12 @@
-// Seek points of one FFmpeg-decoded file: for every 16th packet, its timestamp and byte position (which
+// Seek points of one FFmpeg-decoded file: about every 16th packet, its timestamp and byte position (which
 // identify it again after a demuxer seek) and the number of output frames decoded before it on a pass
 // from frame 0. Built while decoding from the start (the prescan, or reading without one), so the frame
 // counts are the counts read() itself delivers, encoder delay and padding included in the same way.
+//
+// A point is always the first packet at its byte position. Containers that pack several packets into
+// one page (Ogg) give them all the page's position, and a demuxer seek lands on the page's first packet,
+// whose timestamp it may not know (Ogg's last page) and then labels with the time asked for: a point in
+// the middle of a page would then be "recognised" in a packet that comes before it.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,7 @@ public:
 private:
     std::vector<SeekPoint> points_;
     uint64_t coveredPackets_ = 0;
+    int64_t previousBytePos_ = -1; // of packet coveredPackets_ - 1
     bool ordered_ = true;
 };
 

@@ -1,6 +1,5 @@
-// createEffect: the one place that maps the layer's effect type numbers onto the classes. Each
-// effect is built for a stereo 44100 Hz channel (every input mixer the program makes), so that
-// such a channel never allocates while it plays; other formats build their state on the first block.
+// createEffect: the one place that maps the layer's effect type numbers onto the classes, each built
+// for the channel it goes on.
 #include "fx/effect.h"
 
 #include "aul.h"
@@ -13,20 +12,13 @@
 
 namespace aul::fx {
 
-namespace {
-
-constexpr uint32_t kPreparedRateHz = 44100;
-constexpr uint32_t kPreparedChannels = 2;
-
-template <class E>
-std::unique_ptr<Effect> prepared(std::unique_ptr<E> effect) {
-    effect->prepare(kPreparedRateHz, kPreparedChannels);
-    return effect;
-}
-
-} // namespace
-
-std::unique_ptr<Effect> createEffect(uint32_t type) {
+std::unique_ptr<Effect> createEffect(uint32_t type, uint32_t rateHz, uint32_t chans) {
+    // Effects process the first two channels of wider ones.
+    const uint32_t used = chans < 2 ? chans : 2;
+    auto prepared = [&](auto effect) -> std::unique_ptr<Effect> {
+        effect->prepare(rateHz, used);
+        return effect;
+    };
     switch (type) {
     case AUL_FX_CHORUS: return prepared(ModulatedDelayEffect::chorus());
     case AUL_FX_COMPRESSOR: return prepared(std::make_unique<CompressorEffect>());

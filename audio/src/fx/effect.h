@@ -20,13 +20,15 @@ public:
     virtual void getParameters(void *record) const = 0;
     // Pulling thread (real-time): in place, whole frames; never allocates or blocks.
     // chans 1 or 2 (other counts: the first two are processed); any rate.
-    // The state is built for stereo 44100 Hz at creation; the first block of another rate or channel
-    // count rebuilds it (that block allocates, and the effect starts afresh). Rates outside
-    // 1000..768000 Hz leave the block untouched.
+    // The state is built for the format given at creation; a block of another rate or channel count
+    // rebuilds it (that block allocates, and the effect starts afresh). Rates outside 1000..768000 Hz
+    // leave the block untouched.
     virtual void process(int16_t *samples, uint32_t frames, uint32_t chans, uint32_t rate) = 0;
 };
 
-// AUL_FX_* type; nullptr for a type we do not have. The effect starts with its default parameters.
-std::unique_ptr<Effect> createEffect(uint32_t type);
+// AUL_FX_* type, its state built for a channel of `rateHz` and `chans` (so that such a channel never
+// allocates while it plays); nullptr for a type we do not have. The effect starts with its default
+// parameters.
+std::unique_ptr<Effect> createEffect(uint32_t type, uint32_t rateHz = 44100, uint32_t chans = 2);
 
 } // namespace aul::fx

@@ -80,8 +80,9 @@ AUL_API aul_fxh aul_dsp_set(aul_handle h, aul_dsp_proc proc, void *user, int pri
 AUL_API bool aul_dsp_remove(aul_handle h, aul_fxh dsp) { return removeEntry(h, dsp, false); }
 
 AUL_API aul_fxh aul_fx_set(aul_handle h, uint32_t type, int priority) {
-    if (!lookupChannel(h)) return 0;
-    std::unique_ptr<fx::Effect> effect = fx::createEffect(type);
+    auto ch = lookupChannel(h);
+    if (!ch) return 0;
+    std::unique_ptr<fx::Effect> effect = fx::createEffect(type, ch->rateHz(), ch->chans());
     if (!effect) return fail(AUL_ERROR_ILLPARAM, 0u);
     ChainEntry e;
     e.priority = priority;

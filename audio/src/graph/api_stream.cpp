@@ -93,10 +93,13 @@ AUL_API bool aul_channel_set_position(aul_handle h, uint64_t pos, uint32_t mode)
     auto ch = lookupChannel(h);
     if (!ch) return false;
     if (mode != AUL_POS_BYTE) return fail(AUL_ERROR_ILLPARAM, false);
-    std::lock_guard lk(ch->processMutex());
-    if (ch->freedLocked()) return fail(AUL_ERROR_HANDLE, false);
-    // A byte position inside a frame means that frame.
-    if (!ch->setPositionLocked(pos / ch->frameBytes())) return false;
+    if (ch->kind() != AUL_KIND_FILE) {
+        std::lock_guard lk(ch->processMutex());
+        return fail(ch->freedLocked() ? AUL_ERROR_HANDLE : AUL_ERROR_NOTAVAIL, false);
+    }
+    // A byte position inside a frame means that frame. The seek takes no processing lock while it
+    // decodes, so a stream sounding in a playing mixer is never waited for by the update thread.
+    if (!static_cast<FileStream &>(*ch).reposition(pos / ch->frameBytes())) return false;
     setError(AUL_OK);
     return true;
 }
@@ -158,7 +161,7 @@ AUL_API bool aul_channel_play(aul_handle h, bool restart) {
     // Decoding channels are pulled by their consumer; asking one to play changes nothing.
     if (ch->decoding()) return fail(AUL_ERROR_DECODE, false);
     if (ch->kind() == AUL_KIND_RECORD) return fail(AUL_ERROR_NOTAVAIL, false);
-    std::lock_guard lk(ch->processMutex());
+    std::unique_lock lk(ch->processMutex());
     if (ch->freedLocked()) return fail(AUL_ERROR_HANDLE, false);
     PlaybackBuffer *pb = ch->playback();
     // Ended and fully heard: playing it again means from the start.
@@ -169,13 +172,19 @@ AUL_API bool aul_channel_play(aul_handle h, bool restart) {
     }
     // A restart, or playing a stream that has ended: from the start, with the old buffer dropped and
     // the new one filled before returning, so it is heard after the device latency rather than the
-    // buffer length.
+    // buffer length. A file stream seeks without the processing lock (see aul_channel_set_position).
     if (restart || finished) {
-        ch->rewindLocked();
+        // Not played while it is being refilled: the device would count the empty buffer as a dropout.
+        ch->setPlaying(false);
+        if (ch->kind() == AUL_KIND_FILE) {
+            lk.unlock();
+            static_cast<FileStream &>(*ch).reposition(0);
+            lk.lock();
+            if (ch->freedLocked()) return fail(AUL_ERROR_HANDLE, false);
+        }
         pb->resetLocked();
     }
-    ch->setPlaying(true);
-    UpdateThread::topUpLocked(*ch, AudioSystem::instance().updatePeriodMs());
+    UpdateThread::startLocked(*ch, AudioSystem::instance().updatePeriodMs());
     setError(AUL_OK);
     return true;
 }

@@ -36,8 +36,6 @@ void Channel::releaseLocked(std::vector<ChainEntry> *chain, std::vector<SinkEntr
 
 bool Channel::lengthFramesLocked(uint64_t *) { return fail(AUL_ERROR_NOTAVAIL, false); }
 
-bool Channel::setPositionLocked(uint64_t) { return fail(AUL_ERROR_NOTAVAIL, false); }
-
 void Channel::attachPlayback(std::unique_ptr<PlaybackBuffer> buffer) { playback_ = std::move(buffer); }
 
 } // namespace aul

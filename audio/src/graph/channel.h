@@ -66,12 +66,9 @@ public:
     // and finished by the caller once the lock is released; kind-specific resources are dropped.
     void releaseLocked(std::vector<ChainEntry> *chain, std::vector<SinkEntry> *sinks);
 
-    // Processing lock held. Positions in frames of the channel's own format; only file streams have
-    // them (AUL_ERROR_NOTAVAIL otherwise).
+    // Processing lock held. Lengths in frames of the channel's own format; only file streams have
+    // them (AUL_ERROR_NOTAVAIL otherwise). Positions are FileStream's alone (reposition).
     virtual bool lengthFramesLocked(uint64_t *frames);
-    // Processing lock held. False with the last error set (AUL_ERROR_POSITION beyond the end,
-    // AUL_ERROR_NOTAVAIL for kinds without positions).
-    virtual bool setPositionLocked(uint64_t frame);
 
     // Structure lock held.
     Chain &chain() { return chain_; }
@@ -85,8 +82,6 @@ public:
     void attachPlayback(std::unique_ptr<PlaybackBuffer> buffer);
     bool playing() const { return playing_.load(std::memory_order_acquire); }
     void setPlaying(bool playing) { playing_.store(playing, std::memory_order_release); }
-    // Processing lock held: back to the start for a restart (file streams seek to frame 0).
-    virtual void rewindLocked() {}
 
 protected:
     // Processing lock held: the kind's own data, before the chain.

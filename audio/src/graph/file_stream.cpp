@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "common/error.h"
+#include "common/realtime_thread.h"
+#include "graph/counters.h"
 #include "graph/graph_limits.h"
 
 namespace aul {
@@ -22,41 +24,46 @@ FileStream::FileStream(aul_handle handle, std::unique_ptr<Decoder> decoder, uint
 FileStream::~FileStream() = default;
 
 bool FileStream::lengthFramesLocked(uint64_t *frames) {
-    std::lock_guard lk(decoderMutex_);
+    // The decoder goes only under the processing lock (releaseResourcesLocked), and its length is an
+    // atomic: no need to wait for the reader's decoding.
     if (!decoder_) return fail(AUL_ERROR_HANDLE, false);
     *frames = decoder_->lengthFrames();
     return true;
 }
 
-bool FileStream::setPositionLocked(uint64_t frame) {
-    std::lock_guard lk(decoderMutex_);
-    if (!decoder_) return fail(AUL_ERROR_HANDLE, false);
-    // A refused seek leaves the decoder where it was, and the ring still holds what precedes it.
-    if (!decoder_->seekFrame(frame)) return fail(AUL_ERROR_POSITION, false);
-    ring_.clear();
-    decoderEnded_ = false;
-    ended_ = false;
-    setStoppedLocked(false);
+bool FileStream::reposition(uint64_t frame) {
+    uint64_t stale = 0;
+    {
+        std::lock_guard lk(decoderMutex_);
+        if (!decoder_) return fail(AUL_ERROR_HANDLE, false);
+        // A refused seek leaves the decoder where it was, and the ring still holds what precedes it.
+        if (!decoder_->seekFrame(frame)) return fail(AUL_ERROR_POSITION, false);
+        stale = ring_.written();
+        decoderEnded_.store(false, std::memory_order_release);
+    }
+    {
+        std::lock_guard lk(processMutex());
+        if (freedLocked()) return fail(AUL_ERROR_HANDLE, false);
+        ring_.dropUntil(stale);
+        ended_ = false;
+        setStoppedLocked(false);
+    }
+    if (readAhead()) {
+        std::lock_guard lk(decoderMutex_);
+        fillLocked(ring_.capacityFrames());
+    }
     return true;
 }
 
-void FileStream::rewindLocked() {
-    std::lock_guard lk(decoderMutex_);
-    if (!decoder_ || !decoder_->seekFrame(0)) return;
-    ring_.clear();
-    decoderEnded_ = false;
-    ended_ = false;
-}
-
 void FileStream::fillLocked(uint32_t maxFrames) {
-    while (maxFrames > 0 && decoder_ && !decoderEnded_) {
+    while (maxFrames > 0 && decoder_ && !decoderEnded_.load(std::memory_order_relaxed)) {
         uint32_t contiguous = 0;
         int16_t *region = ring_.writeRegion(&contiguous);
         const uint32_t want = std::min(contiguous, maxFrames);
         if (want == 0) return;
         const uint32_t got = decoder_->read(region, want);
         ring_.commit(got);
-        if (got == 0) decoderEnded_ = true;
+        if (got == 0) decoderEnded_.store(true, std::memory_order_release);
         maxFrames -= got;
     }
 }
@@ -64,7 +71,7 @@ void FileStream::fillLocked(uint32_t maxFrames) {
 void FileStream::setReadAhead(bool on) {
     if (on) {
         std::lock_guard lk(decoderMutex_);
-        fillLocked(kFillChunkFrames);
+        fillLocked(ring_.capacityFrames());
     }
     readAhead_.store(on, std::memory_order_release);
 }
@@ -79,20 +86,34 @@ void FileStream::fillAhead() {
 uint32_t FileStream::produce(int16_t *out, uint32_t frames) {
     if (ended_) return 0;
     uint32_t done = ring_.read(out, frames);
-    if (done < frames) {
-        // The reader is behind (or not reading ahead): take what it added meanwhile, then decode the
-        // rest here with the reader kept out.
-        std::lock_guard lk(decoderMutex_);
+    if (done == frames) return done;
+    if (onRealtimeThread()) {
+        // Every frame the decoder gave was in the ring before it was marked ended, so after this
+        // second look a short ring means the end.
+        const bool drained = decoderEnded_.load(std::memory_order_acquire);
         done += ring_.read(out + static_cast<size_t>(done) * chans(), frames - done);
-        while (done < frames && decoder_ && !decoderEnded_) {
-            // The decoder returns fewer frames only at the end; asking again confirms it with 0, so
-            // the short read and the end are reported in the same pull.
-            const uint32_t n = decoder_->read(out + static_cast<size_t>(done) * chans(), frames - done);
-            if (n == 0) decoderEnded_ = true;
-            done += n;
+        if (done == frames) return done;
+        if (drained) {
+            ended_ = true;
+            return done;
         }
-        if (done < frames) ended_ = true;
+        // The reader is behind: this block goes on in silence rather than waiting for the file.
+        std::fill(out + static_cast<size_t>(done) * chans(), out + static_cast<size_t>(frames) * chans(), int16_t{0});
+        counters().readAheadMisses.fetch_add(1, std::memory_order_relaxed);
+        return frames;
     }
+    // An ordinary thread pulling faster than the reader (or a stream not reading ahead): take what the
+    // reader added meanwhile, then decode the rest here with the reader kept out.
+    std::lock_guard lk(decoderMutex_);
+    done += ring_.read(out + static_cast<size_t>(done) * chans(), frames - done);
+    while (done < frames && decoder_ && !decoderEnded_.load(std::memory_order_relaxed)) {
+        // The decoder returns fewer frames only at the end; asking again confirms it with 0, so the
+        // short read and the end are reported in the same pull.
+        const uint32_t n = decoder_->read(out + static_cast<size_t>(done) * chans(), frames - done);
+        if (n == 0) decoderEnded_.store(true, std::memory_order_release);
+        done += n;
+    }
+    if (done < frames) ended_ = true;
     return done;
 }
 

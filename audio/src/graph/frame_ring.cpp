@@ -40,6 +40,10 @@ uint32_t FrameRing::read(int16_t *out, uint32_t frames) {
     return n;
 }
 
+void FrameRing::dropUntil(uint64_t mark) {
+    if (readPos_.load(std::memory_order_relaxed) < mark) readPos_.store(mark, std::memory_order_release);
+}
+
 void FrameRing::clear() { readPos_.store(writePos_.load(std::memory_order_acquire), std::memory_order_release); }
 
 } // namespace aul

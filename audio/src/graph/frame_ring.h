@@ -34,6 +34,11 @@ public:
     }
     // Consumer excluded (the producer may go on): drops everything written so far.
     void clear();
+    // Producer: frames written since the ring was made (a mark for dropUntil).
+    uint64_t written() const { return writePos_.load(std::memory_order_relaxed); }
+    // Consumer excluded (the producer may go on): drops the frames written before `mark`, those not
+    // read yet.
+    void dropUntil(uint64_t mark);
 
 private:
     const uint32_t capacityFrames_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/realtime_thread.h"
 #include "graph/device_mixer.h"
 #include "graph/graph_limits.h"
 
@@ -32,6 +33,7 @@ void NullOutput::stop() {
 }
 
 void NullOutput::run() {
+    enterRealtimeThread("aul-device", kDevicePriority);
     using Clock = std::chrono::steady_clock;
     const uint64_t rate = mixer_.rateHz();
     auto origin = Clock::now();

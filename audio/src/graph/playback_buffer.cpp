@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "graph/channel.h"
+#include "graph/counters.h"
 #include "graph/graph_limits.h"
 #include "graph/sample_convert.h"
 
@@ -46,6 +47,11 @@ void PlaybackBuffer::fillLocked(uint32_t periodMs) {
         std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{deviceRateHz_} * periodMs / 1000), 1u, kMaxBlockFrames);
     pullLimitFrames_ =
         std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{owner_->rateHz()} * periodMs / 1000), 1u, kMaxBlockFrames);
+    fillRing(periodFrames);
+    ownerEnded_.store(owner_->endedLocked(), std::memory_order_release);
+}
+
+void PlaybackBuffer::fillRing(uint32_t periodFrames) {
     for (;;) {
         uint32_t contiguous = 0;
         int16_t *region = ring_.writeRegion(&contiguous);
@@ -82,7 +88,10 @@ void PlaybackBuffer::readForDevice(float *out, uint32_t frames) {
     const uint32_t n = ring_.consume(frames, [&](const int16_t *frame, uint32_t i) {
         for (uint32_t c = 0; c < deviceChans_; ++c) out[i * deviceChans_ + c] = frame[c];
     });
+    if (n == frames) return;
     std::fill(out + static_cast<size_t>(n) * deviceChans_, out + static_cast<size_t>(frames) * deviceChans_, 0.0f);
+    if (!ownerEnded_.load(std::memory_order_acquire))
+        counters().playbackUnderruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace aul

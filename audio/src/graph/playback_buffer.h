@@ -43,7 +43,7 @@ public:
     // Frames handed to the device carry at most two channels.
     uint32_t deviceChans() const { return deviceChans_; }
     // Device thread (real-time): exactly `frames` frames, as float in int16 units, deviceChans() per
-    // frame; silence where the buffer ran dry.
+    // frame; silence where the buffer ran dry, counted as an underrun unless the owner has ended.
     void readForDevice(float *out, uint32_t frames);
     // Device thread only: the ramp state of the VOL/PAN the device applies.
     GainState &deviceGains() { return deviceGains_; }
@@ -51,6 +51,8 @@ public:
 private:
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
     void makeResampler();
+    // Writer: pulls the owner into the ring until it is full, in blocks of `periodFrames`.
+    void fillRing(uint32_t periodFrames);
 
     Channel *const owner_;
     const uint32_t capacityFrames_;
@@ -68,6 +70,9 @@ private:
     uint32_t pullLimitFrames_ = 1;   // one update period of the owner's frames: its DSPs' block size
 
     GainState deviceGains_;
+    // Set by the writer: the owner had ended at the last fill, so a dry buffer is its end, not an
+    // underrun.
+    std::atomic<bool> ownerEnded_{false};
 };
 
 } // namespace aul

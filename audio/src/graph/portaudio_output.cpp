@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/realtime_thread.h"
 #include "graph/device_mixer.h"
 
 namespace aul {
@@ -55,6 +56,8 @@ PortAudioOutput::~PortAudioOutput() { stop(); }
 uint32_t PortAudioOutput::rateHz() const { return mixer_.rateHz(); }
 
 void PortAudioOutput::renderInto(void *output, unsigned long frames) {
+    // PortAudio's own thread, scheduled by PortAudio: only marked as ours to keep real-time.
+    markRealtimeThread();
     mixer_.render(static_cast<int16_t *>(output), static_cast<uint32_t>(frames), chans_);
 }
 

@@ -15,6 +15,8 @@ Registry &Registry::instance() {
 void Registry::addChannel(std::shared_ptr<Channel> channel) {
     std::lock_guard lk(mutex_);
     const aul_handle h = channel->handle();
+    const aul_channel_info info{channel->rateHz(), channel->chans(), channel->flags(), channel->kind()};
+    if (!infoTable_.insert(h, info)) infoOverflow_.store(true, std::memory_order_release);
     channels_.emplace(h, std::move(channel));
 }
 
@@ -25,6 +27,9 @@ std::shared_ptr<Channel> Registry::findChannel(aul_handle handle) const {
 }
 
 bool Registry::channelInfo(aul_handle handle, aul_channel_info *info) const {
+    if (infoTable_.find(handle, info)) return true;
+    // Only with more live channels than the table holds does a format live in the map alone.
+    if (!infoOverflow_.load(std::memory_order_acquire)) return false;
     std::lock_guard lk(mutex_);
     const auto it = channels_.find(handle);
     if (it == channels_.end()) return false;
@@ -42,6 +47,7 @@ std::shared_ptr<Channel> Registry::removeChannel(aul_handle handle) {
     if (it == channels_.end()) return nullptr;
     std::shared_ptr<Channel> ch = std::move(it->second);
     channels_.erase(it);
+    infoTable_.erase(handle);
     retired_.push_back(ch);
     return ch;
 }

@@ -2,8 +2,8 @@
 // the graph's structure lock.
 //
 // Two locks, never nested the wrong way: the registry lock guards the maps only and is held for a map
-// operation, never while waiting for anything, so a DSP may look up its own channel's format from the
-// pulling thread. The structure lock serialises structural changes (add, remove, free, chain and sink
+// operation, never while waiting for anything. Channel formats are also kept in a lock-free table, so
+// a DSP looks up its channel's format on the pulling thread without taking the registry lock. The structure lock serialises structural changes (add, remove, free, chain and sink
 // changes); its holder may wait for a processing lock, so it is never taken on a pulling thread.
 //
 // Freed channels are kept in a retired list until nobody but the list still refers to them, so that
@@ -11,6 +11,7 @@
 // thread that happened to look it up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 
 #include "aul.h"
 #include "fx/effect.h"
+#include "graph/channel_info_table.h"
 
 namespace aul {
 
@@ -32,7 +34,7 @@ public:
 
     void addChannel(std::shared_ptr<Channel> channel);
     std::shared_ptr<Channel> findChannel(aul_handle handle) const;
-    // Copies the immutable format of a live channel without touching its reference count.
+    // Copies the immutable format of a live channel: lock-free, without touching its reference count.
     bool channelInfo(aul_handle handle, aul_channel_info *info) const;
     // Takes a channel out of the map (it stays alive in the retired list). Null when not live.
     std::shared_ptr<Channel> removeChannel(aul_handle handle);
@@ -60,6 +62,8 @@ private:
     std::unordered_map<aul_fxh, ChainRef> chain_;
     std::unordered_map<uint32_t, aul_handle> sinks_;
     std::vector<std::shared_ptr<Channel>> retired_;
+    ChannelInfoTable infoTable_;               // written under mutex_
+    std::atomic<bool> infoOverflow_{false};    // a channel's format is only in the map
 };
 
 } // namespace aul

@@ -1,6 +1,7 @@
 // The update thread; see update_thread.h.
 #include "graph/update_thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/realtime_thread.h"
@@ -35,8 +36,14 @@ void UpdateThread::topUpLocked(Channel &channel, uint32_t periodMs) {
     if (PlaybackBuffer *pb = channel.playback()) pb->fillLocked(periodMs);
 }
 
+void UpdateThread::startLocked(Channel &channel, uint32_t periodMs) {
+    if (channel.freedLocked()) return;
+    if (PlaybackBuffer *pb = channel.playback()) pb->fillLocked(periodMs);
+    channel.setPlaying(true);
+}
+
 void UpdateThread::run() {
-    markRealtimeThread();
+    enterRealtimeThread("aul-update", kUpdatePriority);
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     for (;;) {
@@ -45,8 +52,8 @@ void UpdateThread::run() {
         for (uint32_t i = 0; i < n; ++i) {
             Channel &ch = *snapshot_[i];
             if (!ch.playing()) continue;
-            std::lock_guard lk(ch.processMutex());
-            topUpLocked(ch, periodMs);
+            std::unique_lock lk(ch.processMutex(), std::try_to_lock);
+            if (lk.owns_lock()) topUpLocked(ch, periodMs);
         }
         list_.end(PlayList::kUpdateReader);
 
@@ -55,8 +62,11 @@ void UpdateThread::run() {
         // After a long stall (a debugger, a suspended machine) start afresh instead of running a burst
         // of catch-up rounds.
         if (next + std::chrono::seconds(1) < now) next = now;
+        // A round tops every buffer up in full, so a late one needs no catch-up round straight after;
+        // and with real-time priority a thread that never slept would starve the rest of the machine.
+        const auto wakeAt = std::max(next, now + std::chrono::milliseconds(1));
         std::unique_lock lk(wakeMutex_);
-        if (wake_.wait_until(lk, next, [this] { return stopping_; })) return;
+        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) return;
     }
 }
 

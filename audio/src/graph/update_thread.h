@@ -1,6 +1,8 @@
 // The update thread: every update period it tops up the playback buffer of every playing channel to
 // its full length, in blocks of at most one period. Pulling a playing mixer pulls its whole tree, so
-// the DSPs, effects, stream procedures and sinks of real-time playback all run here.
+// the DSPs, effects, stream procedures and sinks of real-time playback all run here. A playing channel
+// whose processing lock an API thread holds (a restart refilling its buffer) is left to the next round
+// rather than waited for: its buffer holds more than one period.
 #pragma once
 
 #include <atomic>
@@ -26,9 +28,11 @@ public:
     void start();
     void stop();
 
-    // Any thread, processing lock of `channel` held: the top-up the update thread does, for a restart
-    // that refills a playback buffer at once.
+    // Processing lock of `channel` held: the top-up the update thread does.
     static void topUpLocked(Channel &channel, uint32_t periodMs);
+    // API thread, processing lock held: fills the playback buffer at once, then lets the device play it
+    // (so that the device never finds a channel it was just given dry).
+    static void startLocked(Channel &channel, uint32_t periodMs);
 
 private:
     void run();

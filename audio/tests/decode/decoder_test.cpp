@@ -24,7 +24,7 @@ namespace {
 namespace tf = testing_fixtures;
 using aul::DecoderBackend;
 
-enum class Kind { Wav16, Wav24, WavFloat, Mp3, Wma };
+enum class Kind { Wav16, Wav24, WavFloat, Mp3, Wma, Vorbis, VorbisClicks, Opus, Aac, Flac };
 
 struct FormatCase {
     const char *name;
@@ -37,9 +37,29 @@ const FormatCase kFormats[] = {
     {"Wav16Stereo44100", Kind::Wav16, 44100, 2}, {"Wav16Mono22050", Kind::Wav16, 22050, 1},
     {"Wav24Stereo48000", Kind::Wav24, 48000, 2}, {"WavFloatStereo44100", Kind::WavFloat, 44100, 2},
     {"Mp3Stereo44100", Kind::Mp3, 44100, 2},     {"WmaStereo44100", Kind::Wma, 44100, 2},
+    {"VorbisStereo44100", Kind::Vorbis, 44100, 2}, {"OpusStereo48000", Kind::Opus, 48000, 2},
+    {"AacStereo44100", Kind::Aac, 44100, 2},     {"FlacMono22050", Kind::Flac, 22050, 1},
+    {"VorbisClicksStereo44100", Kind::VorbisClicks, 44100, 2},
 };
 
-bool isLossy(Kind k) { return k == Kind::Mp3 || k == Kind::Wma; }
+bool isLossy(Kind k) { return k != Kind::Wav16 && k != Kind::Wav24 && k != Kind::WavFloat && k != Kind::Flac; }
+
+struct Compressed {
+    tf::Codec codec;
+    const char *extension;
+};
+
+Compressed compressedAs(Kind k) {
+    switch (k) {
+    case Kind::Mp3: return {tf::Codec::Mp3, ".mp3"};
+    case Kind::Wma: return {tf::Codec::Wma, ".wma"};
+    case Kind::Vorbis:
+    case Kind::VorbisClicks: return {tf::Codec::Vorbis, ".ogg"};
+    case Kind::Opus: return {tf::Codec::Opus, ".opus"};
+    case Kind::Aac: return {tf::Codec::Aac, ".m4a"};
+    default: return {tf::Codec::Flac, ".flac"};
+    }
+}
 
 // Deterministic noise: a lossy codec keeps no period in it, so a seek that lands a few frames (or one
 // codec frame) off cannot match by accident as it could on a tone.
@@ -51,6 +71,25 @@ tf::Pcm noise(uint32_t rate, uint32_t channels, uint64_t frames) {
         s = static_cast<int16_t>(static_cast<int32_t>(state >> 16) - 32768) / 4;
     }
     return p;
+}
+
+// A click every 300 frames over faint noise: Vorbis codes it in short blocks, so an Ogg page (at most
+// 255 packets) spans only 0.74 s, and at this length the last page is nearly full: seeks near the end
+// then start inside the last page, whose packets share one byte position and carry no timestamps.
+tf::Pcm clicks(uint32_t rate, uint32_t channels) {
+    tf::Pcm p = noise(rate, channels, rate * 665 / 100);
+    for (uint64_t i = 0; i < p.frames(); ++i)
+        for (uint32_t c = 0; c < channels; ++c) {
+            int16_t &s = p.samples[i * channels + c];
+            s = i % 300 == 0 ? int16_t{30000} : static_cast<int16_t>(s / 16);
+        }
+    return p;
+}
+
+double rmsDifference(const std::vector<int16_t> &a, const std::vector<int16_t> &b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    return a.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(a.size()));
 }
 
 std::vector<int16_t> readAll(aul::Decoder &d, uint32_t chunkFrames = 1000) {
@@ -83,11 +122,14 @@ public:
         for (const FormatCase &f : kFormats) {
             std::string path = dir_ + "/" + f.name;
             bool ok = false;
-            // Wav: a 3.5 s ramp (it wraps, so every value appears); lossy: 6 s of noise.
-            if (isLossy(f.kind)) {
-                sources_[f.name] = noise(f.rate, f.channels, f.rate * 6);
-                path += f.kind == Kind::Mp3 ? ".mp3" : ".wma";
-                ok = tf::writeCompressed(path, sources_[f.name], f.kind == Kind::Mp3 ? tf::Codec::Mp3 : tf::Codec::Wma);
+            // Wav and FLAC: a 3.5 s ramp (it wraps, so every value appears); lossy: 6 s of noise.
+            if (isLossy(f.kind) || f.kind == Kind::Flac) {
+                const Compressed as = compressedAs(f.kind);
+                sources_[f.name] = f.kind == Kind::VorbisClicks ? clicks(f.rate, f.channels)
+                                   : isLossy(f.kind)            ? noise(f.rate, f.channels, f.rate * 6)
+                                                                : tf::ramp(f.rate, f.channels, f.rate * 7 / 2, 3);
+                path += as.extension;
+                ok = tf::writeCompressed(path, sources_[f.name], as.codec);
             } else {
                 sources_[f.name] = tf::ramp(f.rate, f.channels, f.rate * 7 / 2, 3);
                 path += ".wav";
@@ -149,15 +191,29 @@ TEST_P(DecoderFormats, SeekLandsOnTheExactFrame) {
     // Far, back to the start, codec-frame edges, near the end, backwards again: every kind of move.
     const uint64_t targets[] = {len / 2, 0,     1,       1151,    1152,  1153,        2047, 2048,
                                 len - 1, len / 3 + 7, 44100 + 5, len / 2 + 1, len - 4000, 3 * 2048 + 1, len};
-    std::vector<int16_t> buf(64 * ch);
+    // AAC's noise substitution fills bands with noise from a generator that runs on through the whole
+    // file, so after a seek those bands hold other noise of the same level: there the seek must stay
+    // within the codec's own error (a landing off by even a few frames would be far outside it).
+    const bool noiseBands = format().kind == Kind::Aac;
+    const uint32_t window = noiseBands ? 2048 : 64;
+    std::vector<int16_t> buf(window * ch);
     for (uint64_t k : targets) {
         ASSERT_TRUE(d->seekFrame(k)) << "frame " << k;
         EXPECT_EQ(d->positionFrames(), k);
-        const uint32_t n = d->read(buf.data(), 64);
-        ASSERT_EQ(n, std::min<uint64_t>(64, len - k)) << "frame " << k;
+        const uint32_t n = d->read(buf.data(), window);
+        ASSERT_EQ(n, std::min<uint64_t>(window, len - k)) << "frame " << k;
         const std::vector<int16_t> got(buf.begin(), buf.begin() + n * ch);
         const std::vector<int16_t> want(full.begin() + static_cast<std::ptrdiff_t>(k * ch),
                                         full.begin() + static_cast<std::ptrdiff_t>((k + n) * ch));
+        if (noiseBands) {
+            const size_t inSource = std::min<size_t>(got.size(), source().samples.size() - std::min(source().samples.size(), k * ch));
+            if (inSource < 256) continue; // the codec's padding past the source: nothing to measure against
+            const std::vector<int16_t> original(source().samples.begin() + static_cast<std::ptrdiff_t>(k * ch),
+                                                source().samples.begin() + static_cast<std::ptrdiff_t>(k * ch + inSource));
+            const auto head = [&](const std::vector<int16_t> &v) { return std::vector<int16_t>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(inSource)); };
+            EXPECT_LE(rmsDifference(head(got), head(want)), rmsDifference(head(want), original)) << "frame " << k;
+            continue;
+        }
         EXPECT_EQ(got, want) << "frame " << k;
         if (!isLossy(format().kind) && n > 0) {
             EXPECT_EQ(got[0], source().samples[k * ch]) << "frame " << k; // the ramp's own value
@@ -220,6 +276,101 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats,
                          ::testing::Combine(::testing::ValuesIn(kFormats),
                                             ::testing::Values(DecoderBackend::Any, DecoderBackend::FFmpegOnly)),
                          caseName);
+
+// ---- Truncated and damaged files ----------------------------------------------------------------------
+
+// A copy of `from` cut to `keep` of its bytes, or with a stretch in the middle overwritten by garbage.
+enum class Damage { Truncated, Garbled };
+
+bool damagedCopy(const std::string &from, const std::string &to, Damage damage) {
+    std::ifstream in(from, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 16384) return false;
+    if (damage == Damage::Truncated) {
+        bytes.resize(bytes.size() * 3 / 5);
+    } else {
+        uint32_t state = 777;
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bytes[i] = static_cast<char>(state >> 24);
+        }
+    }
+    std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return true;
+}
+
+// Whatever is left of a file: the length is what can be decoded (exactly what reading from the start
+// delivers), a seek beyond it is refused and leaves the stream where it was and usable, seeks inside it
+// are exact, and nothing spins (a hang here shows as the test's timeout).
+void checkDamaged(const std::string &path, DecoderBackend backend, uint64_t sourceFrames, uint32_t rate, bool truncated) {
+    int error = AUL_OK;
+    auto d = aul::openDecoder(path.c_str(), true, backend, &error);
+    ASSERT_TRUE(d) << error;
+    const uint64_t len = d->lengthFrames();
+    EXPECT_LE(len, sourceFrames + 4096) << "longer than the file ever was";
+    const uint32_t ch = d->channels();
+    const std::vector<int16_t> full = readAll(*d);
+    ASSERT_EQ(full.size() / ch, len) << "the length promised more than decodes";
+    ASSERT_GT(len, 8000u);
+
+    ASSERT_TRUE(d->seekFrame(len / 3));
+    for (uint64_t beyond : {len + 1, len + rate, len * 4, uint64_t{1} << 50}) {
+        EXPECT_FALSE(d->seekFrame(beyond)) << beyond;
+        EXPECT_EQ(d->positionFrames(), len / 3);
+        EXPECT_EQ(d->lengthFrames(), len);
+    }
+    std::vector<int16_t> buf(size_t{64} * ch);
+    ASSERT_EQ(d->read(buf.data(), 64), 64u);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), full.begin() + static_cast<std::ptrdiff_t>(len / 3 * ch)));
+    for (uint64_t k : {len - 100, uint64_t{5}, len / 2}) {
+        ASSERT_TRUE(d->seekFrame(k)) << k;
+        const uint32_t n = d->read(buf.data(), 64);
+        ASSERT_EQ(n, std::min<uint64_t>(64, len - k)) << k;
+        EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + n * ch, full.begin() + static_cast<std::ptrdiff_t>(k * ch))) << k;
+    }
+    if (!truncated) return;
+
+    // Without a prescan the header's length may still promise the missing part; a seek into it is
+    // refused all the same, and the stream reads on from where it was.
+    auto estimated = aul::openDecoder(path.c_str(), false, backend, &error);
+    ASSERT_TRUE(estimated) << error;
+    ASSERT_TRUE(estimated->seekFrame(1000));
+    EXPECT_FALSE(estimated->seekFrame(sourceFrames - 1));
+    EXPECT_EQ(estimated->positionFrames(), 1000u);
+    const std::vector<int16_t> rest = readAll(*estimated);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), full.begin() + 1000 * ch, full.end()));
+    EXPECT_EQ(estimated->lengthFrames(), len);
+    EXPECT_TRUE(estimated->seekFrame(len / 2));
+}
+
+TEST(DecoderDamagedFiles, LengthIsWhatDecodesAndSeeksBeyondItAreRefusedHarmlessly) {
+    struct Case {
+        const char *extension;
+        bool wav;
+        tf::Codec codec;
+        uint32_t rate;
+    };
+    const Case cases[] = {
+        {"wav", true, tf::Codec::Flac, 44100},    {"flac", false, tf::Codec::Flac, 44100},
+        {"opus", false, tf::Codec::Opus, 48000},  {"ogg", false, tf::Codec::Vorbis, 44100},
+        {"mp3", false, tf::Codec::Mp3, 44100},
+    };
+    const std::string dir = tf::makeTempDir("decoder-damaged");
+    for (const Case &c : cases) {
+        const tf::Pcm pcm = noise(c.rate, 2, c.rate * 8);
+        const std::string whole = dir + "/whole." + c.extension;
+        ASSERT_TRUE(c.wav ? tf::writeWav(whole, pcm) : tf::writeCompressed(whole, pcm, c.codec)) << c.extension;
+        for (Damage damage : {Damage::Truncated, Damage::Garbled}) {
+            const std::string path = dir + (damage == Damage::Truncated ? "/truncated." : "/garbled.") + c.extension;
+            ASSERT_TRUE(damagedCopy(whole, path, damage)) << path;
+            for (DecoderBackend backend : {DecoderBackend::Any, DecoderBackend::FFmpegOnly}) {
+                SCOPED_TRACE(path + (backend == DecoderBackend::Any ? " any" : " ffmpeg"));
+                checkDamaged(path, backend, pcm.frames(), c.rate, damage == Damage::Truncated);
+            }
+        }
+    }
+    tf::removeTree(dir);
+}
 
 // ---- Conversion of every PCM width to int16 --------------------------------------------------------
 
