@@ -63,6 +63,10 @@ frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::
     setWindowTitle(QStringLiteral("Audio Browser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(6390 / 15, 6825 / 15);
+    // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
     entries_.reserve(11);
     buildWindow();
 

@@ -6,7 +6,9 @@
 
 #include "BusProbe.h"
 #include "TempFiles.h"
+#include "browser/AudioBrowserDialogs.h"
 #include "browser/frmBrowseAudio.h"
+#include "seams/UiSeams.h"
 #include "model/MasterVolume_Class.h"
 #include "util/UtilNumbers.h"
 
@@ -266,4 +268,45 @@ TEST(AudioBrowser, PasteWithOneChannelLandsAtThePlayerPosition)
     EXPECT_EQ(w.filterCombo()->currentText(), t.project->util_GetChannelTitle(voice1));
     EXPECT_EQ(w.positionBox()->text(), QStringLiteral("00:07.00"));
     EXPECT_TRUE(boxes(t).empty());
+}
+
+// Not an assertion: the window as it looks with an event shown, for a look by eye (AUDIO_BROWSER_SHOT).
+TEST(AudioBrowser, RendersWithAnEventShown)
+{
+    EditorTestBed t;
+    addSpan(t, t.channel(0), 1234, QStringLiteral("take.wav"), 0, 2500, 0.5);
+    t.addEvent(t.channel(1), 500, 700, QStringLiteral("Intro"));
+    frmBrowseAudio w(t.project, {});
+    w.ChooseRow(1);
+    w.show();
+    const QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.size(), w.size() * w.devicePixelRatio());
+    const QByteArray dir = qgetenv("AUDIO_BROWSER_SHOT");
+    if (!dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/audio_browser.png"));
+}
+
+// The project opens the browser through the program's dialogs, once; F1 shows our help page.
+TEST(AudioBrowser, OpensThroughTheDialogsAndShowsItsHelp)
+{
+    EditorTestBed t;
+    corvanta::Ui().setDialogs(WithAudioBrowser(*t.bed.ui.dialogs));
+    t.project->ShowAudioBrowser();
+    QWidget *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmBrowseAudio *>(w) && w->isVisible())
+            window = w;
+    ASSERT_NE(window, nullptr);
+    t.project->ShowAudioBrowser(); // focuses the open one
+    int open = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        open += qobject_cast<frmBrowseAudio *>(w) && w->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1);
+
+    QTest::keyRelease(window, Qt::Key_F1);
+    ASSERT_EQ(t.bed.ui.help->shown.size(), 1u);
+    EXPECT_TRUE(t.bed.ui.help->shown[0].first.endsWith(QStringLiteral("audio browser.html")));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    corvanta::Ui().setDialogs(t.bed.ui.dialogs);
 }

@@ -6,6 +6,7 @@
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 #include "QtUiServices.h"
+#include "browser/AudioBrowserDialogs.h"
 #include "dialogs/QtFileDialogs.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
     Ui().setHelp(std::make_shared<QtHelp>());
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
+    Ui().setDialogs(WithAudioBrowser(Ui().dialogs()));
     EventSkins_Install();
 
     auto *window = new frmMain;
