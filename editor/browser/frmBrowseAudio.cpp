@@ -57,7 +57,7 @@ bool readTime(const QLineEdit *box, int32_t &ms)
 } // namespace
 
 frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::function<void()> closed)
-    : project_(std::move(project)), closed_(std::move(closed)), lifetime_(std::make_shared<int>(0)),
+    : project_(project.get()), closed_(std::move(closed)), lifetime_(std::make_shared<int>(0)),
       browseChannelID_(None), selectedEntry_(NoneValue)
 {
     setWindowTitle(QStringLiteral("Audio Browser"));

@@ -103,7 +103,9 @@ private:
     void freePreview();
     void selectRowQuietly(int32_t row);
 
-    std::shared_ptr<ProjectFile_Class> project_;
+    // Not owned: the project unloads its browser as it ends, so the window never outlives it (and the
+    // window must not keep an ended project alive).
+    ProjectFile_Class *project_;
     std::function<void()> closed_;
     std::shared_ptr<const void> lifetime_;
     std::shared_ptr<MsgHandlerClass> msgHandler_;

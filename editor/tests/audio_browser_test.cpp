@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,7 +307,11 @@ TEST(AudioBrowser, OpensThroughTheDialogsAndShowsItsHelp)
     QTest::keyRelease(window, Qt::Key_F1);
     ASSERT_EQ(t.bed.ui.help->shown.size(), 1u);
     EXPECT_TRUE(t.bed.ui.help->shown[0].first.endsWith(QStringLiteral("audio browser.html")));
-    window->close();
+    // The project ending closes its browser, which keeps no hold on it.
+    QPointer<QWidget> guard(window);
+    SetCurrentProject(nullptr);
+    t.project.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
     corvanta::Ui().setDialogs(t.bed.ui.dialogs);
 }
