@@ -117,6 +117,16 @@ void frmBrowseAudio::buildWindow()
         return box;
     };
 
+    auto curButton = [this](const QString &tip, const QRect &place, std::function<void()> action) {
+        auto *b = new QPushButton(QStringLiteral("cur"), this);
+        b->setGeometry(place);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QPushButton::clicked, this, std::move(action));
+        tagged_.push_back(b);
+        return b;
+    };
+
     label(QStringLiteral("Channel:"), 0, 120);
     comboBrowseChannel_ = new QComboBox(this);
     comboBrowseChannel_->setEditable(true);
@@ -158,6 +168,10 @@ void frmBrowseAudio::buildWindow()
 
     label(QStringLiteral("Position:"), 120, 5040);
     textPosition_ = timeBox(FPosition, QStringLiteral("Position"), twips(1020, 4980, 1095, 315));
+    curButton(QStringLiteral("Current (Position)"), twips(2160, 4980, 375, 315), [this] {
+        setBox(textPosition_, project_->Player_LTimePos(), true);
+        markEdited(FPosition);
+    });
     label(QStringLiteral("Title:"), 2640, 5040);
     textTitle_ = new QLineEdit(this);
     textTitle_->setGeometry(twips(3540, 4980, 2820, 315));
@@ -166,6 +180,7 @@ void frmBrowseAudio::buildWindow()
     tagged_.push_back(textTitle_);
     label(QStringLiteral("Length:"), 120, 5400);
     textLength_ = timeBox(FLength, QStringLiteral("Length"), twips(1020, 5340, 1095, 315));
+    curButton(QStringLiteral("Current (Length)"), twips(2160, 5340, 375, 315), [this] { curFromPosition(textLength_, FLength, true); });
     label(QStringLiteral("Channel:"), 2640, 5400);
     comboEventChannel_ = new QComboBox(this);
     comboEventChannel_->setGeometry(twips(3540, 5340, 2835, 315));
@@ -186,12 +201,17 @@ void frmBrowseAudio::buildWindow()
     connect(gain_, &QScrollBar::actionTriggered, this, [this] { markEdited(FGain); });
     label(QStringLiteral("Fade In:"), 120, 6180);
     textFadeIn_ = timeBox(FFadeIn, QStringLiteral("Fade In Time"), twips(1020, 6120, 1095, 315));
+    curButton(QStringLiteral("Current (Fade in)"), twips(2160, 6120, 375, 315), [this] { curFromPosition(textFadeIn_, FFadeIn, true); });
     label(QStringLiteral("Fade Out:"), 2640, 6180);
     textFadeOut_ = timeBox(FFadeOut, QStringLiteral("Fade out time"), twips(3540, 6120, 1095, 315));
+    curButton(QStringLiteral("Current (Fade out)"), twips(4680, 6120, 375, 315), [this] { curFromPosition(textFadeOut_, FFadeOut, true); });
     label(QStringLiteral("Audio Start:"), 120, 6540);
     textAudioStart_ = timeBox(FAudioStart, QStringLiteral("Audio start time"), twips(1020, 6480, 1095, 315));
     label(QStringLiteral("Audio End:"), 2640, 6540);
+    curButton(QStringLiteral("Current (Audio start)"), twips(2160, 6480, 375, 315), [this] { curAudioStart(); });
     textAudioEnd_ = timeBox(FAudioEnd, QStringLiteral("Audio end time"), twips(3540, 6480, 1095, 315));
+    QPushButton *byDefault = curButton(QStringLiteral("default (length)"), twips(4680, 6480, 675, 315), [this] { audioEndDefault(); });
+    byDefault->setText(QStringLiteral("default"));
     setPropertiesEnabled(false);
 }
 
@@ -550,6 +570,67 @@ void frmBrowseAudio::leaveBox(QLineEdit *box)
         }
     }
     propertiesReady_ = true;
+}
+
+// A "cur" button: the box takes the player position less the event's typed position (not below 0),
+// then the box's leave rule runs.
+void frmBrowseAudio::curFromPosition(QLineEdit *box, Field f, bool thousandths)
+{
+    int32_t position = 0;
+    if (!readTime(textPosition_, position)) {
+        MsgBox(QStringLiteral("Invalid Position (Property) value\r\nCorrect the value to use the CUR button"), MsgButtons::OkOnly,
+               MsgIcon::Exclamation);
+        return;
+    }
+    setBox(box, std::max(project_->Player_LTimePos() - position, 0), thousandths);
+    markEdited(f);
+    leaveBox(box);
+}
+
+// Cuts the event's front at the player position: the event starts there, its end stays in place.
+void frmBrowseAudio::curAudioStart()
+{
+    if (!eventShown())
+        return;
+    const EventEntry &row = entries_[static_cast<size_t>(selectedEntry_)];
+    std::shared_ptr<CDC_Event_Wave_Class> obj;
+    project_->util_GetEvent_OBJ(row.ChannelClassID, row.EventID, obj);
+    if (!obj)
+        return;
+    const double stored = project_->util_GetEvent_TimePos(row.ChannelClassID, row.EventID);
+    const int64_t shift = std::llround(project_->Player_LTimePos() - stored);
+    const int64_t position = std::llround(stored + static_cast<double>(shift));
+    const int64_t start = obj->StartMS + shift;
+    QString error;
+    if (start < 0)
+        error = QStringLiteral("Error: Audio start < 0");
+    else if (position < 0)
+        error = QStringLiteral("Error: Position < 0");
+    else if (obj->EndMS - start < 10)
+        error = QStringLiteral("Error: Event length < ") + Util_FormatTimeMS(10, true);
+    if (!error.isEmpty()) {
+        MsgBox(error, MsgButtons::OkOnly, MsgIcon::Exclamation);
+        return;
+    }
+    setBox(textPosition_, static_cast<int32_t>(position), true);
+    setBox(textAudioStart_, static_cast<int32_t>(start), true);
+    markEdited(FPosition);
+    markEdited(FAudioStart);
+    leaveBox(textAudioStart_);
+}
+
+void frmBrowseAudio::audioEndDefault()
+{
+    if (!eventShown())
+        return;
+    const int32_t length = Util_GetAudioFileLengthMS(labelFile_->text());
+    if (length < 0) {
+        MsgBox(QStringLiteral("Error loading file: ") + labelFile_->text());
+        return;
+    }
+    setBox(textAudioEnd_, length, true);
+    markEdited(FAudioEnd);
+    leaveBox(textAudioEnd_);
 }
 
 bool frmBrowseAudio::ValidateEventProperties(double &NewPosition, double &NewChannelID, CDC_Event_Wave_Class &EventObj)

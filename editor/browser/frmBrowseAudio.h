@@ -99,6 +99,9 @@ private:
     void markEdited(Field f);
     void setBox(QLineEdit *box, int32_t ms, bool thousandths);
     void leaveBox(QLineEdit *box);
+    void curFromPosition(QLineEdit *box, Field f, bool thousandths);
+    void curAudioStart();
+    void audioEndDefault();
     bool eventShown() const;
     void freePreview();
     void selectRowQuietly(int32_t row);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QPointer>
 #include <QTest>
@@ -314,4 +315,31 @@ TEST(AudioBrowser, OpensThroughTheDialogsAndShowsItsHelp)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     corvanta::Ui().setDialogs(t.bed.ui.dialogs);
+}
+
+// "cur" for Audio Start cuts the event's front at the player position; its end stays in place.
+TEST(AudioBrowser, CurrentAudioStartCutsTheFront)
+{
+    EditorTestBed t;
+    const double music = t.channel(0);
+    const int32_t id = addSpan(t, music, 1000, QStringLiteral("take.wav"), 0, 5000);
+    MsgParametersClass pos;
+    pos.Player_TimePos = 3000;
+    t.send(Msg_Player_TimePos, pos);
+    frmBrowseAudio w(t.project, {});
+    w.ChooseRow(0);
+    QPushButton *cur = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->toolTip() == QStringLiteral("Current (Audio start)"))
+            cur = b;
+    ASSERT_NE(cur, nullptr);
+    cur->click();
+    EXPECT_EQ(w.lengthBox()->text(), QStringLiteral("00:03.00"));
+    w.ApplyEventProperties();
+    std::shared_ptr<CDC_Event_Wave_Class> stored;
+    t.project->util_GetEvent_OBJ(music, id, stored);
+    EXPECT_EQ(t.project->util_GetEvent_TimePos(music, id), 3000.0);
+    EXPECT_EQ(stored->StartMS, 2000);
+    EXPECT_EQ(stored->EndMS, 5000);
+    EXPECT_TRUE(boxes(t).empty());
 }
