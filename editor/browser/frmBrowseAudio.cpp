@@ -12,15 +12,19 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "project/Undo_Class.h"
+#include "seams/FileDialogSeam.h"
+#include "seams/MainWindowSeam.h"
 #include "seams/UiSeams.h"
 #include "util/NoneValue.h"
 #include "util/UtilAudio.h"
 #include "util/UtilHelp.h"
 #include "util/UtilNumbers.h"
+#include "util/UtilPaths.h"
 #include "util/UtilTime.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -162,7 +166,7 @@ void frmBrowseAudio::buildWindow()
     auto *file = new QPushButton(QStringLiteral("..."), this);
     file->setGeometry(twips(540, 4680, 315, 315));
     file->setToolTip(QStringLiteral("Change file"));
-    file->setEnabled(false); // choosing another file is not offered in this window yet
+    connect(file, &QPushButton::clicked, this, &frmBrowseAudio::chooseFile);
     labelFile_ = label(QStringLiteral("C:\\Audio\\Samples\\1.wav"), 1020, 4740);
     labelFile_->setToolTip(QStringLiteral("Audio file path"));
 
@@ -619,6 +623,25 @@ void frmBrowseAudio::curAudioStart()
     leaveBox(textAudioStart_);
 }
 
+void frmBrowseAudio::chooseFile()
+{
+    static const QList<corvanta::FileType> types = {
+        {QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")},
+        {QStringLiteral("Wave files"), QStringLiteral("*.wav")},
+        {QStringLiteral("MP3 files"), QStringLiteral("*.mp3")},
+        {QStringLiteral("Windows media audio files"), QStringLiteral("*.wma")},
+        {QStringLiteral("All files"), QStringLiteral("*.*")},
+    };
+    corvanta::Ui().mainWindow().SetEnabled(false);
+    const QString path = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Add audio file"), types);
+    corvanta::Ui().mainWindow().SetEnabled(true);
+    if (path.isEmpty())
+        return;
+    labelFile_->setText(path);
+    labelFile_->adjustSize();
+    markEdited(FFile);
+}
+
 void frmBrowseAudio::audioEndDefault()
 {
     if (!eventShown())
@@ -730,6 +753,13 @@ void frmBrowseAudio::ApplyEventProperties()
         return;
     if (!project_->util_EventExists(row.ChannelClassID, row.EventID))
         return;
+    if (edited_[FFile]) {
+        // A file inside the project's audio folder is stored by its name alone.
+        const QString path = labelFile_->text();
+        const bool inAudioFolder = QDir::cleanPath(Util_GetFolderPath(path)).compare(QDir::cleanPath(project_->GetAudioPath()),
+                                                                                    Qt::CaseInsensitive) == 0;
+        edited->FilePath = inAudioFolder ? Util_GetFileName(path) : path;
+    }
     const auto undo = project_->Undo();
     const int32_t sender = static_cast<int32_t>(classID_);
     if (newChannelID != row.ChannelClassID) {

@@ -102,6 +102,7 @@ private:
     void curFromPosition(QLineEdit *box, Field f, bool thousandths);
     void curAudioStart();
     void audioEndDefault();
+    void chooseFile();
     bool eventShown() const;
     void freePreview();
     void selectRowQuietly(int32_t row);

@@ -343,3 +343,27 @@ TEST(AudioBrowser, CurrentAudioStartCutsTheFront)
     EXPECT_EQ(stored->EndMS, 5000);
     EXPECT_TRUE(boxes(t).empty());
 }
+
+// A file chosen inside the project's audio folder is stored by its name; one elsewhere by its path.
+TEST(AudioBrowser, ChosenFileIsStoredRelativeToTheAudioFolder)
+{
+    EditorTestBed t;
+    const double music = t.channel(0);
+    const int32_t id = addSpan(t, music, 0, QStringLiteral("take.wav"), 0, 1000);
+    frmBrowseAudio w(t.project, {});
+    w.ChooseRow(0);
+    QPushButton *choose = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->toolTip() == QStringLiteral("Change file"))
+            choose = b;
+    ASSERT_NE(choose, nullptr);
+    const QString audioFolder = t.project->GetAudioPath();
+    for (const QString &path : {audioFolder + QStringLiteral("/other.wav"), QStringLiteral("/elsewhere/other.wav")}) {
+        t.bed.ui.fileDialogs->openAnswers.push_back(path);
+        choose->click();
+        w.ApplyEventProperties();
+        std::shared_ptr<CDC_Event_Wave_Class> stored;
+        t.project->util_GetEvent_OBJ(music, id, stored);
+        EXPECT_EQ(stored->FilePath, path.startsWith(audioFolder) ? QStringLiteral("other.wav") : path);
+    }
+}
