@@ -51,6 +51,14 @@ int32_t addSpan(EditorTestBed &t, double channel, double timeMs, const QString &
     return t.send(Msg_AddEvent, p).EventID;
 }
 
+QPushButton *buttonWithTip(const frmBrowseAudio &w, const QString &tip)
+{
+    for (QPushButton *b : w.findChildren<QPushButton *>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
 const std::vector<corvanta::MessageBoxRequest> &boxes(EditorTestBed &t)
 {
     return t.bed.ui.messageBoxes->shown;
@@ -328,10 +336,7 @@ TEST(AudioBrowser, CurrentAudioStartCutsTheFront)
     t.send(Msg_Player_TimePos, pos);
     frmBrowseAudio w(t.project, {});
     w.ChooseRow(0);
-    QPushButton *cur = nullptr;
-    for (QPushButton *b : w.findChildren<QPushButton *>())
-        if (b->toolTip() == QStringLiteral("Current (Audio start)"))
-            cur = b;
+    QPushButton *cur = buttonWithTip(w, QStringLiteral("Current (Audio start)"));
     ASSERT_NE(cur, nullptr);
     cur->click();
     EXPECT_EQ(w.lengthBox()->text(), QStringLiteral("00:03.00"));
@@ -352,10 +357,7 @@ TEST(AudioBrowser, ChosenFileIsStoredRelativeToTheAudioFolder)
     const int32_t id = addSpan(t, music, 0, QStringLiteral("take.wav"), 0, 1000);
     frmBrowseAudio w(t.project, {});
     w.ChooseRow(0);
-    QPushButton *choose = nullptr;
-    for (QPushButton *b : w.findChildren<QPushButton *>())
-        if (b->toolTip() == QStringLiteral("Change file"))
-            choose = b;
+    QPushButton *choose = buttonWithTip(w, QStringLiteral("Change file"));
     ASSERT_NE(choose, nullptr);
     const QString audioFolder = t.project->GetAudioPath();
     for (const QString &path : {audioFolder + QStringLiteral("/other.wav"), QStringLiteral("/elsewhere/other.wav")}) {
