@@ -149,6 +149,8 @@ void frmBrowseAudio::buildWindow()
     listEvents_->setToolTip(QStringLiteral("Event List"));
     listEvents_->installEventFilter(this);
     connect(listEvents_, &QListWidget::currentRowChanged, this, &frmBrowseAudio::ChooseRow);
+    // A click on the highlighted row that is not shown (after a filter change) shows it too.
+    connect(listEvents_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ChooseRow(listEvents_->row(item)); });
 
     button(QStringLiteral("Play event"), QString(), twips(5160, 420, 1215, 435), &frmBrowseAudio::PlayEvent);
     button(QStringLiteral("Play from event"), QString(), twips(5160, 900, 1215, 435), &frmBrowseAudio::PlayFromEvent);
