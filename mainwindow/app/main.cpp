@@ -7,6 +7,7 @@
 #include "EventsEditor_UserCtrl.h"
 #include "QtPointerState.h"
 #include "QtUiServices.h"
+#include "browser/AudioBrowserDialogs.h"
 #include "dialogs/QtFileDialogs.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     Ui().setHelp(std::make_shared<QtHelp>());
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
+    Ui().setDialogs(WithAudioBrowser(Ui().dialogs()));
     EventSkins_Install();
 
     auto *window = new frmMain;
