@@ -1,0 +1,365 @@
+// The music and the voice strip on the main window, against the real project, bus, undo and engine on
+// the "no sound" output.
+#include "MainWindowTestBed.h"
+
+#include "BusProbe.h"
+#include "ChannelStripFrame.h"
+#include "MusicStrip.h"
+#include "VoiceStrip.h"
+#include "imgButton.h"
+#include "meter/VUMeter_UserCtrl.h"
+#include "sliders/imgHFill.h"
+#include "sliders/imgHScroll.h"
+#include "sliders/imgVScroll.h"
+
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "project/ProjectFile_Class.h"
+#include "project/Recorder_Class.h"
+#include "project/Tambrel_Class.h"
+#include "project/Undo_Class.h"
+
+#include "tambrel/TambrelBinding.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QtEndian>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using mainwindow_testing::MainWindowTestBed;
+
+namespace {
+
+// A 16-bit stereo WAV at 44.1 kHz: a square wave of the given peak, `ms` long.
+QByteArray squareWav(int ms, int16_t peak)
+{
+    const int frames = 44100 * ms / 1000;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const int16_t v = (i / 50) % 2 ? peak : static_cast<int16_t>(-peak);
+        for (int c = 0; c < 2; ++c) {
+            const int16_t le = qToLittleEndian(v);
+            data.append(reinterpret_cast<const char *>(&le), 2);
+        }
+    }
+    QByteArray wav("RIFF");
+    auto u32 = [&wav](uint32_t v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [&wav](uint16_t v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char *>(&v), 2); };
+    u32(static_cast<uint32_t>(36 + data.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    wav.append("data");
+    u32(static_cast<uint32_t>(data.size()));
+    return wav + data;
+}
+
+class ChannelStrips : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bed.window->Form_Load(QString())); }
+
+    MusicStrip &music() { return *bed.window->musicFrame()->findChild<MusicStrip *>(); }
+    VoiceStrip &voice() { return *bed.window->voiceFrame()->findChild<VoiceStrip *>(); }
+    std::shared_ptr<ProjectFile_Class> project() { return CurrentProject(); }
+    void send(int32_t msg, MsgParametersClass &p) { project()->MsgSender()->SendMsg(0, msg, p); }
+    double addChannel(int32_t msg)
+    {
+        MsgParametersClass p;
+        send(msg, p);
+        return p.Project_AddChannel_ClassID;
+    }
+    void selectVoice(double id)
+    {
+        MsgParametersClass p;
+        p.selectNewChannelID = id;
+        send(Msg_SelectVoiceChannel, p);
+    }
+    std::shared_ptr<Channel_Class> voiceChannel(int index) { return project()->Chn_GetVoiceChannelObj_by_Index(index); }
+    QString wav(const QString &name, int ms, int16_t peak = 32767)
+    {
+        bed.writeFile(name, squareWav(ms, peak));
+        return bed.path(name);
+    }
+    // Undoes once and tells whether the undo list is then back where it stood.
+    bool oneUndoEntrySince(const QString &titleBefore)
+    {
+        project()->Undo()->Undo();
+        return project()->Undo()->CurUndo_Title() == titleBefore;
+    }
+
+    MainWindowTestBed bed;
+};
+
+TEST_F(ChannelStrips, SixVoiceChannelsShowFourButtonsAndTheMoreMenu)
+{
+    VoiceStrip &strip = voice();
+    EXPECT_FALSE(strip.noChannelsPanel()->isVisibleTo(&strip));
+    while (project()->Chn_GetVoiceChannel_TotalN() < 6)
+        addChannel(Msg_AddChannel_Voice);
+
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(strip.channelButton(i)->isVisibleTo(&strip));
+        EXPECT_EQ(strip.channelButton(i)->Caption(), QString::number(i + 1));
+    }
+    EXPECT_TRUE(strip.channelButton(4)->isVisibleTo(&strip));
+    EXPECT_EQ(strip.channelButton(4)->Caption(), QStringLiteral("+"));
+    EXPECT_TRUE(strip.channelButton(0)->Value()) << "the first channel stays current";
+
+    // "+" opens the menu of channels 5 and 6; picking the sixth makes it current, no number button down.
+    const QString sixth = voiceChannel(5)->Title;
+    bed.ui.popupMenus->answers.push_back({QStringLiteral("6. ") + sixth});
+    strip.pickChannelButton(4);
+    ASSERT_EQ(bed.ui.popupMenus->shown.size(), 1u);
+    ASSERT_EQ(bed.ui.popupMenus->shown[0].items.size(), 2u);
+    EXPECT_EQ(bed.ui.popupMenus->shown[0].items[0].caption, QStringLiteral("5. ") + voiceChannel(4)->Title);
+    EXPECT_EQ(strip.currentChannelID(), voiceChannel(5)->ClassID());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(strip.channelButton(i)->Value());
+    const auto items = strip.moreChannelsMenu();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_TRUE(items[1].checked);
+    EXPECT_EQ(strip.titleLabel()->text(), sixth);
+}
+
+TEST_F(ChannelStrips, DeletingTheCurrentChannelSelectsTheFirst)
+{
+    VoiceStrip &strip = voice();
+    addChannel(Msg_AddChannel_Voice);
+    const double second = addChannel(Msg_AddChannel_Voice);
+    selectVoice(second);
+    ASSERT_EQ(strip.currentChannelID(), second);
+    MsgParametersClass del;
+    del.wChannelClassID = second;
+    send(Msg_DeleteChannel, del);
+    EXPECT_EQ(strip.currentChannelID(), voiceChannel(0)->ClassID());
+    EXPECT_TRUE(strip.channelButton(0)->Value());
+
+    // Deleting every channel shows the no-channels panel and hides Mute.
+    while (project()->Chn_GetVoiceChannel_TotalN() > 0) {
+        MsgParametersClass last;
+        last.wChannelClassID = voiceChannel(0)->ClassID();
+        send(Msg_DeleteChannel, last);
+    }
+    EXPECT_EQ(strip.currentChannelID(), 0);
+    EXPECT_TRUE(strip.noChannelsPanel()->isVisibleTo(&strip));
+    EXPECT_FALSE(strip.muteButton()->isVisibleTo(&strip));
+}
+
+TEST_F(ChannelStrips, SliderStepAndShortcutEditsOfOneChannelMakeOneUndoEntry)
+{
+    VoiceStrip &strip = voice();
+    const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
+    const int32_t volumeBefore = channel->volume;
+    const QString before = project()->Undo()->CurUndo_Title();
+
+    strip.volumeSlider()->setValue(30); // as a drag leaves it
+    EXPECT_EQ(channel->volume, 30);
+    EXPECT_EQ(strip.volumeLabel()->text(), QStringLiteral("30%"));
+    strip.stepVolume(5);
+    EXPECT_EQ(channel->volume, 35);
+    strip.stepPan(-10);
+    EXPECT_EQ(channel->pan, -10);
+    EXPECT_EQ(strip.panLabel()->text(), QStringLiteral("-10%"));
+    strip.stepGain(3);
+    EXPECT_EQ(channel->Gain, 3);
+    EXPECT_EQ(strip.gainLabel()->text(), QStringLiteral("3dB"));
+    // The window's volume shortcut: the same message from another sender moves the slider.
+    MsgParametersClass shortcut;
+    shortcut.wChannelClassID = channel->ClassID();
+    shortcut.newValue = 50;
+    bed.window->setFocus();
+    if (project()->Undo()->CurUndo_SpecialID() != ChannelStripFrame::SliderUndoID)
+        ADD_FAILURE() << "the strip's edits leave the shared slider entry newest";
+    send(Msg_ChannelEdit_Volume, shortcut);
+    EXPECT_EQ(strip.volumeSlider()->Value(), 50);
+    EXPECT_EQ(strip.volumeLabel()->text(), QStringLiteral("50%"));
+
+    EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo change channel properties"));
+    EXPECT_TRUE(oneUndoEntrySince(before));
+    EXPECT_EQ(voiceChannel(0)->volume, volumeBefore);
+    EXPECT_EQ(strip.volumeSlider()->Value(), volumeBefore) << "the undo shows the restored channel";
+
+    // A rename in between starts a new entry.
+    strip.stepVolume(-5);
+    bed.ui.inputBoxes->answers.push_back(QStringLiteral("  Lead vocal "));
+    strip.renameChannel();
+    EXPECT_EQ(voiceChannel(0)->Title, QStringLiteral("Lead vocal"));
+    EXPECT_EQ(strip.titleLabel()->text(), QStringLiteral("Lead vocal"));
+    strip.stepVolume(-5);
+    EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo change channel properties"));
+    project()->Undo()->Undo();
+    EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo change name"));
+}
+
+TEST_F(ChannelStrips, AnEditMadeWhileTheStripHandlesAMessageReachesTheChannel)
+{
+    VoiceStrip &strip = voice();
+    const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
+    // A later subscriber stands for the window messages processed during a delivery: the user's
+    // slider drag and mute click land while the strip is still inside its handling of the message.
+    testing_core::BusProbe userDuringDelivery(*project()->MsgSender(), 5);
+    bool once = true;
+    userDuringDelivery.onMsg = [&](int32_t msg, MsgParametersClass &) {
+        if (msg == Msg_ChannelEdit_Pan && once) {
+            once = false;
+            strip.volumeSlider()->setValue(20);
+            strip.muteButton()->setValue(true);
+            emit strip.muteButton()->Click();
+        }
+    };
+    strip.stepPan(10);
+    EXPECT_EQ(channel->pan, 10);
+    EXPECT_EQ(channel->volume, 20);
+    EXPECT_TRUE(channel->Mute);
+    EXPECT_EQ(strip.volumeSlider()->Value(), 20);
+    EXPECT_TRUE(strip.muteButton()->Value());
+}
+
+TEST_F(ChannelStrips, LevelBarsFollowTheMeanLevelAndTheMixerVolume)
+{
+    struct Row {
+        int32_t left, right;
+        double volume;
+        int32_t bars;
+    } rows[] = {
+        {32767, 32767, 1.0, 40}, // full scale
+        {328, 328, 1.0, 0},      // -40 dB
+        {3277, 3277, 1.0, 20},   // -20 dB
+        {32767, 32767, 0.0, 0},  // muted or soloed out
+        {49, 49, 1.0, 0},        // below the floor
+        {40, 30000, 1.0, 33},    // one side above it: the mean counts
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.left << "/" << row.right << " x " << row.volume);
+        EXPECT_EQ(ChannelStripFrame::levelBars(row.left, row.right, row.volume), row.bars);
+    }
+    EXPECT_EQ(ChannelStripFrame::packCaption(QStringLiteral("my vocal pack")), QStringLiteral("My Vocal Pack"));
+    EXPECT_EQ(ChannelStripFrame::packCaption(QString()), QStringLiteral("(Custom)"));
+}
+
+TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
+{
+    MusicStrip &strip = music();
+    EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("(none)"));
+    const QString before = project()->Undo()->CurUndo_Title();
+    testing_core::BusProbe probe(*project()->MsgSender(), 200);
+    bed.ui.fileDialogs->openAnswers.push_back(wav(QStringLiteral("song.wav"), 1500));
+    strip.loadMusicFile();
+    ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 1);
+    EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 0);
+    EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo load music file"));
+    EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("song.wav"));
+    EXPECT_TRUE(oneUndoEntrySince(before));
+    EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("(none)"));
+
+    // With a second of music or more the position is asked for; a cancel loads nothing.
+    bed.ui.fileDialogs->openAnswers.push_back(bed.path(QStringLiteral("song.wav")));
+    strip.loadMusicFile();
+    int asked = 0;
+    strip.askPosition = [&asked] { return ++asked == 1 ? -1.0 : 2500.0; };
+    bed.ui.fileDialogs->openAnswers.push_back(wav(QStringLiteral("intro.wav"), 300));
+    strip.loadMusicFile();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(probe.count(Msg_AddEvent_Wave), 2);
+    bed.ui.fileDialogs->openAnswers.push_back(bed.path(QStringLiteral("intro.wav")));
+    strip.loadMusicFile();
+    ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 3);
+    EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 2500);
+
+    // A file no decoder opens.
+    bed.writeFile(QStringLiteral("bad.wav"), QByteArray("not audio"));
+    bed.ui.fileDialogs->openAnswers.push_back(bed.path(QStringLiteral("bad.wav")));
+    strip.loadMusicFile();
+    EXPECT_EQ(probe.count(Msg_AddEvent_Wave), 3);
+    EXPECT_TRUE(bed.boxTexts().contains(QStringLiteral("Invalid audio file")));
+}
+
+TEST_F(ChannelStrips, MusicFileBoxWithNoMusicChannelShowsNone)
+{
+    MusicStrip &strip = music();
+    MsgParametersClass del;
+    del.wChannelClassID = project()->Chn_GetMusicChannelObj_by_Index(0)->ClassID();
+    send(Msg_DeleteChannel, del);
+    ASSERT_EQ(strip.currentChannelID(), 0);
+    // An event of a voice channel changes: the box refreshes with nothing to read.
+    MsgParametersClass add;
+    add.wChannelClassID = voiceChannel(0)->ClassID();
+    add.AddWaveEvent_FilePath = wav(QStringLiteral("take.wav"), 200);
+    send(Msg_AddEvent_Wave, add);
+    EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("(none)"));
+    bed.ui.fileDialogs->openAnswers.push_back(add.AddWaveEvent_FilePath);
+    strip.loadMusicFile();
+    EXPECT_EQ(bed.ui.fileDialogs->openAnswers.size(), 1u) << "no channel: no dialog";
+}
+
+// With the player's data set up first, as the program's start-up does.
+class PlayingStrips : public ChannelStrips {
+protected:
+    void SetUp() override
+    {
+        tambrel::initdata();
+        ChannelStrips::SetUp();
+    }
+    void TearDown() override
+    {
+        SetCurrentProject(nullptr);
+        tambrel::freedata();
+    }
+};
+
+TEST_F(PlayingStrips, MetersOfARealPlayingEvent)
+{
+    MusicStrip &strip = music();
+    const std::shared_ptr<Channel_Class> channel = project()->Chn_GetMusicChannelObj_by_Index(0);
+    MsgParametersClass add;
+    add.wChannelClassID = channel->ClassID();
+    add.AddWaveEvent_FilePath = wav(QStringLiteral("loud.wav"), 20000);
+    send(Msg_AddEvent_Wave, add);
+    MsgParametersClass volume;
+    volume.wChannelClassID = channel->ClassID();
+    volume.newValue = 100;
+    send(Msg_ChannelEdit_Volume, volume);
+    MsgParametersClass play;
+    send(Msg_Player_Play, play);
+    ASSERT_TRUE(strip.levelTimer()->isActive());
+
+    auto waitForBars = [&strip](auto accept) {
+        for (int i = 0; i < 500 && !accept(strip.levelMeter()->Value()); ++i) {
+            QTest::qWait(10);
+        }
+        return strip.levelMeter()->Value();
+    };
+    EXPECT_GE(waitForBars([](int v) { return v >= 38; }), 38) << "a full-scale square wave";
+    MsgParametersClass mute;
+    mute.wChannelClassID = channel->ClassID();
+    mute.newValue = -1;
+    send(Msg_ChannelEdit_Mute, mute);
+    EXPECT_EQ(waitForBars([](int v) { return v == 0; }), 0) << "muted";
+    MsgParametersClass stop;
+    send(Msg_Player_Stop, stop);
+}
+
+TEST_F(ChannelStrips, RefusedLiveSwitchShowsTheChannelsRealState)
+{
+    VoiceStrip &strip = voice();
+    project()->Recorder()->InputDevice = 4711; // no such capture device: the recorder refuses
+    strip.liveButton()->setValue(true);
+    strip.liveClicked();
+    EXPECT_FALSE(strip.liveButton()->Value());
+    EXPECT_FALSE(voiceChannel(0)->LiveStatus);
+    EXPECT_FALSE(strip.inputTimer()->isActive());
+}
+
+} // namespace
