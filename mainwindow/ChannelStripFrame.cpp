@@ -4,6 +4,7 @@
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
 #include "sliders/SliderPictures.h"
+#include "sliders/imgHFill.h"
 #include "sliders/imgHScroll.h"
 #include "sliders/imgVScroll.h"
 
@@ -92,6 +93,21 @@ imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place,
     return button;
 }
 
+imgHFill *makeStripFillSlider(QWidget *parent, QRect place, int minValue, int maxValue)
+{
+    auto *slider = new imgHFill(parent);
+    slider->setBackgroundIMG(sliderPicture(QStringLiteral("fill-track")));
+    slider->setFillImg(sliderPicture(QStringLiteral("fill-bar")));
+    slider->setFillBorderImg(sliderPicture(QStringLiteral("fill-edge")));
+    slider->setGeometry(place);
+    slider->setMinX(6);
+    slider->setMaxX(114);
+    slider->setMinValue(static_cast<float>(minValue));
+    slider->setMaxValue(static_cast<float>(maxValue));
+    slider->setUseIntValue(true);
+    return slider;
+}
+
 ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent), kind_(kind)
 {
     const bool music = kind == Music;
@@ -147,6 +163,7 @@ ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent
 
     makeLabel(body_, QStringLiteral("Pan:"), QPoint(110, 261));
     panSlider_ = new imgHScroll(body_);
+    panSlider_->setBackgroundIMG(sliderPicture(QStringLiteral("knob-track")));
     panSlider_->setButtonIMG(sliderPicture(QStringLiteral("knob")));
     panSlider_->setGeometry(154, 263, 119, 22);
     panSlider_->setMinValue(-100);

@@ -29,6 +29,9 @@ class QLabel;
 
 // The picture button of the strips: the switch-button pictures of controls/imgbutton with a caption.
 imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place, bool switchMode);
+class imgHFill;
+// The fill slider of the strips' kind rows (vocal removal, gain): whole numbers over MinX 6..MaxX 114.
+imgHFill *makeStripFillSlider(QWidget *parent, QRect place, int minValue, int maxValue);
 
 class ChannelStripFrame : public QFrame, public corvanta::ChannelStripSeam {
     Q_OBJECT

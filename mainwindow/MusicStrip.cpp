@@ -40,13 +40,7 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     connect(load, &imgButton::Click, this, &MusicStrip::loadMusicFile);
 
     (new QLabel(QStringLiteral("Voice Removal:"), body_))->move(106, 183);
-    voiceRemovalSlider_ = new imgHFill(body_);
-    voiceRemovalSlider_->setFillImg(sliderPicture(QStringLiteral("fill-bar")));
-    voiceRemovalSlider_->setFillBorderImg(sliderPicture(QStringLiteral("fill-edge")));
-    voiceRemovalSlider_->setGeometry(152, 207, 119, 22);
-    voiceRemovalSlider_->setMinValue(0);
-    voiceRemovalSlider_->setMaxValue(100);
-    voiceRemovalSlider_->setUseIntValue(true);
+    voiceRemovalSlider_ = makeStripFillSlider(body_, QRect(152, 207, 119, 22), 0, 100);
     voiceRemovalLabel_ = new QLabel(QStringLiteral("0%"), body_);
     voiceRemovalLabel_->move(276, 209);
     connect(voiceRemovalSlider_, &imgHFill::ValueChanged, this, [this](float v) {
@@ -66,6 +60,8 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
 
     // The pitch row lies outside the visible frame: the channel stores the value and applies it nowhere.
     pitchSlider_ = new imgHScroll(body_);
+    pitchSlider_->setBackgroundIMG(sliderPicture(QStringLiteral("knob-track")));
+    pitchSlider_->setButtonIMG(sliderPicture(QStringLiteral("knob")));
     pitchSlider_->setGeometry(452, 361, 119, 22);
     pitchSlider_->setMinValue(-4);
     pitchSlider_->setMaxValue(4);

@@ -2,7 +2,6 @@
 
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
-#include "sliders/SliderPictures.h"
 #include "sliders/imgHFill.h"
 
 #include "bus/Messages.h"
@@ -37,13 +36,7 @@ VoiceStrip::VoiceStrip(QWidget *parent) : ChannelStripFrame(Voice, parent)
     connect(&inputTimer_, &QTimer::timeout, this, &VoiceStrip::inputTick);
 
     (new QLabel(QStringLiteral("Gain:"), body_))->move(110, 189);
-    gainSlider_ = new imgHFill(body_);
-    gainSlider_->setFillImg(sliderPicture(QStringLiteral("fill-bar")));
-    gainSlider_->setFillBorderImg(sliderPicture(QStringLiteral("fill-edge")));
-    gainSlider_->setGeometry(154, 191, 119, 22);
-    gainSlider_->setMinValue(0);
-    gainSlider_->setMaxValue(16);
-    gainSlider_->setUseIntValue(true);
+    gainSlider_ = makeStripFillSlider(body_, QRect(154, 191, 119, 22), 0, 16);
     gainLabel_ = new QLabel(QStringLiteral("0dB"), body_);
     gainLabel_->move(278, 193);
     connect(gainSlider_, &imgHFill::ValueChanged, this, [this](float v) {
