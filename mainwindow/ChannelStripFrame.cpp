@@ -1,6 +1,7 @@
 #include "ChannelStripFrame.h"
 
 #include "ControlPictures.h"
+#include "EffectPackBox.h"
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
 #include "sliders/SliderPictures.h"
@@ -23,10 +24,12 @@
 #include "util/UtilNumbers.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -181,6 +184,22 @@ ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent
     makeLabel(body_, QStringLiteral("Right"), QPoint(252, 287), 7);
     panLabel_ = makeLabel(body_, QStringLiteral("+0%"), QPoint(276, 263));
 
+    makeLabel(body_, QStringLiteral("FX:"), music ? QPoint(108, 126) : QPoint(110, 73));
+    packBox_ = new EffectPackBox(kind, body_);
+    packBox_->setGeometry(music ? QRect(136, 124, 149, 21) : QRect(136, 71, 141, 21));
+    packBox_->currentChannel = [this] { return currentChannel() ? currentChannelID_ : 0.0; };
+    packBox_->send = [this](int32_t msg, MsgParametersClass &p) { send(msg, p); };
+    sendFocusMessages(packBox_);
+    imgButton *saveFx = makeStripButton(body_, QStringLiteral("Save"), QRect(music ? 218 : 212, music ? 145 : 92, 33, 23), false);
+    imgButton *setupFx = makeStripButton(body_, QStringLiteral("FX"), QRect(music ? 252 : 244, music ? 145 : 92, 33, 23), false);
+    saveFx->setToolTip(QStringLiteral("Save fx settings"));
+    setupFx->setToolTip(QStringLiteral("Setup FX"));
+    connect(saveFx, &imgButton::Click, packBox_, &EffectPackBox::save);
+    connect(setupFx, &imgButton::Click, this, [this] {
+        if (const std::shared_ptr<ProjectFile_Class> p = project(); p && currentChannel())
+            p->FX_ShowSetupForm(currentChannelID_);
+    });
+
     makeLabel(body_, QStringLiteral("Level:"), QPoint(4, 308));
     levelMeter_ = new VUMeter_UserCtrl(body_);
     levelMeter_->setGeometry(52, 308, 237, 21);
@@ -264,6 +283,7 @@ void ChannelStripFrame::Initialize_Class()
     for (imgButton *button : channelButtons_)
         button->hide();
     levelMeter_->setValue(0);
+    packBox_->fill();
     noChannelsPanel_->raise();
 }
 
@@ -439,6 +459,42 @@ void ChannelStripFrame::showChannel()
     volumeSlider_->setValue(static_cast<float>(c->volume));
     muteButton_->setValue(c->Mute);
     soloButton_->setValue(c->Solo);
+    packBox_->setEditText(packCaption(c->FXPack_Name));
+}
+
+void ChannelStripFrame::packMessage(bool fromOther, int32_t msg, MsgParametersClass &p)
+{
+    const bool forCurrent = currentChannel() && std::lround(p.wChannelClassID) == std::lround(currentChannelID_);
+    if (msg == Msg_FXPack_Save) {
+        if (p.FXPack_ChannelMode != kind_ || p.CancelMessage)
+            return;
+        const QString shown = packBox_->addPack(p.FXPack_FilePath);
+        if (forCurrent)
+            packBox_->setEditText(shown);
+        return;
+    }
+    if (!fromOther || !forCurrent)
+        return;
+    // A pack loaded by another window shows under its file's name; an effect edit makes "(custom)".
+    if (msg == Msg_FXPack_Load && !p.CancelMessage)
+        packBox_->setEditText(EffectPackBox::displayName(QFileInfo(p.FXPack_FilePath).fileName()));
+    else
+        packBox_->setEditText(packCaption(currentChannel()->FXPack_Name));
+}
+
+void ChannelStripFrame::sendFocusMessages(QWidget *field)
+{
+    focusFields_.push_back(field);
+    field->installEventFilter(this);
+}
+
+bool ChannelStripFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (std::find(focusFields_.begin(), focusFields_.end(), watched) != focusFields_.end() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        MsgParametersClass parameters;
+        send(event->type() == QEvent::FocusIn ? Msg_TextFocus_Got : Msg_TextFocus_Lost, parameters);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ChannelStripFrame::refreshAll()
@@ -539,6 +595,18 @@ void ChannelStripFrame::messageReceived(int32_t sender, int32_t msg, MsgParamete
         break;
     case Msg_Player_Play:
         startLevelMeter();
+        break;
+    case Msg_FX_AddFX:
+    case Msg_FX_AddFXChain:
+    case Msg_FX_DeleteFX:
+    case Msg_FX_RemoveFXChain:
+    case Msg_FX_UpdateFX:
+    case Msg_FX_ChangePriority:
+    case Msg_FX_ChainPan:
+    case Msg_FX_ChainVolume:
+    case Msg_FXPack_Load:
+    case Msg_FXPack_Save:
+        packMessage(fromOther, msg, p);
         break;
     case Msg_Undo_Applied:
         if (p.Undo_DataType == 1 || p.Undo_DataType == 4) {

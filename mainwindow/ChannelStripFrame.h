@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class imgButton;
 class imgHScroll;
@@ -25,6 +26,7 @@ class MsgHandlerClass;
 class MsgParametersClass;
 class ProjectFile_Class;
 class VUMeter_UserCtrl;
+class EffectPackBox;
 class QLabel;
 
 // The picture button of the strips: the switch-button pictures of controls/imgbutton with a caption.
@@ -69,6 +71,7 @@ public:
     VUMeter_UserCtrl *levelMeter() const { return levelMeter_; }
     QTimer *levelTimer() { return &levelTimer_; }
     QWidget *noChannelsPanel() const { return noChannelsPanel_; }
+    EffectPackBox *packBox() const { return packBox_; }
     // The "+" button's menu as it would be shown now.
     struct MoreItem {
         QString caption;
@@ -103,6 +106,10 @@ protected:
     virtual void showKindRows(const Channel_Class &) {}
     virtual void kindMessage(int32_t sender, int32_t msg, MsgParametersClass &parameters) { (void)sender, (void)msg, (void)parameters; }
     virtual void channelChanging() {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The text field sends 11001 when it gets the focus and 11000 when it loses it, so the window's
+    // keyboard shortcuts stay off while the user types.
+    void sendFocusMessages(QWidget *field);
     // While true, the strip is writing its own controls: their change signals are not user edits.
     bool refreshing() const { return refreshing_ > 0; }
 
@@ -117,6 +124,7 @@ protected:
 private:
     void messageReceived(int32_t sender, int32_t msg, MsgParametersClass &parameters);
     void refreshAll();
+    void packMessage(bool fromOther, int32_t msg, MsgParametersClass &parameters);
     void refreshChannelButtons();
     void selectFirstChannelIfNone();
     void showChannel();
@@ -141,6 +149,8 @@ private:
     imgHScroll *panSlider_ = nullptr;
     QLabel *panLabel_ = nullptr;
     VUMeter_UserCtrl *levelMeter_ = nullptr;
+    EffectPackBox *packBox_ = nullptr;
+    std::vector<QObject *> focusFields_;
     QWidget *noChannelsPanel_ = nullptr;
     QTimer levelTimer_;
 };

@@ -16,7 +16,6 @@
 #include "util/UtilAudio.h"
 #include "util/UtilPaths.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +33,7 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     fileBox_->setReadOnly(true);
     fileBox_->setGeometry(108, 75, 177, 21);
     fileBox_->setToolTip(QStringLiteral("Current music file"));
-    fileBox_->installEventFilter(this);
+    sendFocusMessages(fileBox_);
     imgButton *load = makeStripButton(body_, QStringLiteral("..."), QRect(288, 74, 33, 23), false);
     load->setToolTip(QStringLiteral("Load music file"));
     connect(load, &imgButton::Click, this, &MusicStrip::loadMusicFile);
@@ -116,15 +115,6 @@ QString MusicStrip::musicFileName() const
 void MusicStrip::refreshMusicFile()
 {
     fileBox_->setText(musicFileName());
-}
-
-bool MusicStrip::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fileBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        MsgParametersClass parameters;
-        send(event->type() == QEvent::FocusIn ? Msg_TextFocus_Got : Msg_TextFocus_Lost, parameters);
-    }
-    return ChannelStripFrame::eventFilter(watched, event);
 }
 
 void MusicStrip::kindMessage(int32_t, int32_t msg, MsgParametersClass &parameters)

@@ -32,7 +32,6 @@ public:
 protected:
     void showKindRows(const Channel_Class &channel) override;
     void kindMessage(int32_t sender, int32_t msg, MsgParametersClass &parameters) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sendAt(const QString &filePath, double timePos);

@@ -4,6 +4,7 @@
 
 #include "BusProbe.h"
 #include "ChannelStripFrame.h"
+#include "EffectPackBox.h"
 #include "MusicStrip.h"
 #include "VoiceStrip.h"
 #include "imgButton.h"
@@ -13,6 +14,7 @@
 #include "sliders/imgVScroll.h"
 
 #include "bus/Messages.h"
+#include "fx/FX_ChainContainer_Class.h"
 #include "bus/MsgSenderClass.h"
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
@@ -360,6 +362,91 @@ TEST_F(ChannelStrips, RefusedLiveSwitchShowsTheChannelsRealState)
     EXPECT_FALSE(strip.liveButton()->Value());
     EXPECT_FALSE(voiceChannel(0)->LiveStatus);
     EXPECT_FALSE(strip.inputTimer()->isActive());
+}
+
+} // namespace
+
+namespace {
+
+class EffectPacks : public ChannelStrips {
+protected:
+    EffectPackBox &box() { return *voice().packBox(); }
+    int chains() { return voiceChannel(0)->FXChannelContainerOBJ->TotalChannels(); }
+    void addChain()
+    {
+        MsgParametersClass chain;
+        chain.wChannelClassID = voiceChannel(0)->ClassID();
+        send(Msg_FX_AddFXChain, chain);
+    }
+    void pickListed(const QString &shown)
+    {
+        const int at = box().findText(shown);
+        ASSERT_GE(at, 0) << qPrintable(shown) << " is listed";
+        box().pick(at);
+    }
+};
+
+TEST_F(EffectPacks, SavedPacksAreListedAndLoadBackFromTheList)
+{
+    const int saved = chains();
+    for (const char *name : {"take 2.5", "my mix"}) {
+        bed.ui.inputBoxes->answers.push_back(QString::fromLatin1(name));
+        box().save();
+    }
+    EXPECT_TRUE(QFile::exists(bed.path(QStringLiteral("presets/FxPacks-Voice/take 2.5.pack"))));
+    EXPECT_TRUE(QFile::exists(bed.path(QStringLiteral("presets/FxPacks-Voice/my mix.pack"))));
+    EXPECT_EQ(box().currentText(), QStringLiteral("My Mix"));
+    EXPECT_EQ(bed.ui.inputBoxes->defaults.front(), QStringLiteral("New preset")) << "the default for \"(Custom)\"";
+
+    // Listed again from the folder, as a new project does; each entry loads its own file.
+    box().fill();
+    ASSERT_EQ(box().count(), 2);
+    EXPECT_EQ(box().itemText(0), QStringLiteral("My Mix"));
+    EXPECT_EQ(box().itemText(1), QStringLiteral("Take 2.5"));
+    for (const char *shown : {"Take 2.5", "My Mix"}) {
+        SCOPED_TRACE(shown);
+        addChain();
+        ASSERT_EQ(chains(), saved + 1);
+        pickListed(QString::fromLatin1(shown));
+        EXPECT_EQ(chains(), saved) << "the pack replaced the chains";
+        EXPECT_EQ(box().currentText(), QString::fromLatin1(shown));
+    }
+    EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
+
+    bed.ui.inputBoxes->answers.push_back(QStringLiteral("(CUSTOM)"));
+    box().save();
+    EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Invalid name")});
+}
+
+TEST_F(EffectPacks, ABadPackFileIsReportedAndLeavesTheChainsAlone)
+{
+    struct Row {
+        const char *file;
+        QByteArray content;
+        const char *message;
+    } rows[] = {
+        {"empty.pack", QByteArray(), "FXPack: Error loading file"},
+        {"damaged.pack", QByteArray("<FX_ChainList><TotalN>2</TotalN><FxChain item=\"1\"><ID>x"), "FXPack: Error loading XML data"},
+        {"project.pack", QByteArray("<Channel_Class><ID>1</ID><Title>Voice 1</Title></Channel_Class>"), "FXPack: Error loading XML data"},
+    };
+    addChain();
+    const QString before = voiceChannel(0)->FXChannelContainerOBJ->GetXMLData();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        bed.ui.messageBoxes->shown.clear();
+        bed.writeFile(QStringLiteral("presets/FxPacks-Voice/") + QString::fromLatin1(row.file), row.content);
+        box().fill();
+        pickListed(EffectPackBox::displayName(QString::fromLatin1(row.file)));
+        EXPECT_TRUE(bed.boxTexts().contains(QString::fromLatin1(row.message))) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
+        EXPECT_EQ(voiceChannel(0)->FXChannelContainerOBJ->GetXMLData(), before);
+    }
+}
+
+TEST_F(EffectPacks, ListedNamesCutOnlyAFinalPackOfAnyCase)
+{
+    EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("a.pack.pack")), QStringLiteral("A.pack"));
+    EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("Vocal.PACK")), QStringLiteral("Vocal"));
+    EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("take 2.5.pack")), QStringLiteral("Take 2.5"));
 }
 
 } // namespace
