@@ -1,5 +1,7 @@
 #include "MusicStrip.h"
 
+#include "LoadMusicPositionDialog.h"
+
 #include "imgButton.h"
 #include "sliders/SliderPictures.h"
 #include "sliders/imgHFill.h"
@@ -185,7 +187,7 @@ void MusicStrip::loadMusicFile()
         sendAt(stored, 0);
         return;
     }
-    const double timePos = askPosition ? askPosition() : -1;
+    const double timePos = askPosition ? askPosition() : LoadMusicPositionDialog::ask(*p);
     if (timePos >= 0 && currentChannel())
         sendAt(stored, timePos);
 }

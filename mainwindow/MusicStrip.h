@@ -18,7 +18,8 @@ public:
     QString musicFileName() const;
     void refreshMusicFile();
     // Load music button: asks for a file, then places it at 0 ms when the music is shorter than a
-    // second, else asks for the position through `askPosition` (ms, or -1 when cancelled).
+    // second, else asks for the position (ms, or -1 when cancelled) in the position dialog, or
+    // through `askPosition` when set.
     void loadMusicFile();
     void stepVoiceRemoval(int step);
 

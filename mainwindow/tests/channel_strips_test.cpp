@@ -5,6 +5,7 @@
 #include "BusProbe.h"
 #include "ChannelStripFrame.h"
 #include "EffectPackBox.h"
+#include "LoadMusicPositionDialog.h"
 #include "MusicStrip.h"
 #include "VoiceStrip.h"
 #include "imgButton.h"
@@ -16,6 +17,7 @@
 #include "bus/Messages.h"
 #include "fx/FX_ChainContainer_Class.h"
 #include "bus/MsgSenderClass.h"
+#include "model/CDC_Event_Wave_Class.h"
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
 #include "project/ProjectFile_Class.h"
@@ -25,7 +27,9 @@
 
 #include "tambrel/TambrelBinding.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QtEndian>
@@ -447,6 +451,71 @@ TEST_F(EffectPacks, ListedNamesCutOnlyAFinalPackOfAnyCase)
     EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("a.pack.pack")), QStringLiteral("A.pack"));
     EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("Vocal.PACK")), QStringLiteral("Vocal"));
     EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("take 2.5.pack")), QStringLiteral("Take 2.5"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
+{
+    // Two music events: "Intro" ending at 12.5 s on the first channel, an untitled one on a second.
+    const std::shared_ptr<Channel_Class> first = project()->Chn_GetMusicChannelObj_by_Index(0);
+    MsgParametersClass intro;
+    intro.wChannelClassID = first->ClassID();
+    intro.AddWaveEvent_FilePath = wav(QStringLiteral("intro.wav"), 2500);
+    intro.AddWaveEvent_Title = QStringLiteral("Intro");
+    intro.AddWaveEvent_TimePos = 10000;
+    send(Msg_AddEvent_Wave, intro);
+    const double second = addChannel(Msg_AddChannel_Music);
+    MsgParametersClass untitled;
+    untitled.wChannelClassID = second;
+    untitled.AddWaveEvent_FilePath = bed.path(QStringLiteral("intro.wav"));
+    send(Msg_AddEvent_Wave, untitled);
+    {
+        const std::shared_ptr<ChannelDataClass> events = project()->Chn_GetMusicChannelObj_by_ID(second)->CDC;
+        std::shared_ptr<CDC_Event_Wave_Class> event;
+        events->GetEventOBJ(events->GetFirstEvent_ID(), event);
+        ASSERT_TRUE(event);
+        event->Title.clear();
+    }
+
+    {
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.currentOption()->text(), QStringLiteral("Current (00:00.00)"));
+        EXPECT_FALSE(dialog.currentOption()->isEnabled());
+        ASSERT_EQ(dialog.eventList()->count(), 2);
+        EXPECT_EQ(dialog.eventList()->itemText(0), QStringLiteral("Intro (00:12.50)"));
+        EXPECT_EQ(dialog.eventList()->itemText(1), QStringLiteral("-- (00:02.50)"));
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), 0) << "Start";
+    }
+    MsgParametersClass at;
+    at.Player_TimePos = 75000;
+    send(Msg_Player_TimePos, at);
+    {
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.currentOption()->text(), QStringLiteral("Current (01:15.00)"));
+        dialog.currentOption()->setChecked(true);
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), 75000);
+    }
+    {
+        LoadMusicPositionDialog dialog(*project());
+        dialog.afterOption()->setChecked(true);
+        dialog.eventList()->setEditText(QStringLiteral("Intro"));
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), -1) << "a typed text is no choice";
+        EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Please select an event from the list")});
+        dialog.eventList()->setCurrentIndex(0);
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), 12500);
+    }
+    {
+        LoadMusicPositionDialog dialog(*project());
+        dialog.reject();
+        EXPECT_EQ(dialog.position(), -1) << "Cancel";
+    }
 }
 
 } // namespace
