@@ -35,12 +35,16 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 using mainwindow_testing::MainWindowTestBed;
 
 namespace {
+
+// Live monitoring captures from the audio layer's virtual device, never a sound card.
+const bool virtualInput = setenv("AUL_VIRTUAL_INPUT", "tone:440", 1) == 0;
 
 // A 16-bit stereo WAV at 44.1 kHz: a square wave of the given peak, `ms` long.
 QByteArray squareWav(int ms, int16_t peak)
@@ -516,6 +520,55 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
         dialog.reject();
         EXPECT_EQ(dialog.position(), -1) << "Cancel";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelStrips, VoiceMetersFollowLiveSelectionAndTransport)
+{
+    ASSERT_TRUE(virtualInput);
+    VoiceStrip &strip = voice();
+    auto live = [&strip](bool on) {
+        strip.liveButton()->setValue(on);
+        strip.liveClicked();
+    };
+    auto message = [this](int32_t msg, double channel = 0, double value = 0) {
+        MsgParametersClass p;
+        p.wChannelClassID = channel;
+        p.newValue = value;
+        send(msg, p);
+    };
+    const double current = voiceChannel(0)->ClassID();
+    const double other = voiceChannel(1)->ClassID();
+    struct Row {
+        const char *situation;
+        std::function<void()> act;
+        bool button, input, level;
+    } rows[] = {
+        {"Live on while stopped", [&] { live(true); }, true, true, true},
+        {"Live off", [&] { live(false); }, false, false, false},
+        {"Live on, then playing stops", [&] { live(true); message(Msg_Player_Stop); }, true, true, true},
+        {"Live off again", [&] { live(false); }, false, false, false},
+        {"not live: play", [&] { message(Msg_Player_Play); }, false, false, true},
+        {"not live: stop", [&] { message(Msg_Player_Stop); }, false, false, false},
+        {"Live on from another window", [&] { message(Msg_ChannelEdit_LiveStatus, current, -1); }, true, true, true},
+        {"all live off", [&] { message(Msg_ChannelEdit_LiveOffAll); }, false, false, false},
+        {"Live on, then another channel selected", [&] { live(true); selectVoice(other); }, false, false, false},
+        {"Live off for a channel not shown", [&] { live(true); message(Msg_ChannelEdit_LiveStatus, current, 0); }, true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.situation);
+        row.act();
+        EXPECT_EQ(strip.liveButton()->Value(), row.button);
+        EXPECT_EQ(strip.inputTimer()->isActive(), row.input);
+        EXPECT_EQ(strip.levelTimer()->isActive(), row.level);
+    }
+    EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
+    EXPECT_EQ(VoiceStrip::inputBars(32767, 32767), 40);
+    EXPECT_EQ(VoiceStrip::inputBars(328, 328), 0);
+    EXPECT_EQ(VoiceStrip::inputBars(0, 0), 0);
 }
 
 } // namespace
