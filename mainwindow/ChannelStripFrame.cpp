@@ -156,12 +156,10 @@ ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent
     volumeSlider_->setMaxValue(100);
     volumeSlider_->setUseIntValue(true);
     connect(volumeSlider_, &imgVScroll::ValueChanged, this, &ChannelStripFrame::volumeChanged);
-    imgButton *volUp = makeStripButton(body_, QStringLiteral("+"), QRect(60, 67, 33, 23), false);
-    imgButton *volDown = makeStripButton(body_, QStringLiteral("-"), QRect(60, 91, 33, 23), false);
-    volUp->setToolTip(music ? QStringLiteral("Increase music channel volume (Shortcut: Shift + '+')") : QStringLiteral("Increase voice channel volume (Shortcut: '+')"));
-    volDown->setToolTip(music ? QStringLiteral("Decrease music channel volume (Shortcut: Shift + '-')") : QStringLiteral("Decrease voice channel volume (Shortcut: '-')"));
-    connect(volUp, &imgButton::Click, this, [this] { stepVolume(5); });
-    connect(volDown, &imgButton::Click, this, [this] { stepVolume(-5); });
+    makeStepButtons(QRect(60, 67, 33, 23), QRect(60, 91, 33, 23),
+                    music ? QStringLiteral("Increase music channel volume (Shortcut: Shift + '+')") : QStringLiteral("Increase voice channel volume (Shortcut: '+')"),
+                    music ? QStringLiteral("Decrease music channel volume (Shortcut: Shift + '-')") : QStringLiteral("Decrease voice channel volume (Shortcut: '-')"),
+                    [this](int step) { stepVolume(step); }, 5);
     volumeLabel_ = makeLabel(body_, QStringLiteral("80%"), QPoint(58, 119));
 
     makeLabel(body_, QStringLiteral("Pan:"), QPoint(110, 261));
@@ -173,12 +171,10 @@ ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent
     panSlider_->setMaxValue(100);
     panSlider_->setUseIntValue(true);
     connect(panSlider_, &imgHScroll::ValueChanged, this, &ChannelStripFrame::panChanged);
-    imgButton *panLeft = makeStripButton(body_, QStringLiteral("-"), QRect(108, 284, 24, 19), false);
-    imgButton *panRight = makeStripButton(body_, QStringLiteral("+"), QRect(132, 284, 24, 19), false);
-    panLeft->setToolTip(music ? QStringLiteral("Pan music channel left (Shortcut: Shift + '/')") : QStringLiteral("Pan voice channel left (Shortcut: '/')"));
-    panRight->setToolTip(music ? QStringLiteral("Pan music channel right (Shortcut: Shift + '*')") : QStringLiteral("Pan voice channel right (Shortcut: '*')"));
-    connect(panLeft, &imgButton::Click, this, [this] { stepPan(-10); });
-    connect(panRight, &imgButton::Click, this, [this] { stepPan(10); });
+    makeStepButtons(QRect(132, 284, 24, 19), QRect(108, 284, 24, 19),
+                    music ? QStringLiteral("Pan music channel right (Shortcut: Shift + '*')") : QStringLiteral("Pan voice channel right (Shortcut: '*')"),
+                    music ? QStringLiteral("Pan music channel left (Shortcut: Shift + '/')") : QStringLiteral("Pan voice channel left (Shortcut: '/')"),
+                    [this](int step) { stepPan(step); }, 10);
     makeLabel(body_, QStringLiteral("Left"), QPoint(156, 287), 7);
     makeLabel(body_, QStringLiteral("Center"), QPoint(198, 287), 7);
     makeLabel(body_, QStringLiteral("Right"), QPoint(252, 287), 7);
@@ -325,25 +321,38 @@ void ChannelStripFrame::selectChannel(double channelID)
 
 // ---- User edits --------------------------------------------------------------------------------------
 
-void ChannelStripFrame::volumeChanged(float value)
+void ChannelStripFrame::sliderMoved(QLabel *label, const QString &text, int32_t msg, float value)
 {
-    volumeLabel_->setText(QString::number(std::lround(value)) + QLatin1Char('%'));
-    volumeLabel_->adjustSize();
+    if (label) {
+        label->setText(text);
+        label->adjustSize();
+    }
     if (refreshing() || !currentChannel())
         return;
     addSliderUndo();
-    sendEdit(Msg_ChannelEdit_Volume, value);
+    sendEdit(msg, value);
+}
+
+void ChannelStripFrame::makeStepButtons(QRect plus, QRect minus, const QString &plusTip, const QString &minusTip,
+                                        std::function<void(int)> step, int amount)
+{
+    imgButton *up = makeStripButton(body_, QStringLiteral("+"), plus, false);
+    imgButton *down = makeStripButton(body_, QStringLiteral("-"), minus, false);
+    up->setToolTip(plusTip);
+    down->setToolTip(minusTip);
+    connect(up, &imgButton::Click, this, [step, amount] { step(amount); });
+    connect(down, &imgButton::Click, this, [step, amount] { step(-amount); });
+}
+
+void ChannelStripFrame::volumeChanged(float value)
+{
+    sliderMoved(volumeLabel_, QString::number(std::lround(value)) + QLatin1Char('%'), Msg_ChannelEdit_Volume, value);
 }
 
 void ChannelStripFrame::panChanged(float value)
 {
     const long v = std::lround(value);
-    panLabel_->setText((v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v) + QLatin1Char('%'));
-    panLabel_->adjustSize();
-    if (refreshing() || !currentChannel())
-        return;
-    addSliderUndo();
-    sendEdit(Msg_ChannelEdit_Pan, value);
+    sliderMoved(panLabel_, (v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v) + QLatin1Char('%'), Msg_ChannelEdit_Pan, value);
 }
 
 void ChannelStripFrame::stepVolume(int step)

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,11 @@ protected:
     void send(int32_t msg, MsgParametersClass &parameters);
     // The undo entry shared by a run of slider edits of one channel.
     void addSliderUndo();
+    // A slider moved: its label shows `text`; a user's move records the shared undo entry and sends
+    // `msg` with the value for the current channel.
+    void sliderMoved(QLabel *label, const QString &text, int32_t msg, float value);
+    // A "+" and a "-" picture button that step a slider by `amount` up and down.
+    void makeStepButtons(QRect plus, QRect minus, const QString &plusTip, const QString &minusTip, std::function<void(int)> step, int amount);
     void selectChannel(double channelID);
     void startLevelMeter();
 

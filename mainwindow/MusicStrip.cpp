@@ -45,19 +45,10 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     voiceRemovalLabel_ = new QLabel(QStringLiteral("0%"), body_);
     voiceRemovalLabel_->move(276, 209);
     connect(voiceRemovalSlider_, &imgHFill::ValueChanged, this, [this](float v) {
-        voiceRemovalLabel_->setText(QString::number(std::lround(v)) + QLatin1Char('%'));
-        voiceRemovalLabel_->adjustSize();
-        if (refreshing() || !currentChannel())
-            return;
-        addSliderUndo();
-        sendEdit(Msg_ChannelEdit_VoiceRemoval, v);
+        sliderMoved(voiceRemovalLabel_, QString::number(std::lround(v)) + QLatin1Char('%'), Msg_ChannelEdit_VoiceRemoval, v);
     });
-    imgButton *up = makeStripButton(body_, QStringLiteral("+"), QRect(250, 229, 24, 19), false);
-    imgButton *down = makeStripButton(body_, QStringLiteral("-"), QRect(226, 229, 24, 19), false);
-    up->setToolTip(QStringLiteral("Increase voice removal"));
-    down->setToolTip(QStringLiteral("Reduce voice removal"));
-    connect(up, &imgButton::Click, this, [this] { stepVoiceRemoval(10); });
-    connect(down, &imgButton::Click, this, [this] { stepVoiceRemoval(-10); });
+    makeStepButtons(QRect(250, 229, 24, 19), QRect(226, 229, 24, 19), QStringLiteral("Increase voice removal"),
+                    QStringLiteral("Reduce voice removal"), [this](int step) { stepVoiceRemoval(step); }, 10);
 
     // The pitch row lies outside the visible frame: the channel stores the value and applies it nowhere.
     pitchSlider_ = new imgHScroll(body_);
@@ -72,11 +63,7 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     pitchLabel_->hide();
     connect(pitchSlider_, &imgHScroll::ValueChanged, this, [this](float v) {
         const long n = std::lround(v);
-        pitchLabel_->setText((n >= 0 ? QStringLiteral("+") : QString()) + QString::number(n));
-        if (refreshing() || !currentChannel())
-            return;
-        addSliderUndo();
-        sendEdit(Msg_ChannelEdit_Pitch, v);
+        sliderMoved(pitchLabel_, (n >= 0 ? QStringLiteral("+") : QString()) + QString::number(n), Msg_ChannelEdit_Pitch, v);
     });
 }
 

@@ -40,19 +40,10 @@ VoiceStrip::VoiceStrip(QWidget *parent) : ChannelStripFrame(Voice, parent)
     gainLabel_ = new QLabel(QStringLiteral("0dB"), body_);
     gainLabel_->move(278, 193);
     connect(gainSlider_, &imgHFill::ValueChanged, this, [this](float v) {
-        gainLabel_->setText(QString::number(std::lround(v)) + QStringLiteral("dB"));
-        gainLabel_->adjustSize();
-        if (refreshing() || !currentChannel())
-            return;
-        addSliderUndo();
-        sendEdit(Msg_ChannelEdit_Gain, v);
+        sliderMoved(gainLabel_, QString::number(std::lround(v)) + QStringLiteral("dB"), Msg_ChannelEdit_Gain, v);
     });
-    imgButton *up = makeStripButton(body_, QStringLiteral("+"), QRect(248, 213, 24, 19), false);
-    imgButton *down = makeStripButton(body_, QStringLiteral("-"), QRect(224, 213, 24, 19), false);
-    up->setToolTip(QStringLiteral("Increase gain"));
-    down->setToolTip(QStringLiteral("Reduce gain"));
-    connect(up, &imgButton::Click, this, [this] { stepGain(1); });
-    connect(down, &imgButton::Click, this, [this] { stepGain(-1); });
+    makeStepButtons(QRect(248, 213, 24, 19), QRect(224, 213, 24, 19), QStringLiteral("Increase gain"),
+                    QStringLiteral("Reduce gain"), [this](int step) { stepGain(step); }, 1);
 }
 
 void VoiceStrip::stepGain(int step)
