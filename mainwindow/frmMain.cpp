@@ -1,6 +1,8 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
 
+#include "ChannelStrips.h"
+
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
 #include "ControlPictures.h"
@@ -226,6 +228,7 @@ void frmMain::buildClientArea()
 
     musicFrame_ = panelPlace(area, QStringLiteral("MusicFrame"), QStringLiteral("Music channels"), QRect(0, TopPanelsTop, 327, 333));
     voiceFrame_ = panelPlace(area, QStringLiteral("VoiceFrame"), QStringLiteral("Voice channels"), QRect(328, TopPanelsTop, 327, 332));
+    ChannelStrips_Install(musicFrame_, voiceFrame_);
     masterPanel_ = panelPlace(area, QStringLiteral("Pic_MasterVol"), QStringLiteral("Master"), QRect(656, TopPanelsTop, 97, 333));
     overviewLabel_ = new QLabel(QStringLiteral("Overview"), area);
     overviewLabel_->setGeometry(760, 32, 65, 13);
