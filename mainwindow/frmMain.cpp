@@ -186,21 +186,7 @@ void frmMain::buildClientArea()
     toolBar_ = new CoolToolBar(area);
     toolBar_->ReadProperties(mainWindowToolbarDesign());
     toolBar_->setGeometry(0, 2, 800, 26);
-    connect(toolBar_, &CoolToolBar::ButtonClicked, this, [this](int index) {
-        switch (index) {
-        case 0:
-            NewProject();
-            break;
-        case 1:
-            ShowOpenProjectDialog();
-            break;
-        case 2:
-            SaveProject();
-            break;
-        default:
-            break;
-        }
-    });
+    connect(toolBar_, &CoolToolBar::ButtonClicked, this, &frmMain::CoolToolBar1_ButtonClicked);
 
     lines_[2] = solidLine(area, vbColor(0x808080));
     lines_[2]->setGeometry(0, 28, 800, 1);
@@ -395,17 +381,17 @@ void frmMain::Class_Initialize()
             project->MsgSender()->Add_MsgHandlerOBJ(20, handler);
     }
     mnuMetronomeEnabled_->setChecked(project && project->Metronome() && project->Metronome()->Metronome_Enabled());
-    const bool repeatable = project && project->RepeatLastRecording_Stime != NoneValue;
-    toolBar_->setButtonEnabled(RepeatSlot, repeatable);
-    toolBar_->setZImg(RepeatSlot, repeatPicture(repeatable));
+    setRepeatAvailable(project && project->RepeatLastRecording_Stime != NoneValue);
     Player_LastTimePosMS = 0;
     classID_ = Module1_NewClassID();
     UpdateCaption();
 }
 
-// Keyboard lock, marks, master volume and miscellaneous: their panels are not here yet, so nothing
-// on the bus concerns the window.
-void frmMain::subscriberMessage(int, int32_t, int32_t, MsgParametersClass &) {}
+void frmMain::setRepeatAvailable(bool available)
+{
+    toolBar_->setButtonEnabled(RepeatSlot, available);
+    toolBar_->setZImg(RepeatSlot, repeatPicture(available));
+}
 
 bool frmMain::SetFocus()
 {

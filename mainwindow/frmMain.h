@@ -21,6 +21,8 @@ class MsgHandlerClass;
 class MsgParametersClass;
 class QAction;
 class QComboBox;
+class QKeyEvent;
+class ProjectFile_Class;
 #include <QFrame>
 class QLabel;
 class QMenu;
@@ -78,6 +80,17 @@ public:
 
     double ClassID() const { return classID_; }
     int32_t Keypress_LockCounter = 0;
+
+    // Transport: the toolbar's commands by slot, the shortcuts by virtual-key code and modifier mask
+    // (Shift 1, Ctrl 2, Alt 4), the window's bus subscribers and Qt's keys in Windows' codes.
+    void CoolToolBar1_ButtonClicked(int index);
+    void Form_KeyUp(int KeyCode, int Shift);
+    void AddMarkAtLastPosition();
+    void Keypress_MsgHandle_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MISC_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+    static int modifierMask(Qt::KeyboardModifiers modifiers);
+    QLabel *timeDisplay() const { return lcdLabel_; }
     int32_t Player_LastTimePosMS = 0;
 
     // File commands.
@@ -118,6 +131,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildMenus();
@@ -125,7 +139,12 @@ private:
     void addToolbarButtons();
     void Form_Resize();
     void timer_UpdateEventsEditor_Timer();
+    // The four subscribers, in the order they are made and registered.
+    enum Subscriber : int { SubscriberKeypress = 0, SubscriberMarks = 1, SubscriberMaster = 2, SubscriberMisc = 3 };
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void sendOnBus(int32_t Msg, MsgParametersClass &Parameters);
+    void repeatLastRecording(ProjectFile_Class &project);
+    void setRepeatAvailable(bool available);
     // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
     void stopAndTurnLiveOff();
     QString projectDialogPath(bool save);
@@ -155,4 +174,6 @@ private:
     QAction *mnuMetronomeEnabled_ = nullptr;
     QAction *mnuJumpBack_ = nullptr;
     bool unloaded_ = false;
+    // Set while "Repeat last recording" runs its own undo, which must not forget the take.
+    bool repeatUndoRunning_ = false;
 };
