@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CoolToolBar;
@@ -25,7 +26,9 @@ class QKeyEvent;
 class ProjectFile_Class;
 #include <QFrame>
 class QLabel;
+class QKeySequence;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 class frmStartUp;
@@ -91,6 +94,20 @@ public:
     static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
     static int modifierMask(Qt::KeyboardModifiers modifiers);
     QLabel *timeDisplay() const { return lcdLabel_; }
+
+    // The main menus' builders (run as each top menu opens) and commands; list items by their ID.
+    void mnuEditTop_Click();
+    void mnuChannelsTop_Click();
+    void mnuMarksTop_Click();
+    void mnuMetronomeTop_Click();
+    void mnuEdit_Click(int index);
+    void mnuClearChannel_Click(double channelID);
+    void mnuChangeChannelName_Click(double channelID);
+    void mnuAddChannel_Click(int index);
+    void mnuDeleteChannel_Click(double channelID);
+    void mnuAddMarkAt_Click();
+    void mnuJumpToMark_Click(int32_t markID);
+    void mnuDeleteMark_Click(int32_t markID);
     int32_t Player_LastTimePosMS = 0;
 
     // File commands.
@@ -143,6 +160,12 @@ private:
     enum Subscriber : int { SubscriberKeypress = 0, SubscriberMarks = 1, SubscriberMaster = 2, SubscriberMisc = 3 };
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
     void sendOnBus(int32_t Msg, MsgParametersClass &Parameters);
+    struct ListMenu;
+    struct CommandMenus;
+    void buildCommandMenus(QMenuBar *bar);
+    void bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys);
+    void fillChannelLists(std::initializer_list<ListMenu *> lists);
+    void metronomeSwitch(QAction *item, int32_t Msg);
     void repeatLastRecording(ProjectFile_Class &project);
     void setRepeatAvailable(bool available);
     // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
@@ -173,6 +196,7 @@ private:
     QMenu *recentMenu_ = nullptr;
     QAction *mnuMetronomeEnabled_ = nullptr;
     QAction *mnuJumpBack_ = nullptr;
+    std::shared_ptr<CommandMenus> menus_;
     bool unloaded_ = false;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;
