@@ -154,6 +154,7 @@ frmMain::frmMain(QWidget *parent)
     setPalette(p);
     buildMenus();
     buildClientArea();
+    buildMarksAndMaster();
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);

@@ -27,6 +27,8 @@ class ProjectFile_Class;
 #include <QFrame>
 class QLabel;
 class QKeySequence;
+class imgButton;
+class imgVScroll;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -108,6 +110,16 @@ public:
     void mnuAddMarkAt_Click();
     void mnuJumpToMark_Click(int32_t markID);
     void mnuDeleteMark_Click(int32_t markID);
+
+    // The marks box and the master panel.
+    void Marks_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MasterVol_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MarksCombo_Click();
+    void Button_MasterVol_Click(int index);
+    QComboBox *marksBox() const { return marksCombo_; }
+    imgVScroll *masterSlider() const { return masterSlider_; }
+    imgButton *masterMuteButton() const { return masterMute_; }
+    imgButton *masterButton(int index) const { return masterButtons_.at(static_cast<size_t>(index)); }
     int32_t Player_LastTimePosMS = 0;
 
     // File commands.
@@ -166,6 +178,8 @@ private:
     void bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys);
     void fillChannelLists(std::initializer_list<ListMenu *> lists);
     void metronomeSwitch(QAction *item, int32_t Msg);
+    void buildMarksAndMaster();
+    void refillMarks();
     void repeatLastRecording(ProjectFile_Class &project);
     void setRepeatAvailable(bool available);
     // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
@@ -197,6 +211,9 @@ private:
     QAction *mnuMetronomeEnabled_ = nullptr;
     QAction *mnuJumpBack_ = nullptr;
     std::shared_ptr<CommandMenus> menus_;
+    imgVScroll *masterSlider_ = nullptr;
+    std::array<imgButton *, 2> masterButtons_{};
+    imgButton *masterMute_ = nullptr;
     bool unloaded_ = false;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;

@@ -371,6 +371,12 @@ void frmMain::subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, 
     case SubscriberKeypress:
         Keypress_MsgHandle_MsgReceived(SenderClass_ID, Msg, Parameters);
         break;
+    case SubscriberMarks:
+        Marks_MsgHandler_MsgReceived(SenderClass_ID, Msg, Parameters);
+        break;
+    case SubscriberMaster:
+        MasterVol_MsgHandler_MsgReceived(SenderClass_ID, Msg, Parameters);
+        break;
     case SubscriberMisc:
         MISC_MsgHandler_MsgReceived(SenderClass_ID, Msg, Parameters);
         break;
