@@ -123,8 +123,8 @@ void frmMain::buildMarksAndMaster()
     panelLabel(masterPanel_, QStringLiteral("Volume:"), QRect(20, 27, 62, 22), 0x404040, Qt::AlignLeft | Qt::AlignVCenter);
 
     masterSlider_ = new imgVScroll(masterPanel_);
-    masterSlider_->setEmpty_Img(sliderPicture(QStringLiteral("level-tile-unlit.svg")));
-    masterSlider_->setFilled_Img(sliderPicture(QStringLiteral("level-tile-lit.svg")));
+    masterSlider_->setEmpty_Img(sliderPicture(QStringLiteral("level-tile-unlit")));
+    masterSlider_->setFilled_Img(sliderPicture(QStringLiteral("level-tile-lit")));
     masterSlider_->setMinValue(0);
     masterSlider_->setMaxValue(100);
     masterSlider_->setUseIntValue(true);
