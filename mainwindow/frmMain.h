@@ -179,6 +179,12 @@ private:
     void fillChannelLists(std::initializer_list<ListMenu *> lists);
     void metronomeSwitch(QAction *item, int32_t Msg);
     void buildMarksAndMaster();
+    // Asks for a title and adds a mark there, with its undo entry; nothing on an empty title.
+    void addMarkAsked(double timePosMs, const QString &boxTitle);
+    // Seeks to a mark; nothing when it has gone.
+    void seekToMark(int32_t markID);
+    // A mark as the marks box and the mark menus list it: title, two blanks, (mm:ss.hh).
+    static QString markCaption(const QString &title, double timePosMs);
     void refillMarks();
     void repeatLastRecording(ProjectFile_Class &project);
     void setRepeatAvailable(bool available);

@@ -168,9 +168,7 @@ void frmMain::refillMarks()
         double timePos = 0;
         QString title;
         for (int32_t i = 0; project->MarkList()->GetMark_by_Index(i, id, timePos, title); ++i)
-            marksCombo_->addItem(title + QStringLiteral("  (") + Util_FormatTimeMS(static_cast<int32_t>(std::trunc(timePos)), false) +
-                                     QStringLiteral(")"),
-                                 id);
+            marksCombo_->addItem(markCaption(title, timePos), id);
     }
     marksCombo_->setCurrentIndex(-1);
     marksCombo_->setEditText(text);
@@ -199,10 +197,20 @@ void frmMain::MarksCombo_Click()
     const int index = marksCombo_->currentIndex();
     if (index < 0 || subscribers_[SubscriberMarks]->InsideEventHandle())
         return;
+    seekToMark(marksCombo_->itemData(index).toInt());
+}
+
+QString frmMain::markCaption(const QString &title, double timePosMs)
+{
+    return title + QStringLiteral("  (") + Util_FormatTimeMS(static_cast<int32_t>(std::trunc(timePosMs)), false) + QStringLiteral(")");
+}
+
+void frmMain::seekToMark(int32_t markID)
+{
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     double timePos = 0;
     QString title;
-    if (!project || !project->MarkList() || !project->MarkList()->GetMark_by_ID(marksCombo_->itemData(index).toInt(), timePos, title))
+    if (!project || !project->MarkList() || !project->MarkList()->GetMark_by_ID(markID, timePos, title))
         return;
     MsgParametersClass p;
     p.Player_Seek_AddTimeMS = NoneValue;

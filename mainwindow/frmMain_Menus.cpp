@@ -244,8 +244,7 @@ void frmMain::mnuMarksTop_Click()
         double timePos = 0;
         QString title;
         while (project->MarkList()->GetMark_by_Index(static_cast<int32_t>(count), id, timePos, title)) {
-            const QString caption = title + QStringLiteral("  (") +
-                                    Util_FormatTimeMS(static_cast<int32_t>(std::trunc(timePos)), false) + QStringLiteral(")");
+            const QString caption = markCaption(title, timePos);
             for (ListMenu *list : {&menus_->jumpToMark, &menus_->deleteMark}) {
                 QAction *item = list->item(count);
                 item->setText(caption);
@@ -336,33 +335,13 @@ void frmMain::mnuDeleteChannel_Click(double channelID)
 
 void frmMain::mnuAddMarkAt_Click()
 {
-    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
-    if (!project)
-        return;
     // The position the menu showed when it opened, even when playback has moved on since.
-    const double timePosMs = menus_->addMark->data().toDouble();
-    const QString title = corvanta::InputBox(QStringLiteral("Insert the mark title: "), QStringLiteral("Add mark"),
-                                             QStringLiteral("Mark ") + QString::number(project->Counter_MarkN));
-    if (title.isEmpty())
-        return;
-    project->Undo()->AddUndo(QStringLiteral("add mark"), Undo_Class::DataType_Marks, -1, -1);
-    MsgParametersClass p;
-    p.Mark_Title = title;
-    p.Mark_TimePos = timePosMs;
-    sendOnBus(Msg_AddMark, p);
+    addMarkAsked(menus_->addMark->data().toDouble(), QStringLiteral("Add mark"));
 }
 
 void frmMain::mnuJumpToMark_Click(int32_t markID)
 {
-    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
-    double timePos = 0;
-    QString title;
-    if (!project || !project->MarkList() || !project->MarkList()->GetMark_by_ID(markID, timePos, title))
-        return;
-    MsgParametersClass p;
-    p.Player_Seek_AddTimeMS = NoneValue;
-    p.Player_Seek_TimePosMS = static_cast<int32_t>(std::trunc(timePos));
-    sendOnBus(Msg_Player_Seek, p);
+    seekToMark(markID);
 }
 
 void frmMain::mnuDeleteMark_Click(int32_t markID)

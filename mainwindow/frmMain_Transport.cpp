@@ -185,13 +185,16 @@ void frmMain::repeatLastRecording(ProjectFile_Class &project)
 
 void frmMain::AddMarkAtLastPosition()
 {
+    addMarkAsked(Player_LastTimePosMS, QStringLiteral("Add mark (") + Util_FormatTimeMS(Player_LastTimePosMS, false) + QStringLiteral(")"));
+}
+
+void frmMain::addMarkAsked(double timePosMs, const QString &boxTitle)
+{
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     if (!project)
         return;
-    const int32_t timePosMs = Player_LastTimePosMS;
-    const QString title = corvanta::InputBox(QStringLiteral("Insert the mark title: "),
-                                   QStringLiteral("Add mark (") + Util_FormatTimeMS(timePosMs, false) + QStringLiteral(")"),
-                                   QStringLiteral("Mark ") + QString::number(project->Counter_MarkN));
+    const QString title = corvanta::InputBox(QStringLiteral("Insert the mark title: "), boxTitle,
+                                             QStringLiteral("Mark ") + QString::number(project->Counter_MarkN));
     if (title.isEmpty())
         return;
     project->Undo()->AddUndo(QStringLiteral("add mark"), Undo_Class::DataType_Marks, -1, -1);
