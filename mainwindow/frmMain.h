@@ -1,8 +1,9 @@
 // The main window: the program's start-up and shut-down, its per-project set-up, its layout, the file
 // commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
-// events editor; the channel strips, the master panel, the overview strip, the time display and the
-// marks box stand as framed places until their panels exist, and the menu items they serve are shown
-// disabled. UI thread only.
+// events editor. The transport (toolbar, shortcut keys, time display), the main menus, the marks box
+// and the master panel live in frmMain_Transport.cpp, frmMain_Menus.cpp and frmMain_MarksMaster.cpp;
+// the channel strips and the overview strip stand as framed places until their panels exist, and the
+// menu items of windows not built yet are shown disabled. UI thread only.
 #pragma once
 
 #include "seams/MainWindowSeam.h"
