@@ -156,6 +156,7 @@ frmMain::frmMain(QWidget *parent)
     setPalette(p);
     buildMenus();
     buildClientArea();
+    buildMarksAndMaster();
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);
@@ -188,21 +189,7 @@ void frmMain::buildClientArea()
     toolBar_ = new CoolToolBar(area);
     toolBar_->ReadProperties(mainWindowToolbarDesign());
     toolBar_->setGeometry(0, 2, 800, 26);
-    connect(toolBar_, &CoolToolBar::ButtonClicked, this, [this](int index) {
-        switch (index) {
-        case 0:
-            NewProject();
-            break;
-        case 1:
-            ShowOpenProjectDialog();
-            break;
-        case 2:
-            SaveProject();
-            break;
-        default:
-            break;
-        }
-    });
+    connect(toolBar_, &CoolToolBar::ButtonClicked, this, &frmMain::CoolToolBar1_ButtonClicked);
 
     lines_[2] = solidLine(area, vbColor(0x808080));
     lines_[2]->setGeometry(0, 28, 800, 1);
@@ -253,15 +240,6 @@ void frmMain::buildMenus()
         action->setEnabled(false);
         return action;
     };
-    auto disabledSubmenu = [](QMenu *menu, const QString &caption) {
-        QMenu *sub = menu->addMenu(caption);
-        sub->addAction(QStringLiteral("--"))->setEnabled(false);
-        // The menu itself, not only its action: a menu's action follows the menu's enabled state
-        // whenever the window is enabled again.
-        sub->setEnabled(false);
-        return sub;
-    };
-
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     mnuFile_[0] = file->addAction(QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] { NewProject(); });
     mnuFile_[1] = file->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { ShowOpenProjectDialog(); });
@@ -276,63 +254,14 @@ void frmMain::buildMenus()
     mnuFile_[7] = disabled(file, QStringLiteral("Compress project..."));
     mnuFile_[8] = file->addSeparator();
     QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
-    disabled(exportTo, QStringLiteral("WMA"));
-    disabled(exportTo, QStringLiteral("Wave"));
+    disabled(exportTo, QStringLiteral("Windows media audio file..."));
+    disabled(exportTo, QStringLiteral("Wave file..."));
     exportTo->setEnabled(false);
     mnuFile_[9] = exportTo->menuAction();
     mnuFile_[10] = file->addSeparator();
     mnuFile_[11] = file->addAction(QStringLiteral("Exit"), this, [this] { close(); });
 
-    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
-    disabled(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    disabled(edit, QStringLiteral("Redo"));
-    edit->addSeparator();
-    disabled(edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    disabled(edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    disabled(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    edit->addSeparator();
-    disabled(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    disabled(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
-    edit->addSeparator();
-    disabledSubmenu(edit, QStringLiteral("Clear channel"));
-
-    QMenu *playback = bar->addMenu(QStringLiteral("&Playback"));
-    mnuJumpBack_ = disabled(playback, QStringLiteral("Jump back to original position"));
-    mnuJumpBack_->setCheckable(true);
-
-    QMenu *channels = bar->addMenu(QStringLiteral("&Channels"));
-    disabledSubmenu(channels, QStringLiteral("Change name"));
-    QMenu *add = channels->addMenu(QStringLiteral("Add channel"));
-    disabled(add, QStringLiteral("Music"));
-    disabled(add, QStringLiteral("Voice"));
-    add->setEnabled(false);
-    disabledSubmenu(channels, QStringLiteral("Delete channel"));
-
-    QMenu *marks = bar->addMenu(QStringLiteral("&Marks"));
-    disabled(marks, QStringLiteral("Add mark at: 00:00.00"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    disabledSubmenu(marks, QStringLiteral("Jump to mark"));
-    disabledSubmenu(marks, QStringLiteral("Delete mark"));
-
-    QMenu *metronome = bar->addMenu(QStringLiteral("Metro&nome"));
-    mnuMetronomeEnabled_ = disabled(metronome, QStringLiteral("Enabled"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    mnuMetronomeEnabled_->setCheckable(true);
-    QMenu *useOn = metronome->addMenu(QStringLiteral("Use on"));
-    disabled(useOn, QStringLiteral("Playback"))->setCheckable(true);
-    disabled(useOn, QStringLiteral("Recording"))->setCheckable(true);
-    useOn->setEnabled(false);
-    disabled(metronome, QStringLiteral("Setup..."));
-
-    QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    disabled(options, QStringLiteral("Setup..."));
-
-    // The help pages exist already, so the two help topics are served now.
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(QStringLiteral("Contents"), QKeySequence(Qt::Key_F1), this,
-                    [] { Util_ShowHelp(QStringLiteral("html\\introduction.html"), corvanta::HelpDisplayToc); });
-    help->addAction(QStringLiteral("Shortcut keys"), this,
-                    [] { Util_ShowHelp(QStringLiteral("html\\shortcut keys.html"), corvanta::HelpDisplayTopic); });
-    help->addSeparator();
-    disabled(help, QStringLiteral("About"));
+    buildCommandMenus(bar);
 }
 
 QMenu *frmMain::menu(const QString &title) const
@@ -398,17 +327,17 @@ void frmMain::Class_Initialize()
             project->MsgSender()->Add_MsgHandlerOBJ(20, handler);
     }
     mnuMetronomeEnabled_->setChecked(project && project->Metronome() && project->Metronome()->Metronome_Enabled());
-    const bool repeatable = project && project->RepeatLastRecording_Stime != NoneValue;
-    toolBar_->setButtonEnabled(RepeatSlot, repeatable);
-    toolBar_->setZImg(RepeatSlot, repeatPicture(repeatable));
+    setRepeatAvailable(project && project->RepeatLastRecording_Stime != NoneValue);
     Player_LastTimePosMS = 0;
     classID_ = Module1_NewClassID();
     UpdateCaption();
 }
 
-// Keyboard lock, marks, master volume and miscellaneous: their panels are not here yet, so nothing
-// on the bus concerns the window.
-void frmMain::subscriberMessage(int, int32_t, int32_t, MsgParametersClass &) {}
+void frmMain::setRepeatAvailable(bool available)
+{
+    toolBar_->setButtonEnabled(RepeatSlot, available);
+    toolBar_->setZImg(RepeatSlot, repeatPicture(available));
+}
 
 bool frmMain::SetFocus()
 {

@@ -1,8 +1,9 @@
 // The main window: the program's start-up and shut-down, its per-project set-up, its layout, the file
 // commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
-// events editor; the channel strips, the master panel, the overview strip, the time display and the
-// marks box stand as framed places until their panels exist, and the menu items they serve are shown
-// disabled. UI thread only.
+// events editor. The transport (toolbar, shortcut keys, time display), the main menus, the marks box
+// and the master panel live in frmMain_Transport.cpp, frmMain_Menus.cpp and frmMain_MarksMaster.cpp;
+// the channel strips and the overview strip stand as framed places until their panels exist, and the
+// menu items of windows not built yet are shown disabled. UI thread only.
 #pragma once
 
 #include "seams/MainWindowSeam.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class CoolToolBar;
@@ -21,9 +23,15 @@ class MsgHandlerClass;
 class MsgParametersClass;
 class QAction;
 class QComboBox;
+class QKeyEvent;
+class ProjectFile_Class;
 #include <QFrame>
 class QLabel;
+class QKeySequence;
+class imgButton;
+class imgVScroll;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 class frmStartUp;
@@ -78,6 +86,41 @@ public:
 
     double ClassID() const { return classID_; }
     int32_t Keypress_LockCounter = 0;
+
+    // Transport: the toolbar's commands by slot, the shortcuts by virtual-key code and modifier mask
+    // (Shift 1, Ctrl 2, Alt 4), the window's bus subscribers and Qt's keys in Windows' codes.
+    void CoolToolBar1_ButtonClicked(int index);
+    void Form_KeyUp(int KeyCode, int Shift);
+    void AddMarkAtLastPosition();
+    void Keypress_MsgHandle_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MISC_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+    static int modifierMask(Qt::KeyboardModifiers modifiers);
+    QLabel *timeDisplay() const { return lcdLabel_; }
+
+    // The main menus' builders (run as each top menu opens) and commands; list items by their ID.
+    void mnuEditTop_Click();
+    void mnuChannelsTop_Click();
+    void mnuMarksTop_Click();
+    void mnuMetronomeTop_Click();
+    void mnuEdit_Click(int index);
+    void mnuClearChannel_Click(double channelID);
+    void mnuChangeChannelName_Click(double channelID);
+    void mnuAddChannel_Click(int index);
+    void mnuDeleteChannel_Click(double channelID);
+    void mnuAddMarkAt_Click();
+    void mnuJumpToMark_Click(int32_t markID);
+    void mnuDeleteMark_Click(int32_t markID);
+
+    // The marks box and the master panel.
+    void Marks_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MasterVol_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void MarksCombo_Click();
+    void Button_MasterVol_Click(int index);
+    QComboBox *marksBox() const { return marksCombo_; }
+    imgVScroll *masterSlider() const { return masterSlider_; }
+    imgButton *masterMuteButton() const { return masterMute_; }
+    imgButton *masterButton(int index) const { return masterButtons_.at(static_cast<size_t>(index)); }
     int32_t Player_LastTimePosMS = 0;
 
     // File commands.
@@ -118,6 +161,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildMenus();
@@ -125,7 +169,26 @@ private:
     void addToolbarButtons();
     void Form_Resize();
     void timer_UpdateEventsEditor_Timer();
+    // The four subscribers, in the order they are made and registered.
+    enum Subscriber : int { SubscriberKeypress = 0, SubscriberMarks = 1, SubscriberMaster = 2, SubscriberMisc = 3 };
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    void sendOnBus(int32_t Msg, MsgParametersClass &Parameters);
+    struct ListMenu;
+    struct CommandMenus;
+    void buildCommandMenus(QMenuBar *bar);
+    void bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys);
+    void fillChannelLists(std::initializer_list<ListMenu *> lists);
+    void metronomeSwitch(QAction *item, int32_t Msg);
+    void buildMarksAndMaster();
+    // Asks for a title and adds a mark there, with its undo entry; nothing on an empty title.
+    void addMarkAsked(double timePosMs, const QString &boxTitle);
+    // Seeks to a mark; nothing when it has gone.
+    void seekToMark(int32_t markID);
+    // A mark as the marks box and the mark menus list it: title, two blanks, (mm:ss.hh).
+    static QString markCaption(const QString &title, double timePosMs);
+    void refillMarks();
+    void repeatLastRecording(ProjectFile_Class &project);
+    void setRepeatAvailable(bool available);
     // Stops playing or recording and sends 3051 (live monitoring off) on the open project's bus.
     void stopAndTurnLiveOff();
     QString projectDialogPath(bool save);
@@ -154,5 +217,11 @@ private:
     QMenu *recentMenu_ = nullptr;
     QAction *mnuMetronomeEnabled_ = nullptr;
     QAction *mnuJumpBack_ = nullptr;
+    std::shared_ptr<CommandMenus> menus_;
+    imgVScroll *masterSlider_ = nullptr;
+    std::array<imgButton *, 2> masterButtons_{};
+    imgButton *masterMute_ = nullptr;
     bool unloaded_ = false;
+    // Set while "Repeat last recording" runs its own undo, which must not forget the take.
+    bool repeatUndoRunning_ = false;
 };

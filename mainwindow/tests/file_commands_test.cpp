@@ -213,8 +213,7 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     // A dialog disables and enables the window again; the unbuilt items stay disabled.
     window().setEnabled(false);
     window().setEnabled(true);
-    for (const QString &title : {QStringLiteral("Edit"), QStringLiteral("Playback"), QStringLiteral("Channels"), QStringLiteral("Marks"),
-                                 QStringLiteral("Metronome"), QStringLiteral("Options")}) {
+    for (const QString &title : {QStringLiteral("Options")}) {
         QMenu *menu = window().menu(title);
         ASSERT_NE(menu, nullptr) << title.toStdString();
         for (QAction *action : menu->actions()) {

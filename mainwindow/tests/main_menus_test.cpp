@@ -1,0 +1,202 @@
+// The main menus on a real project: the channel submenus' order, the undo titles, the marks menu, the
+// metronome switches, and deleting the channel of a running take.
+#include "MainWindowTestBed.h"
+
+#include "BusProbe.h"
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "project/PositionTimer.h"
+#include "project/Recorder_Class.h"
+#include "project/Tambrel_Class.h"
+#include "project/Undo_Class.h"
+#include "tambrel/TambrelBinding.h"
+#include "util/NoneValue.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using mainwindow_testing::MainWindowTestBed;
+using testing_core::BusProbe;
+
+namespace {
+
+const bool kVirtualInput = [] {
+    setenv("AUL_VIRTUAL_INPUT", "tone:440", 1);
+    return true;
+}();
+
+class MainMenus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tambrel::initdata();
+        PositionTimer::instance().Reset();
+        ASSERT_TRUE(kVirtualInput);
+        ASSERT_TRUE(bed.window->Form_Load(QString()));
+        project = CurrentProject();
+        requests = std::make_unique<BusProbe>(*project->MsgSender(), 101);
+    }
+    void TearDown() override
+    {
+        if (project && project->Recorder()->isRecording())
+            project->util_StopIfPlayingOrRecording();
+        requests.reset();
+        project.reset();
+        tambrel::freedata();
+        PositionTimer::instance().Reset();
+    }
+    void select(int32_t msg, double id)
+    {
+        MsgParametersClass p;
+        p.selectNewChannelID = id;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, msg, p);
+    }
+    // The visible items of a submenu of a top menu, after the top menu's builder ran.
+    QStringList items(const QString &top, const QString &sub) const
+    {
+        QMenu *menu = bed.window->menu(top);
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (QAction *action : menu->actions()) {
+            if (action->menu() && action->text() == sub) {
+                for (QAction *item : action->menu()->actions()) {
+                    if (item->isVisible())
+                        texts << (item->isSeparator() ? QStringLiteral("-") : item->text() + (item->isEnabled() ? "" : " [disabled]"));
+                }
+            }
+        }
+        return texts;
+    }
+    QAction *item(const QString &top, const QString &prefix) const
+    {
+        QMenu *menu = bed.window->menu(top);
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(prefix))
+                return action;
+        }
+        return nullptr;
+    }
+
+    MainWindowTestBed bed;
+    std::shared_ptr<ProjectFile_Class> project;
+    std::unique_ptr<BusProbe> requests;
+};
+
+TEST_F(MainMenus, ChannelListsShowTheSelectedChannelsFirst)
+{
+    const double music1 = project->Chn_GetMusicChannelObj_by_Index(0)->ClassID();
+    const double voice2 = project->Chn_GetVoiceChannelObj_by_Index(1)->ClassID();
+    select(Msg_SelectMusicChannel, music1);
+    select(Msg_SelectVoiceChannel, voice2);
+    const QStringList expected = {QStringLiteral("Music 1 (selected)"), QStringLiteral("Voice 2 (selected)"), QStringLiteral("-"),
+                                  QStringLiteral("Voice 1"), QStringLiteral("Voice 3"), QStringLiteral("Voice 4")};
+    EXPECT_EQ(items(QStringLiteral("Channels"), QStringLiteral("Change name")), expected);
+    EXPECT_EQ(items(QStringLiteral("Channels"), QStringLiteral("Delete channel")), expected);
+    EXPECT_EQ(items(QStringLiteral("Edit"), QStringLiteral("Clear channel")), expected);
+
+    // Without a selection there is no separator; without channels a single disabled "--".
+    select(Msg_SelectMusicChannel, NoneValue);
+    select(Msg_SelectVoiceChannel, NoneValue);
+    if (project->Selected_VoiceChannel() == NoneValue && project->Selected_MusicChannel() == NoneValue) {
+        EXPECT_EQ(items(QStringLiteral("Channels"), QStringLiteral("Change name")).value(0), QStringLiteral("Music 1"));
+    }
+    for (int i = project->Chn_GetChannelClass_TotalN() - 1; i >= 0; --i)
+        project->Chn_RemoveChannel(project->Chn_GetChannelObj_by_Index(i)->ClassID());
+    EXPECT_EQ(items(QStringLiteral("Channels"), QStringLiteral("Delete channel")), QStringList{QStringLiteral("-- [disabled]")});
+    EXPECT_EQ(items(QStringLiteral("Edit"), QStringLiteral("Clear channel")), QStringList{QStringLiteral("-- [disabled]")});
+}
+
+TEST_F(MainMenus, UndoTitlesFollowTheUndoListsAndMarksTheLastPosition)
+{
+    QAction *undo = item(QStringLiteral("Edit"), QStringLiteral("Undo"));
+    ASSERT_NE(undo, nullptr);
+    const bool emptyAtStart = project->Undo()->CurUndo_Title().isEmpty();
+    EXPECT_EQ(undo->isEnabled(), !emptyAtStart);
+
+    MsgParametersClass p;
+    p.Player_TimePos = 65500;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Player_TimePos, p);
+    QAction *addMark = item(QStringLiteral("Marks"), QStringLiteral("Add mark at:"));
+    ASSERT_NE(addMark, nullptr);
+    EXPECT_EQ(addMark->text(), QStringLiteral("Add mark at: 01:05.50"));
+    EXPECT_EQ(addMark->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    // Playback moves on before the title is confirmed: the mark goes where the menu said.
+    p.Player_TimePos = 70000;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Player_TimePos, p);
+    bed.ui.inputBoxes->answers = {QStringLiteral("Bridge")};
+    addMark->trigger();
+    ASSERT_EQ(requests->count(Msg_AddMark), 1);
+    EXPECT_EQ(requests->last(Msg_AddMark)->record.Mark_TimePos, 65500);
+
+    EXPECT_EQ(item(QStringLiteral("Edit"), QStringLiteral("Undo"))->text(), QStringLiteral("Undo add mark"));
+    EXPECT_TRUE(undo->isEnabled());
+    // The project puts a mark beyond its end at the end (here 0).
+    EXPECT_EQ(items(QStringLiteral("Marks"), QStringLiteral("Jump to mark")).filter(QStringLiteral("Bridge")),
+              QStringList{QStringLiteral("Bridge  (00:00.00)")});
+    undo->trigger();
+    QAction *redo = item(QStringLiteral("Edit"), QStringLiteral("Redo"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo add mark"));
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(items(QStringLiteral("Marks"), QStringLiteral("Jump to mark")).filter(QStringLiteral("Bridge")).isEmpty());
+}
+
+TEST_F(MainMenus, TheMetronomeCheckFollowsTheMessageNotTheClick)
+{
+    QAction *enabled = bed.window->mnuMetronomeEnabled();
+    const bool before = enabled->isChecked();
+    bool checkWhenSent = !before;
+    requests->onMsg = [&](int32_t msg, MsgParametersClass &) {
+        if (msg == Msg_Metronome_Enable)
+            checkWhenSent = enabled->isChecked();
+    };
+    enabled->trigger();
+    ASSERT_EQ(requests->count(Msg_Metronome_Enable), 1);
+    EXPECT_EQ(checkWhenSent, before) << "the click itself leaves the check mark";
+    EXPECT_EQ(requests->last(Msg_Metronome_Enable)->record.newValue, before ? 0 : -1);
+    EXPECT_EQ(enabled->isChecked(), !before);
+    requests->onMsg = nullptr;
+}
+
+// Deleting the channel that is being recorded stops the take first: the take is filed and the
+// delete's undo entry holds it, so undoing the delete brings the channel back with its take.
+TEST_F(MainMenus, DeletingTheChannelOfARunningTakeKeepsTheTake)
+{
+    const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    const double voiceID = voice->ClassID();
+    select(Msg_SelectVoiceChannel, voiceID);
+    bed.window->CoolToolBar1_ButtonClicked(10);
+    ASSERT_TRUE(project->Recorder()->isRecording());
+    for (int i = 0; i < 400 && project->Player()->GetTimePos() <= 300; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    requests->seen.clear();
+    bed.window->mnuDeleteChannel_Click(voiceID);
+    EXPECT_FALSE(project->Recorder()->isRecording());
+    ASSERT_GE(requests->count(Msg_Recorder_Stop), 1);
+    std::vector<int32_t> order;
+    for (const BusProbe::Delivery &d : requests->seen) {
+        if (d.msg == Msg_Recorder_Stop || d.msg == Msg_Undo_Added || d.msg == Msg_DeleteChannel)
+            order.push_back(d.msg);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{Msg_Recorder_Stop, Msg_Undo_Added, Msg_DeleteChannel}));
+    EXPECT_FALSE(project->util_ChannelExists(voiceID));
+
+    EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo delete channel"));
+    project->Undo()->Undo();
+    const std::shared_ptr<Channel_Class> back = project->Chn_GetChannelClassObj_by_ID(voiceID);
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->CDC->GetFirstEvent_ID(), -1) << "the take came back with the channel";
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The marks box and the master panel on a real project.
+#include "MainWindowTestBed.h"
+
+#include "BusProbe.h"
+#include "imgButton.h"
+#include "sliders/imgVScroll.h"
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/MasterVolume_Class.h"
+#include "project/MarkList_Class.h"
+#include "util/NoneValue.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using mainwindow_testing::MainWindowTestBed;
+using testing_core::BusProbe;
+
+namespace {
+
+class MarksAndMaster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bed.window->Form_Load(QString()));
+        project = CurrentProject();
+        requests = std::make_unique<BusProbe>(*project->MsgSender(), 101);
+    }
+    void TearDown() override
+    {
+        requests.reset();
+        project.reset();
+    }
+    void send(int32_t sender, int32_t msg, double value)
+    {
+        MsgParametersClass p;
+        p.newValue = value;
+        project->MsgSender()->SendMsg(sender, msg, p);
+    }
+    std::vector<double> volumesSent() const
+    {
+        std::vector<double> values;
+        for (const BusProbe::Delivery *d : requests->all(Msg_MasterVolume))
+            values.push_back(d->record.newValue);
+        return values;
+    }
+
+    MainWindowTestBed bed;
+    std::shared_ptr<ProjectFile_Class> project;
+    std::unique_ptr<BusProbe> requests;
+};
+
+TEST_F(MarksAndMaster, ThePlusAndMinusButtonsSendExactlyTheirSteps)
+{
+    EXPECT_EQ(bed.window->masterSlider()->Value(), 100.0f) << "a new project sets 100";
+
+    send(Msg_AnonymousSender, Msg_MasterVolume, 95);
+    ASSERT_EQ(project->MasterVolume()->GetVolume(), 95);
+    requests->seen.clear();
+    bed.window->Button_MasterVol_Click(0);
+    // The button's 100, then the slider following it sends 100 once more; nothing else.
+    EXPECT_EQ(volumesSent(), (std::vector<double>{100, 100}));
+    EXPECT_EQ(requests->seen.size(), 2u);
+    EXPECT_EQ(bed.window->masterSlider()->Value(), 100.0f);
+
+    requests->seen.clear();
+    bed.window->Button_MasterVol_Click(0); // at 100: 100 again, the slider stays
+    EXPECT_EQ(volumesSent(), (std::vector<double>{100}));
+
+    send(Msg_AnonymousSender, Msg_MasterVolume, 5);
+    requests->seen.clear();
+    bed.window->Button_MasterVol_Click(1);
+    EXPECT_EQ(volumesSent(), (std::vector<double>{0, 0}));
+    EXPECT_EQ(project->MasterVolume()->GetVolume(), 0);
+}
+
+TEST_F(MarksAndMaster, MuteFollowsOtherSendersWithoutSending)
+{
+    imgButton *mute = bed.window->masterMuteButton();
+    mute->setValue(true);
+    emit mute->Click();
+    ASSERT_EQ(requests->count(Msg_MasterMute), 1);
+    EXPECT_EQ(requests->last(Msg_MasterMute)->record.newValue, -1);
+    EXPECT_TRUE(mute->Value());
+
+    requests->seen.clear();
+    send(Msg_AnonymousSender, Msg_MasterMute, 0);
+    EXPECT_FALSE(mute->Value());
+    EXPECT_EQ(requests->seen.size(), 1u) << "only the other sender's own message";
+}
+
+TEST_F(MarksAndMaster, TheMarksBoxListsTheMarksKeepsItsTextAndSeeks)
+{
+    QComboBox *box = bed.window->marksBox();
+    box->setEditText(QStringLiteral("typed"));
+    project->MarkList()->AddMark(83250, QStringLiteral("Intro"));
+    MsgParametersClass refresh;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_RefreshAll, refresh);
+    const int intro = box->findText(QStringLiteral("Intro  (01:23.25)"));
+    ASSERT_GE(intro, 0);
+    EXPECT_EQ(box->currentText(), QStringLiteral("typed"));
+
+    requests->seen.clear();
+    box->setCurrentIndex(intro);
+    bed.window->MarksCombo_Click();
+    ASSERT_EQ(requests->count(Msg_Player_Seek), 1);
+    EXPECT_EQ(requests->last(Msg_Player_Seek)->record.Player_Seek_TimePosMS, 83250);
+    EXPECT_EQ(requests->last(Msg_Player_Seek)->record.Player_Seek_AddTimeMS, NoneValue);
+
+    // A mark deleted meanwhile seeks nowhere.
+    project->MarkList()->DeleteMark(box->itemData(intro).toInt());
+    requests->seen.clear();
+    bed.window->MarksCombo_Click();
+    EXPECT_EQ(requests->count(Msg_Player_Seek), 0);
+}
+
+} // namespace
