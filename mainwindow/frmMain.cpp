@@ -1,5 +1,6 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
+#include "frmProgramSetup.h"
 
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
@@ -320,7 +321,7 @@ void frmMain::buildMenus()
     disabled(metronome, QStringLiteral("Setup..."));
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    disabled(options, QStringLiteral("Setup..."));
+    options->addAction(QStringLiteral("Setup..."), this, [this] { ShowProgramSetup(this); });
 
     // The help pages exist already, so the two help topics are served now.
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));

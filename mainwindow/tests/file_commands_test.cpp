@@ -214,7 +214,7 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     window().setEnabled(false);
     window().setEnabled(true);
     for (const QString &title : {QStringLiteral("Edit"), QStringLiteral("Playback"), QStringLiteral("Channels"), QStringLiteral("Marks"),
-                                 QStringLiteral("Metronome"), QStringLiteral("Options")}) {
+                                 QStringLiteral("Metronome")}) {
         QMenu *menu = window().menu(title);
         ASSERT_NE(menu, nullptr) << title.toStdString();
         for (QAction *action : menu->actions()) {
@@ -223,6 +223,8 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
             }
         }
     }
+    ASSERT_NE(window().menu(QStringLiteral("Options")), nullptr);
+    EXPECT_TRUE(window().menu(QStringLiteral("Options"))->actions().at(0)->isEnabled()); // Setup...
     EXPECT_FALSE(window().mnuFile(9)->isEnabled());
     EXPECT_FALSE(window().mnuFile(5)->isEnabled()); // no recent files
     QMenu *help = window().menu(QStringLiteral("Help"));
