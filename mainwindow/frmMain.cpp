@@ -1,5 +1,6 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
+#include "frmMetronomeSetup.h"
 #include "frmProgramSetup.h"
 
 #include "CoolToolBar.h"
@@ -318,7 +319,7 @@ void frmMain::buildMenus()
     disabled(useOn, QStringLiteral("Playback"))->setCheckable(true);
     disabled(useOn, QStringLiteral("Recording"))->setCheckable(true);
     useOn->setEnabled(false);
-    disabled(metronome, QStringLiteral("Setup..."));
+    metronome->addAction(QStringLiteral("Setup..."), this, [this] { ShowMetronomeSetup(this); });
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
     options->addAction(QStringLiteral("Setup..."), this, [this] { ShowProgramSetup(this); });

@@ -218,7 +218,7 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
         QMenu *menu = window().menu(title);
         ASSERT_NE(menu, nullptr) << title.toStdString();
         for (QAction *action : menu->actions()) {
-            if (!action->isSeparator()) {
+            if (!action->isSeparator() && action->text() != QStringLiteral("Setup...")) {
                 EXPECT_FALSE(action->isEnabled()) << title.toStdString() << " > " << action->text().toStdString();
             }
         }
