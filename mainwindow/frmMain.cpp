@@ -2,6 +2,7 @@
 #include "frmMain.h"
 #include "frmMetronomeSetup.h"
 #include "frmProgramSetup.h"
+#include "frmTest.h"
 
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
@@ -241,6 +242,7 @@ void frmMain::buildClientArea()
     command1_ = new QPushButton(QStringLiteral("Test"), area);
     command1_->setGeometry(752, 332, 37, 29);
     command1_->setVisible(false);
+    connect(command1_, &QPushButton::clicked, this, [] { RunGuardedCopySelfTest(); });
 }
 
 void frmMain::buildMenus()
