@@ -292,7 +292,10 @@ void frmMain::buildMenus()
     disabled(edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     disabled(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     edit->addSeparator();
-    disabled(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    edit->addAction(QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A), this, [] {
+        if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+            project->util_showAddAudioFile_Dialog(QString());
+    });
     disabled(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     edit->addSeparator();
     disabledSubmenu(edit, QStringLiteral("Clear channel"));

@@ -218,7 +218,8 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
         QMenu *menu = window().menu(title);
         ASSERT_NE(menu, nullptr) << title.toStdString();
         for (QAction *action : menu->actions()) {
-            if (!action->isSeparator() && action->text() != QStringLiteral("Setup...")) {
+            const bool built = action->text() == QStringLiteral("Setup...") || action->text() == QStringLiteral("Add audio file...");
+            if (!action->isSeparator() && !built) {
                 EXPECT_FALSE(action->isEnabled()) << title.toStdString() << " > " << action->text().toStdString();
             }
         }

@@ -10,7 +10,9 @@
 #include "frmAddAudioFile.h"
 #include "frmFileNotFound.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,27 @@ TEST_F(AddAudioFileDialog, CancelAndEscapeSendNothingAndReportZero)
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(probe.count(Msg_AddEvent_Wave), 0);
     }
+}
+
+TEST_F(AddAudioFileDialog, TheEditMenuItemOpensTheDialogOnTheChosenFile)
+{
+    QMenu *edit = bed.window->menu(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    QAction *item = nullptr;
+    for (QAction *action : edit->actions()) {
+        if (action->text() == QStringLiteral("Add audio file..."))
+            item = action;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    bed.ui.fileDialogs->openAnswers = {bed.path(QStringLiteral("Song.wav"))};
+    item->trigger();
+    ASSERT_EQ(bed.ui.dialogs->addAudioFiles.size(), 1u);
+    EXPECT_EQ(bed.ui.dialogs->addAudioFiles[0]->filePath, bed.path(QStringLiteral("Song.wav")));
+    EXPECT_FALSE(bed.window->isEnabled()) << "disabled while the dialog is open";
+    bed.ui.dialogs->addAudioFiles[0]->finish(0);
+    EXPECT_TRUE(bed.window->isEnabled());
 }
 
 TEST_F(AddAudioFileDialog, TheProgramsSeamOpensTheRealDialogAndEnablesTheOwnerOnClose)
