@@ -9,6 +9,7 @@
 #include "project/ProjectFile_Class.h"
 #include "project/Tambrel_Class.h"
 #include "project/Undo_Class.h"
+#include "DialogCommon.h"
 #include "seams/UiSeams.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTime.h"
@@ -43,9 +44,7 @@ frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *o
     setFixedSize(4635 / 15, 1800 / 15);
     setModal(false);
     // The form's 8.25-point sans serif; labels run to the boxes, as the stand-in font is a little wider.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    applyFormFont(this);
 
     placed(new QLabel(QStringLiteral("Title:"), this), twips(60, 180, 780, 195));
     Text1 = placed(new QLineEdit(this), twips(840, 120, 3735, 315));

@@ -1,6 +1,7 @@
 // The missing-file dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmFileNotFound.h"
 
+#include "DialogCommon.h"
 #include "seams/UiSeams.h"
 #include "util/UtilMouse.h"
 #include "util/UtilPaths.h"
@@ -17,9 +18,7 @@ frmFileNotFound_DIALOG::frmFileNotFound_DIALOG(QWidget *owner)
     setWindowTitle(QStringLiteral("Error loading file"));
     setFixedSize(5370 / 15, 1980 / 15);
 
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    applyFormFont(this);
     auto *label1 = new QLabel(QStringLiteral("The following file could not be loaded:"), this);
     QFont bold(QStringLiteral("Liberation Sans"));
     bold.setPointSizeF(8.25);
@@ -67,13 +66,7 @@ void frmFileNotFound_DIALOG::IgnoreButton_Click() { hide(); }
 
 void frmFileNotFound_DIALOG::ReplaceButton_Click()
 {
-    const QList<corvanta::FileType> types = {
-        {QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")},
-        {QStringLiteral("Wave files"), QStringLiteral("*.wav")},
-        {QStringLiteral("MP3 files"), QStringLiteral("*.mp3")},
-        {QStringLiteral("Windows media audio files"), QStringLiteral("*.wma")},
-        {QStringLiteral("All files"), QStringLiteral("*.*")},
-    };
+    const QList<corvanta::FileType> types = audioFileTypes();
     const QString chosen = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Load audio file"), types);
     // The click that closed the file dialog must not reach the window below.
     Util_WaitWhileMouseDown(1);

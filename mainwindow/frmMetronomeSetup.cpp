@@ -13,6 +13,7 @@
 #include "project/Metronome_Class.h"
 #include "project/ProjectFile_Class.h"
 #include "project/Undo_Class.h"
+#include "DialogCommon.h"
 #include "seams/UiSeams.h"
 #include "util/UtilAudio.h"
 #include "util/UtilHelp.h"
@@ -59,9 +60,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     setWindowTitle(QStringLiteral("Metronome setup"));
     setFixedSize(3570 / 15, 2190 / 15);
     setModal(false);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    applyFormFont(this);
 
     placed(new QLabel(QStringLiteral("BPM (Speed):"), this), 60, 60, 1095, 195);
     HScroll_BPM = placed(new QScrollBar(Qt::Horizontal, this), 60, 300, 3000, 270);
@@ -215,13 +214,7 @@ void frmMetronomeSetup::button_LoadFile_Click()
         project->util_StopIfPlayingOrRecording();
     testing_ = false;
     QCoreApplication::processEvents();
-    const QList<corvanta::FileType> types = {
-        {QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")},
-        {QStringLiteral("Wave files"), QStringLiteral("*.wav")},
-        {QStringLiteral("MP3 files"), QStringLiteral("*.mp3")},
-        {QStringLiteral("Windows media audio files"), QStringLiteral("*.wma")},
-        {QStringLiteral("All files"), QStringLiteral("*.*")},
-    };
+    const QList<corvanta::FileType> types = audioFileTypes();
     const QString path = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Add audio file"), types);
     Util_ChDirToAppPath();
     if (!path.isEmpty())

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "aul.h"
 #include "project/AudioInput_Class.h"
+#include "DialogCommon.h"
 #include "seams/UiSeams.h"
 
 #include <QCheckBox>
@@ -44,12 +45,10 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Setup"));
     setFixedSize(436, 300);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    applyFormFont(this);
 
     QLabel *heading = label(QStringLiteral("Settings:"), this, 8, 8, 80);
-    QFont bold = font;
+    QFont bold = this->font();
     bold.setBold(true);
     heading->setFont(bold);
     const QString captions[3] = {QStringLiteral("Output"), QStringLiteral("Input"), QStringLiteral("Export")};
