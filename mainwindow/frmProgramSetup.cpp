@@ -6,6 +6,11 @@
 #include "aul.h"
 #include "project/AudioInput_Class.h"
 #include "DialogCommon.h"
+#include "meter/VUMeter_UserCtrl.h"
+#include "model/SetBassChannelAttributes.h"
+#include "tambrel/TambrelBinding.h"
+#include "util/UtilNumbers.h"
+#include "vb/Rounding.h"
 #include "seams/UiSeams.h"
 
 #include <QCheckBox>
@@ -17,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -94,6 +100,22 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
         connect(Check_InputSel[i], &QCheckBox::clicked, this, [this, i] { Check_InputSel_Click(i); });
         connect(HScroll_InputVolume[i], &QScrollBar::valueChanged, this, [this, i] { HScroll_InputVolume_Change(i); });
     }
+    button_InputTest = placed(new QPushButton(QStringLiteral("Test"), in), 160, 102, 60, 22);
+    button_InputTest->setAutoDefault(false);
+    VUMeter = placed(new VUMeter_UserCtrl(in), 226, 104, 80, 18);
+    VUMeter->setMaxValue(40);
+    VUMeter->setBarShapeWidth(1);
+    VUMeter->setBarWidth(2);
+    VUMeter->setColor1(8421504);
+    VUMeter->setColor2(4210752);
+    VUMeter->setBorderColor(7368816);
+    VUMeter->setShowEmptyBars(true);
+    VUMeter->setEmptyBarColor(15065312);
+    VUMeter->setBackColor(12632256);
+    InputLevel_Timer = new QTimer(this);
+    InputLevel_Timer->setInterval(50);
+    connect(InputLevel_Timer, &QTimer::timeout, this, &frmProgramSetup::InputLevel_Timer_Timer);
+    connect(button_InputTest, &QPushButton::clicked, this, &frmProgramSetup::button_InputTest_Click);
     connect(List_InputDevice, &QListWidget::currentRowChanged, this, [this] { List_InputDevice_Click(); });
 
     // Export page.
@@ -122,6 +144,12 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
     HScroll_bufferSize->setValue(std::clamp(BassBuffer_LengthMS, 5, 1000));
     Label_bufferSize->setText(QString::number(HScroll_bufferSize->value()) + QStringLiteral(" ms"));
     Check_RecordasMono->setChecked(Global_Rec_RecordAsMono);
+    // The silent test mixer pulls the input test's capture for as long as the dialog is open.
+    testMixer_ = aul_mixer_create(static_cast<uint32_t>(BassDevice_Freq), 2, AUL_MIXER_NONSTOP);
+    if (testMixer_ != 0) {
+        SetBassChannelAttributes(testMixer_, BassDevice_Freq, 0, 0);
+        aul_channel_play(testMixer_, false);
+    }
 
     aul_device_info info{};
     for (int device = 1; aul_get_output_device_info(device, &info); ++device) {
@@ -157,7 +185,13 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
     Combo_Bitrate->setEditText(QString::number(std::lround(EncWMAFormat.bitrate / 1000.0)));
 }
 
-frmProgramSetup::~frmProgramSetup() = default;
+frmProgramSetup::~frmProgramSetup()
+{
+    if (input_)
+        input_->EndCapture();
+    if (testMixer_ != 0)
+        aul_stream_free(testMixer_);
+}
 
 void frmProgramSetup::Option1_Click(int index)
 {
@@ -166,8 +200,49 @@ void frmProgramSetup::Option1_Click(int index)
     Frame1->setTitle(Option1[index]->text());
 }
 
+bool frmProgramSetup::isInputTestRunning() const { return InputLevel_Timer->isActive(); }
+
+void frmProgramSetup::StopInputTest()
+{
+    if (!InputLevel_Timer->isActive())
+        return;
+    if (input_)
+        input_->EndCapture();
+    InputLevel_Timer->stop();
+    VUMeter->setValue(0);
+}
+
+void frmProgramSetup::button_InputTest_Click()
+{
+    const int32_t device = selectedInputDevice();
+    if (device < 0 || busy_)
+        return;
+    StopInputTest();
+    input_ = std::make_unique<AudioInput_Class>();
+    input_->InputDevice = device;
+    input_->RecordToFile = false;
+    if (!input_->StartCapture()) {
+        corvanta::MsgBox(QStringLiteral("Error opening device"));
+        return;
+    }
+    aul_mixer_add(testMixer_, input_->OutStream(), 0);
+    InputLevel_Timer->start();
+}
+
+void frmProgramSetup::InputLevel_Timer_Timer()
+{
+    if (!input_)
+        return;
+    int32_t left = 0;
+    int32_t right = 0;
+    tambrel::GetRMSLevel(input_->OutStream(), &left, &right);
+    const double db = vb::RoundHalfEven(Util_LevelToDB(left, right));
+    VUMeter->setValue(static_cast<int32_t>(Util_Clamp(db + 40, 0, 40)));
+}
+
 QString frmProgramSetup::MeasureInputLatency(int32_t device)
 {
+    StopInputTest();
     // StartCapture gives up on a device that delivers nothing within its bound, so a silent device
     // costs the dialog that bound and is listed like one that cannot start.
     if (!input_)
@@ -191,6 +266,7 @@ void frmProgramSetup::List_InputDevice_Click()
 {
     if (busy_)
         return;
+    StopInputTest();
     const int32_t device = selectedInputDevice();
     bool foundMic = false;
     bool foundLine = false;
@@ -231,6 +307,7 @@ void frmProgramSetup::Check_InputSel_Click(int index)
     const int32_t device = selectedInputDevice();
     if (busy_ || !Check_InputSel[index]->isEnabled() || device < 0)
         return;
+    StopInputTest();
     aul_record_init(device);
     aul_record_set_device(device);
     if (!aul_record_set_input(inputNumber_[index], Check_InputSel[index]->isChecked() ? AUL_INPUT_ON : AUL_INPUT_OFF, -1))
@@ -244,6 +321,7 @@ void frmProgramSetup::HScroll_InputVolume_Change(int index)
     const int32_t device = selectedInputDevice();
     if (busy_ || !Check_InputSel[index]->isEnabled() || device < 0)
         return;
+    StopInputTest();
     aul_record_init(device);
     aul_record_set_device(device);
     if (!aul_record_set_input(inputNumber_[index], 0, static_cast<float>(HScroll_InputVolume[index]->value()) / 100.0f))
@@ -291,8 +369,13 @@ void frmProgramSetup::button_Ok_Click()
 void frmProgramSetup::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    StopInputTest();
     if (input_)
         input_->EndCapture();
+    if (testMixer_ != 0) {
+        aul_stream_free(testMixer_);
+        testMixer_ = 0;
+    }
     if (!closedRaised_) {
         closedRaised_ = true;
         emit Closed();

@@ -19,7 +19,10 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
+class QPushButton;
 class QWidget;
+class VUMeter_UserCtrl;
 
 class frmProgramSetup : public QDialog {
     Q_OBJECT
@@ -37,6 +40,10 @@ public:
     QCheckBox *inputBox(int index) const { return Check_InputSel[index]; }
     QScrollBar *volumeBar(int index) const { return HScroll_InputVolume[index]; }
     QRadioButton *pageButton(int index) const { return Option1[index]; }
+    QPushButton *inputTestButton() const { return button_InputTest; }
+    VUMeter_UserCtrl *meter() const { return VUMeter; }
+    bool isInputTestRunning() const;
+    void InputLevel_Timer_Timer();
     void button_Ok_Click();
 
 signals:
@@ -52,6 +59,8 @@ private:
     void HScroll_InputVolume_Change(int index);
     QString MeasureInputLatency(int32_t device);
     int32_t selectedInputDevice() const;
+    void button_InputTest_Click();
+    void StopInputTest();
 
     bool busy_ = false;
     bool closedRaised_ = false;
@@ -68,6 +77,10 @@ private:
     int32_t inputNumber_[2] = {-1, -1};
     QScrollBar *HScroll_InputVolume[2] = {};
     QComboBox *Combo_Bitrate = nullptr;
+    QPushButton *button_InputTest = nullptr;
+    VUMeter_UserCtrl *VUMeter = nullptr;
+    QTimer *InputLevel_Timer = nullptr;
+    uint32_t testMixer_ = 0;
 };
 
 // Opens a fresh setup dialog, modal over `owner`, which is disabled while it is open.

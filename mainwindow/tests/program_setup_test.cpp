@@ -13,6 +13,10 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QPushButton>
+#include <QThread>
+
+#include "meter/VUMeter_UserCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +149,21 @@ TEST_F(ProgramSetup, TheVirtualInputShowsItsMicrophoneAndTheSwitchActsAtOnce)
     dialog.inputBox(0)->click();
     EXPECT_EQ(dialog.inputBox(0)->isChecked(), wasOn);
 
+    // The input test: the tone of the virtual input lights the meter until the window closes.
+    dialog.inputTestButton()->click();
+    ASSERT_TRUE(dialog.isInputTestRunning()) << bed.boxTexts().join(QLatin1Char('|')).toStdString();
+    for (int pass = 0; pass < 200 && dialog.meter()->Value() == 0; ++pass) {
+        QThread::msleep(10);
+        dialog.InputLevel_Timer_Timer();
+    }
+    EXPECT_GT(dialog.meter()->Value(), 0);
     for (int page = 0; page < 3; ++page) {
         dialog.pageButton(page)->click();
         dialog.grab().save(QStringLiteral("/tmp/shots29/setup_page%1.png").arg(page));
     }
+    dialog.close();
+    EXPECT_FALSE(dialog.isInputTestRunning());
+    EXPECT_EQ(dialog.meter()->Value(), 0);
 }
 
 } // namespace
