@@ -302,31 +302,30 @@ void frmProgramSetup::List_InputDevice_Click()
     busy_ = false;
 }
 
-void frmProgramSetup::Check_InputSel_Click(int index)
+bool frmProgramSetup::SetDeviceInput(int index, uint32_t flags, float volume)
 {
+    // Acts on the device at once: no setting, and Cancel does not undo it.
     const int32_t device = selectedInputDevice();
     if (busy_ || !Check_InputSel[index]->isEnabled() || device < 0)
-        return;
+        return false;
     StopInputTest();
     aul_record_init(device);
     aul_record_set_device(device);
-    if (!aul_record_set_input(inputNumber_[index], Check_InputSel[index]->isChecked() ? AUL_INPUT_ON : AUL_INPUT_OFF, -1))
+    if (!aul_record_set_input(inputNumber_[index], flags, volume))
         corvanta::MsgBox(QString::number(aul_get_last_error()));
     aul_record_free();
-    List_InputDevice_Click();
+    return true;
+}
+
+void frmProgramSetup::Check_InputSel_Click(int index)
+{
+    if (SetDeviceInput(index, Check_InputSel[index]->isChecked() ? AUL_INPUT_ON : AUL_INPUT_OFF, -1))
+        List_InputDevice_Click(); // show what the device now reports
 }
 
 void frmProgramSetup::HScroll_InputVolume_Change(int index)
 {
-    const int32_t device = selectedInputDevice();
-    if (busy_ || !Check_InputSel[index]->isEnabled() || device < 0)
-        return;
-    StopInputTest();
-    aul_record_init(device);
-    aul_record_set_device(device);
-    if (!aul_record_set_input(inputNumber_[index], 0, static_cast<float>(HScroll_InputVolume[index]->value()) / 100.0f))
-        corvanta::MsgBox(QString::number(aul_get_last_error()));
-    aul_record_free();
+    SetDeviceInput(index, 0, static_cast<float>(HScroll_InputVolume[index]->value()) / 100.0f);
 }
 
 void frmProgramSetup::button_Ok_Click()

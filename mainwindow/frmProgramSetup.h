@@ -57,6 +57,9 @@ private:
     void List_InputDevice_Click();
     void Check_InputSel_Click(int index);
     void HScroll_InputVolume_Change(int index);
+    // Switches (flags) or sets the volume of the device input behind box `index`; false when it may
+    // not act (while the inputs are being read, on a disabled box, with no device).
+    bool SetDeviceInput(int index, uint32_t flags, float volume);
     QString MeasureInputLatency(int32_t device);
     int32_t selectedInputDevice() const;
     void button_InputTest_Click();
