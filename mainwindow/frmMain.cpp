@@ -1,5 +1,8 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
+#include "frmMetronomeSetup.h"
+#include "frmProgramSetup.h"
+#include "frmTest.h"
 
 #include "ChannelStrips.h"
 
@@ -229,6 +232,7 @@ void frmMain::buildClientArea()
     command1_ = new QPushButton(QStringLiteral("Test"), area);
     command1_->setGeometry(752, 332, 37, 29);
     command1_->setVisible(false);
+    connect(command1_, &QPushButton::clicked, this, [] { RunGuardedCopySelfTest(); });
 }
 
 void frmMain::buildMenus()

@@ -5,6 +5,8 @@
 #include "frmMain.h"
 
 #include "UTIL_GenChannelsSubMenu.h"
+#include "frmMetronomeSetup.h"
+#include "frmProgramSetup.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -115,7 +117,11 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     disabledItem(edit, QStringLiteral("Copy selected events"), QKeySequence(Qt::CTRL | Qt::Key_C));
     disabledItem(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     edit->addSeparator();
-    disabledItem(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QAction *addFile = addItem(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(addFile, &QAction::triggered, this, [] {
+        if (const auto project = CurrentProject())
+            project->util_showAddAudioFile_Dialog(QString());
+    });
     QAction *browse = addItem(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(browse, &QAction::triggered, this, [] {
         if (const auto project = CurrentProject())
@@ -126,6 +132,7 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.clearChannel.onClick = [this](double id) { mnuClearChannel_Click(id); };
     connect(edit, &QMenu::aboutToShow, this, &frmMain::mnuEditTop_Click);
     bindMenuKey(edit, m.undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    bindMenuKey(edit, addFile, QKeySequence(Qt::CTRL | Qt::Key_A));
     bindMenuKey(edit, browse, QKeySequence(Qt::CTRL | Qt::Key_B));
 
     QMenu *playback = bar->addMenu(QStringLiteral("&Playback"));
@@ -166,12 +173,12 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.metronomeRecording->setCheckable(true);
     connect(m.metronomeRecording, &QAction::triggered, this, [this] { metronomeSwitch(menus_->metronomeRecording, Msg_Metronome_UseOnRecording); });
     metronome->addSeparator();
-    disabledItem(metronome, QStringLiteral("Setup..."));
+    connect(metronome->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, [this] { ShowMetronomeSetup(this); });
     connect(metronome, &QMenu::aboutToShow, this, &frmMain::mnuMetronomeTop_Click);
     bindMenuKey(metronome, mnuMetronomeEnabled_, QKeySequence(Qt::CTRL | Qt::Key_T));
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    disabledItem(options, QStringLiteral("Setup..."));
+    connect(options->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, [this] { ShowProgramSetup(this); });
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Contents..."), QKeySequence(Qt::Key_F1), this,
