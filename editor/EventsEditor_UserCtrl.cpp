@@ -3,6 +3,8 @@
 
 #include "EditorProgressBar.h"
 #include "EditorColors.h"
+#include "EditorMouse.h"
+#include "EventWaveSnapshot.h"
 #include "EventsArea.h"
 #include "wave/EvEd_WaveEvent_Snapshot_Class.h"
 
@@ -122,6 +124,7 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     eventPicWrappers_.resize(InitialTableSize);
     eventPicWrappers_[0].wPic = &eventPic_[0];
     hiddenPics_.insert(0);
+    mouse_ = new EditorMouse(*this);
 }
 
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()

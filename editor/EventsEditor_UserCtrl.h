@@ -42,6 +42,7 @@ class QScrollBar;
 class QTimer;
 class EventsArea;
 class EditorProgressBar;
+class EditorMouse;
 
 class EventsEditor_UserCtrl : public QWidget, public corvanta::EventsEditorSeam {
     Q_OBJECT
@@ -101,6 +102,7 @@ public:
     QScrollBar *HScroll1() const { return hScroll1_; }
     QScrollBar *VScroll1() const { return vScroll1_; }
     EditorProgressBar *ProgressBarPic() const { return progressBarPic_; }
+    EditorMouse *Mouse() const { return mouse_; }
     QTimer *Timer_ResizeUpdate() const { return timerResizeUpdate_; }
     const QStringList &RowTitles() const { return rowTitles_; }
     // The play cursor's x in the rows area, and how often the ruler marks were drawn.
@@ -156,6 +158,7 @@ protected:
 
 private:
     friend class EventsArea;
+    friend class EditorMouse;
     using EventKey = QPair<qint64, int32_t>;
     struct ChannelEvents {
         std::vector<int32_t> inSlotOrder;
@@ -223,4 +226,5 @@ private:
     QPushButton *vZoomButton_[2] = {};
     EditorProgressBar *progressBarPic_ = nullptr;
     QTimer *timerResizeUpdate_ = nullptr;
+    EditorMouse *mouse_ = nullptr; // the event pictures' mouse, drags, hover and click
 };

@@ -44,6 +44,7 @@ public:
 class ButtonsUp final : public PointerStateSeam {
 public:
     bool isLeftButtonDown() override { return false; }
+    QPoint cursorPos() override { return {-10000, -10000}; }
 };
 
 class NoMainWindow final : public MainWindowSeam {

@@ -1,4 +1,5 @@
-// The mouse for tests: the left button reads as down for a number of polls, then up.
+// The mouse for tests: the left button reads as down for a number of polls, then up; the cursor
+// stands where the test puts it.
 #pragma once
 
 #include "seams/PointerStateSeam.h"
@@ -17,9 +18,12 @@ public:
         return heldDown;
     }
 
+    QPoint cursorPos() override { return cursor; }
+
     int downForPolls = 0;
     bool heldDown = false; // after the counted polls
     int polls = 0;
+    QPoint cursor{-10000, -10000}; // far from every window
 };
 
 } // namespace testing_core
