@@ -2,6 +2,7 @@
 #include "QtUiServices.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -115,6 +116,11 @@ QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, cons
 bool QtPointerState::isLeftButtonDown()
 {
     return QApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+QPoint QtPointerState::cursorPos()
+{
+    return QCursor::pos();
 }
 
 HelpWindow::HelpWindow(QWidget *owner)

@@ -25,6 +25,7 @@ public:
 class QtPointerState final : public corvanta::PointerStateSeam {
 public:
     bool isLeftButtonDown() override;
+    QPoint cursorPos() override;
 };
 
 // One help window for the program's life; a topic replaces the page shown. With the contents command
