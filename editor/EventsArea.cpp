@@ -4,6 +4,8 @@
 #include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
 
+#include "util/NoneValue.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -79,7 +81,8 @@ void EventsArea::paintEvent(QPaintEvent *event)
         p.drawLine(0, y, width(), y);
     }
     p.setPen(bgrColor(TimePosLineColor));
-    p.drawLine(editor_.TimePosLineX(), 0, editor_.TimePosLineX(), height());
+    if (editor_.TimePosLineX() != NoneValue)
+        p.drawLine(editor_.TimePosLineX(), 0, editor_.TimePosLineX(), height());
 
     std::vector<const EventPicture *> shown;
     for (int32_t i : editor_.visiblePics_) {

@@ -6,6 +6,7 @@
 #include "EditorMouse.h"
 #include "EventWaveSnapshot.h"
 #include "EventsArea.h"
+#include "TimeRuler.h"
 #include "wave/EvEd_WaveEvent_Snapshot_Class.h"
 
 #include "bus/ClassIDCounter.h"
@@ -110,11 +111,18 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     timerResizeUpdate_->setInterval(200);
     connect(timerResizeUpdate_, &QTimer::timeout, this, [this] { RefreshView(0); });
 
-    connect(hScroll1_, &QScrollBar::valueChanged, this, [this](int value) {
-        viewStartMS_ = value * scrollUnitMS_;
-        PlaceAllEvents(false);
-        ShowPlayCursor(playerTimePosMS_, false);
-    });
+    rulerTimer_ = new QTimer(this);
+    rulerTimer_->setSingleShot(true);
+    rulerTimer_->setInterval(200);
+    connect(rulerTimer_, &QTimer::timeout, this, [this] { DrawTimeRuler(1000); });
+    hScroll1_->setRange(0, 32767);
+    hScroll1_->setTracking(false);
+    connect(hScroll1_, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(hScroll1_, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
+    for (int i = 0; i < 3; ++i)
+        connect(hZoomButton_[i], &QPushButton::clicked, this, [this, i] { hZoomButton_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(vZoomButton_[i], &QPushButton::clicked, this, [this, i] { vZoomButton_Click(i); });
     connect(vScroll1_, &QScrollBar::valueChanged, this, [this](int value) { mainPic_->move(0, -value); });
 
     vScroll1_->raise();
@@ -125,6 +133,7 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     eventPicWrappers_[0].wPic = &eventPic_[0];
     hiddenPics_.insert(0);
     mouse_ = new EditorMouse(*this);
+    ruler_ = new TimeRuler(*this, *timeRulerPic_);
 }
 
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()

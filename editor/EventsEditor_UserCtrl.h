@@ -43,6 +43,7 @@ class QTimer;
 class EventsArea;
 class EditorProgressBar;
 class EditorMouse;
+class TimeRuler;
 
 class EventsEditor_UserCtrl : public QWidget, public corvanta::EventsEditorSeam {
     Q_OBJECT
@@ -90,6 +91,7 @@ public:
     double EventObjID_Counter() const { return eventObjIDCounter_; }
     int32_t RowHeight() const { return rowHeight_; }
     void setRowHeight(int32_t value) { rowHeight_ = value; }
+    void SetRowHeight(int32_t value);
     double MsPerPixel() const { return msPerPixel_; }
     void SetMsPerPixel(double value);
     double ViewStartMS() const { return viewStartMS_; }
@@ -103,6 +105,9 @@ public:
     QScrollBar *VScroll1() const { return vScroll1_; }
     EditorProgressBar *ProgressBarPic() const { return progressBarPic_; }
     EditorMouse *Mouse() const { return mouse_; }
+    TimeRuler *Ruler() const { return ruler_; }
+    QTimer *hScroll1_UpdateRuler_Timer() const { return rulerTimer_; }
+    double ScrollUnitMS() const { return scrollUnitMS_; }
     QTimer *Timer_ResizeUpdate() const { return timerResizeUpdate_; }
     const QStringList &RowTitles() const { return rowTitles_; }
     // The play cursor's x in the rows area, and how often the ruler marks were drawn.
@@ -140,8 +145,17 @@ public:
 
     // Scrolling and the play cursor (the plain forms the bus reactions need).
     void UpdateHScrollRange();
+    void SetScrollMaxMS(double maxMs);
+    double GetScrollTimeMS() const;
     void ScrollToTimeMS(double timeMs);
-    void RefreshView(int32_t reason);
+    void RefreshView(int32_t rulerLevels);
+    void DrawTimeRuler(int32_t maxLevel);
+    // The bars' and zoom buttons' reactions (Change: a click, a key, the end of a thumb drag or a value
+    // set by code; Scroll: while the thumb is dragged).
+    void HScroll1_Change();
+    void HScroll1_Scroll();
+    void hZoomButton_Click(int32_t index);
+    void vZoomButton_Click(int32_t index);
     void ShowPlayCursor(double timeMs, bool autoScroll);
     void DrawEventTimePosLines(int32_t playerTimePosMs);
     void DrawRulerMarks();
@@ -180,6 +194,7 @@ private:
     void updatePicture(int32_t p, const QRect &surfaceRect);
     void showProgress(const QString &title, double factor);
     void hideProgress();
+    void sendViewMoved(MsgParametersClass &p);
 
     bool designerMode_ = true;
     double classID_ = 0;
@@ -214,7 +229,7 @@ private:
     int32_t scrollSmallStepMS_ = 100;
     int32_t scrollLargeStepMS_ = 1000;
     QStringList rowTitles_;
-    int32_t timePosLineX_ = 0;
+    int32_t timePosLineX_ = NoneValue; // hidden until the first play position
     int32_t rulerMarksDrawn_ = 0;
 
     QWidget *timeRulerPic_ = nullptr;
@@ -227,4 +242,6 @@ private:
     EditorProgressBar *progressBarPic_ = nullptr;
     QTimer *timerResizeUpdate_ = nullptr;
     EditorMouse *mouse_ = nullptr; // the event pictures' mouse, drags, hover and click
+    TimeRuler *ruler_ = nullptr;
+    QTimer *rulerTimer_ = nullptr;  // the full ruler 200 ms after scrolling stops
 };

@@ -103,7 +103,7 @@ TEST(EditorBus, AddingWithSelectKeepsEarlierSelectionsAndDeletingFreesTheSlot)
     EXPECT_TRUE(e.IsEventSelected(music, b));
     EXPECT_FALSE(e.IsEventSelected(music, c));
     EXPECT_EQ(t.picture(music, b)->box.left(), 80);
-    EXPECT_EQ(e.ScrollMaxMS(), 5000) << "the scroll range follows the new events";
+    EXPECT_FALSE(e.HScroll1()->isEnabled()) << "a project that fits the area does not scroll";
 
     t.send(Msg_DeleteEvent, eventParams(music, b));
     EXPECT_EQ(t.slotOf(music, b), -1);
@@ -194,7 +194,7 @@ TEST(EditorBus, GainFadesAndANewEventObjectRedrawTheEvent)
     t.send(Msg_EventEdit_SetEventObj, replace);
     EXPECT_EQ(object->WaveEvent(), replace.waveEventOBJ);
     EXPECT_EQ(t.picture(music, id)->box.width(), 8000 / 25 + 4);
-    EXPECT_EQ(t.editor->ScrollMaxMS(), 8000);
+    EXPECT_FALSE(t.editor->HScroll1()->isEnabled());
 }
 
 TEST(EditorBus, SelectionByShiftStatus)
@@ -303,12 +303,15 @@ TEST(EditorBus, TheProgressBarShowsWhileTheMainWindowIsDisabled)
 TEST(EditorBus, ScrollToIsLimitedToTheScrollRange)
 {
     EditorTestBed t;
-    t.addEvent(t.channel(0), 0, 20000);
-    for (const auto &[asked, expected] : std::vector<std::pair<double, double>>{{5000.4, 5000}, {90000, 20000}, {-300, 0}}) {
+    // The end can scroll to 100 pixels left of the area's right edge; the view moves in whole units.
+    t.addEvent(t.channel(0), 0, 60000);
+    const double max = 60000 - (t.editor->mainPic()->width() - 100) * 25.0;
+    ASSERT_DOUBLE_EQ(t.editor->ScrollMaxMS(), max);
+    for (const auto &[asked, expected] : std::vector<std::pair<double, double>>{{5000.4, 5000}, {90000, max}, {-300, 0}}) {
         MsgParametersClass p;
         p.Timepos = asked;
         t.send(Msg_EvEdPriv_ScrollTo, p);
-        EXPECT_EQ(t.editor->ViewStartMS(), expected) << asked;
+        EXPECT_NEAR(t.editor->ViewStartMS(), expected, t.editor->ScrollUnitMS() / 2) << asked;
     }
 }
 

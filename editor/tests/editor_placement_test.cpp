@@ -96,10 +96,10 @@ TEST_P(EditorPlacement, EventXFollowsTimeScaleAndView)
     EditorTestBed t;
     EventsEditor_UserCtrl &e = *t.editor;
     const double music = t.channel(0);
-    // A long event elsewhere gives the view room to scroll.
-    t.addEvent(t.channel(1), 0, 100000);
     const int32_t id = t.addEvent(music, c.eventMs, c.lengthMs);
     e.SetMsPerPixel(c.msPerPixel);
+    // A long event elsewhere gives the view room to scroll, one millisecond per scroll unit.
+    t.addEvent(t.channel(1), 0, static_cast<int32_t>(32767 + (e.mainPic()->width() - 100) * c.msPerPixel));
     e.ScrollToTimeMS(c.viewStartMs);
     ASSERT_EQ(e.ViewStartMS(), c.viewStartMs);
     const EventPicture *pic = t.picture(music, id);

@@ -1,0 +1,83 @@
+// The editor's time ruler: tick lines at up to three levels (every second, half second and tenth of a
+// second) standing on the strip's bottom edge, labels for the first two that never crowd each other,
+// and the project's marks as bold labels with their titles. A drawing rebuilds the lists of lines and
+// labels for the current view and the strip paints them; label widths come from the font's metrics.
+// A click on a mark label opens the mark menu; the chosen command goes to onMarkCommand.
+// UI thread only.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class EventsEditor_UserCtrl;
+class QWidget;
+
+class TimeRuler final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int32_t BackColor = 0xE0EFEF; // 0x00BBGGRR
+    static constexpr int32_t MenuChangeTitle = 1;
+    static constexpr int32_t MenuDelete = 2;
+
+    struct Level {
+        double StepMS;
+        int32_t TickLength;
+        QString LabelFormat;
+    };
+    struct Line {
+        int32_t x, y1, y2;
+    };
+    struct Label {
+        int32_t left, top, width;
+        QString text;
+    };
+    struct MarkLabel {
+        double left;
+        QString title;
+        int32_t id;
+    };
+
+    TimeRuler(EventsEditor_UserCtrl &editor, QWidget &strip);
+
+    static const std::vector<Level> &RulerLevels();
+    // The text of a tick label at time t (ms) in a level's format.
+    static QString LabelText(const QString &format, double t);
+
+    void DrawTimeRuler(int32_t maxLevel);
+    void DrawRulerMarks();
+    // A click on a mark label: remembers the mark and shows its menu at the screen point.
+    void MarkLabel_Click(int32_t index, const QPoint &screen);
+
+    const std::vector<Line> &Lines() const { return lines_; }
+    const std::vector<Label> &Labels() const { return labels_; }
+    const std::vector<MarkLabel> &Marks() const { return marks_; }
+    int32_t MarkPopup_MarkID() const { return markPopupMarkID_; }
+    // The mark label under a point of the strip, -1 none (the last one drawn is on top).
+    int32_t MarkAt(const QPoint &point) const;
+    int32_t DrawCount() const { return drawCount_; }
+    QWidget &Strip() const { return strip_; }
+
+    std::function<void(int32_t command, int32_t markID)> onMarkCommand;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void paint();
+
+    EventsEditor_UserCtrl &editor_;
+    QWidget &strip_;
+    QFont labelFont_;
+    QFont markFont_;
+    std::vector<Line> lines_;
+    std::vector<Label> labels_;
+    std::vector<MarkLabel> marks_;
+    int32_t markPopupMarkID_ = 0;
+    int32_t drawCount_ = 0;
+};
