@@ -114,6 +114,25 @@ public:
     int32_t TimePosLineX() const { return timePosLineX_; }
     int32_t RulerMarksDrawn() const { return rulerMarksDrawn_; }
 
+    // ---- Edit commands on the selected events (EventsEditor_UserCtrl_Edit.cpp) ----------------------
+    struct PasteChannelMapEntry {
+        double SourceChannelID = 0;
+        double DestChannelID = 0;
+    };
+    void pub_CutEvents();
+    void pub_CopyEvents();
+    void pub_PasteEvents();
+    void SplitSelectedEvents();
+    void CopySelectedEvents();
+    void CutSelectedEvents();
+    void DeleteSelectedEvents(bool IsCut);
+    void Clipboard_PasteEvents(double TimeMS);
+    void ClearPasteChannelMap();
+    void AddPasteChannelMap(double SourceChannelID, double DestChannelID);
+    double GetPasteDestChannel(double SourceChannelID) const;
+    bool IsPasteDestChannel(double ChannelID) const;
+    int32_t PasteChannelMap_Count() const { return pasteChannelMapCount_; }
+
     // Until the event commands are built, the private messages of the event objects are handed here.
     std::function<void(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)> onEventObjMessage;
 
@@ -195,6 +214,8 @@ private:
     void showProgress(const QString &title, double factor);
     void hideProgress();
     void sendViewMoved(MsgParametersClass &p);
+    void sendEdit(int32_t msg, MsgParametersClass &p);
+    bool slotSelected(int32_t s) const;
 
     bool designerMode_ = true;
     double classID_ = 0;
@@ -211,6 +232,8 @@ private:
     QHash<qint64, ChannelEvents> channelEvents_;
     QSet<int32_t> selectedSlots_;
     double eventObjIDCounter_ = 0;
+    std::vector<PasteChannelMapEntry> pasteChannelMap_;
+    int32_t pasteChannelMapCount_ = 0;
 
     std::vector<EventPicture> eventPic_;
     std::vector<UTIL_EventPicWrapper_Class> eventPicWrappers_;
