@@ -315,7 +315,7 @@ int32_t EventsEditor_UserCtrl::GetFreeEventSlot()
     return *freeSlots_.begin();
 }
 
-int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t EventID)
+int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t EventID, double ObjClassID)
 {
     const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID);
     int32_t type = 0;
@@ -332,8 +332,12 @@ int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t Eve
         slot.ChannelClassID = ChannelClassID;
         slot.EventObj = object;
     }
-    object->setClassID(eventObjIDCounter_);
-    eventObjIDCounter_ += 1;
+    if (ObjClassID == -1) {
+        object->setClassID(eventObjIDCounter_);
+        eventObjIDCounter_ += 1;
+    } else {
+        object->setClassID(ObjClassID);
+    }
     object->Owner_MsgHandler = eventObjMsgHandler_;
     object->Set_EventType(type);
     object->setEventID(EventID);

@@ -11,7 +11,8 @@
 // The implementation is split by concern: EventsEditor_UserCtrl.cpp (creation, layout, rows, slots,
 // pictures, placement, rebuild), EventsEditor_UserCtrl_Bus.cpp (the bus reactions, the progress bar
 // and the private messages of the event objects) and EventsEditor_UserCtrl_View.cpp (scroll range,
-// scrolling to a time, the play cursor, the state document).
+// scrolling to a time, the play cursor); EventsEditor_UserCtrl_Edit.cpp (the edit commands) and
+// EventsEditor_UserCtrl_State.cpp (the state document undo stores).
 //
 // UI thread only. Bus deliveries nest (a waveform overview made while an event object is created
 // reports progress through the bus), so every loop takes its bound when it starts and re-reads the
@@ -147,7 +148,8 @@ public:
     int32_t GetEventPicHeight() const { return rowHeight_ - 1; }
     double GetEventPicWidth(double ChannelClassID, int32_t EventID) const;
     int32_t GetFreeEventSlot();
-    int32_t CreateEventObj(double ChannelClassID, int32_t EventID);
+    // ObjClassID -1: the object takes the next ClassID of EventObjID_Counter.
+    int32_t CreateEventObj(double ChannelClassID, int32_t EventID, double ObjClassID = -1);
     void CreateChannelEventObjs(double ChannelClassID);
     void RemoveEventObj(double ChannelClassID, int32_t EventID);
     int32_t FindEventSlot(int32_t ChannelClassID, int32_t EventID) const;
