@@ -3,6 +3,7 @@
 
 #include "EditorProgressBar.h"
 #include "EditorColors.h"
+#include "CoolToolBar.h"
 #include "EditorMouse.h"
 #include "EventWaveSnapshot.h"
 #include "EventsArea.h"
@@ -134,6 +135,7 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     hiddenPics_.insert(0);
     mouse_ = new EditorMouse(*this);
     ruler_ = new TimeRuler(*this, *timeRulerPic_);
+    createToolBar();
 }
 
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()
@@ -214,6 +216,7 @@ void EventsEditor_UserCtrl::resizeEvent(QResizeEvent *event)
     progressBarPic_->setGeometry(24, hScrollTop - EditorProgressBar::BarHeight,
                                  std::max(vScroll1_->x() - 24, EditorProgressBar::MinWidth), EditorProgressBar::BarHeight);
     progressBarPic_->raise();
+    coolToolBar1_->resize(coolToolBar1_->width(), std::max(1, H - 2));
 }
 
 void EventsEditor_UserCtrl::paintEvent(QPaintEvent *)

@@ -45,6 +45,7 @@ class EventsArea;
 class EditorProgressBar;
 class EditorMouse;
 class TimeRuler;
+class CoolToolBar;
 
 class EventsEditor_UserCtrl : public QWidget, public corvanta::EventsEditorSeam {
     Q_OBJECT
@@ -134,7 +135,15 @@ public:
     bool IsPasteDestChannel(double ChannelID) const;
     int32_t PasteChannelMap_Count() const { return pasteChannelMapCount_; }
 
-    // Until the event commands are built, the private messages of the event objects are handed here.
+    // ---- Event commands and entry points (EventsEditor_UserCtrl_Commands.cpp) ------------------------
+    CoolToolBar *CoolToolBar1() const { return coolToolBar1_; }
+    void CoolToolBar1_ButtonClicked(int32_t Index);
+    // A left-button click (Button 1) on the empty rows area moves the play position there while stopped.
+    void mainPic_SeekClick(int32_t Button, const QPoint &areaPoint);
+    // The ruler's mark menu: TimeRuler::MenuChangeTitle or MenuDelete on that mark.
+    void mnuMarksProperties_Click(int32_t Index, int32_t MarkID);
+
+    // Every private message of the event objects is also handed here (tests watch them).
     std::function<void(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)> onEventObjMessage;
 
     // ---- Operations the editor's parts share --------------------------------------------------------
@@ -216,7 +225,10 @@ private:
     void showProgress(const QString &title, double factor);
     void hideProgress();
     void sendViewMoved(MsgParametersClass &p);
-    void sendEdit(int32_t msg, MsgParametersClass &p);
+    // On the project's bus, processing window messages; asEditor False sends as -1 (no sender).
+    void sendEdit(int32_t msg, MsgParametersClass &p, bool asEditor = true);
+    void createToolBar();
+    void handleEventCommand(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
     bool slotSelected(int32_t s) const;
 
     bool designerMode_ = true;
@@ -268,5 +280,6 @@ private:
     QTimer *timerResizeUpdate_ = nullptr;
     EditorMouse *mouse_ = nullptr; // the event pictures' mouse, drags, hover and click
     TimeRuler *ruler_ = nullptr;
+    CoolToolBar *coolToolBar1_ = nullptr; // the editor toolbar, six buttons in one column
     QTimer *rulerTimer_ = nullptr;  // the full ruler 200 ms after scrolling stops
 };

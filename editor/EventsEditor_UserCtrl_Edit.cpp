@@ -31,11 +31,11 @@ void addProjectUndo(ProjectFile_Class &project, const QString &title)
 
 } // namespace
 
-void EventsEditor_UserCtrl::sendEdit(int32_t msg, MsgParametersClass &p)
+void EventsEditor_UserCtrl::sendEdit(int32_t msg, MsgParametersClass &p, bool asEditor)
 {
     if (const auto project = CurrentProject())
         if (const auto bus = project->MsgSender())
-            bus->SendMsg(static_cast<int32_t>(classID_), msg, p, true);
+            bus->SendMsg(asEditor ? static_cast<int32_t>(classID_) : -1, msg, p, true);
 }
 
 bool EventsEditor_UserCtrl::slotSelected(int32_t s) const
