@@ -113,6 +113,11 @@ TEST_F(EditorEventCommands, ToolbarNeedsAChannelWhileTheEditMenuEntriesDoNot)
     t.object(music, id)->setSelected(true);
     playAt(3000);
     ASSERT_TRUE(t.editor->CoolToolBar1());
+    EXPECT_EQ(t.editor->CoolToolBar1()->geometry(), QRect(1, 1, 23, 398)) << "the column left of the rows";
+    QApplication::processEvents();
+    const QImage shot = t.editor->grab().toImage();
+    if (const QByteArray folder = qgetenv("EDITOR_SHOTS_DIR"); !folder.isEmpty())
+        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/editor_toolbar.png"));
     t.editor->CoolToolBar1_ButtonClicked(4);
     EXPECT_EQ(probe.count(Msg_EventEdit_Split), 1);
     t.editor->CoolToolBar1_ButtonClicked(2);
