@@ -3,6 +3,7 @@
 
 #include "EventsArea.h"
 #include "EventsEditor_UserCtrl.h"
+#include "MouseCodes.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -31,23 +32,6 @@ enum Kind { Down, Move, Up };
 
 int32_t rnd(double v) { return static_cast<int32_t>(vb::RoundHalfEven(v)); }
 
-int32_t vbButton(Qt::MouseButton button)
-{
-    return button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : button == Qt::MiddleButton ? 4 : 0;
-}
-
-int32_t vbButtons(Qt::MouseButtons buttons)
-{
-    return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
-           ((buttons & Qt::MiddleButton) ? 4 : 0);
-}
-
-int32_t vbShift(Qt::KeyboardModifiers modifiers)
-{
-    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
-           ((modifiers & Qt::AltModifier) ? 4 : 0);
-}
-
 } // namespace
 
 EditorMouse::EditorMouse(EventsEditor_UserCtrl &editor)
@@ -60,14 +44,15 @@ EditorMouse::EditorMouse(EventsEditor_UserCtrl &editor)
     checkInsideTimer_ = new QTimer(this);
     checkInsideTimer_->setInterval(50);
     connect(checkInsideTimer_, &QTimer::timeout, this, &EditorMouse::CheckMouseInsideArea);
-    editor_.mainPic_->installEventFilter(this);
+    area_ = editor_.mainPic_;
+    area_->installEventFilter(this);
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------------
 
 bool EditorMouse::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != editor_.mainPic_)
+    if (watched != area_)
         return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
@@ -182,10 +167,15 @@ void EditorMouse::mouseMove(const Hit &hit, int32_t buttons, int32_t shift)
         return;
     insideMouseMove_ = true;
     const QPointer<EditorMouse> alive(this);
+    // Cleared on every way out, unless a nested delivery took the engine away.
     struct Reset {
-        QPointer<EditorMouse> &m;
-        ~Reset() { if (m) m->insideMouseMove_ = false; }
-    } reset{const_cast<QPointer<EditorMouse> &>(alive)};
+        QPointer<EditorMouse> engine;
+        ~Reset()
+        {
+            if (engine)
+                engine->insideMouseMove_ = false;
+        }
+    } reset{alive};
 
     if (!dragStepRunning()) {
         const bool cancel = passOn(Move, hit, buttons, shift);
@@ -372,11 +362,7 @@ void EditorMouse::resizeLeft(int32_t slot, int32_t cx)
 void EditorMouse::moveHorizontal(int32_t slot, double y, int32_t cx)
 {
     if (!moveActive_) {
-        checkMouseStatusTimer_->start();
-        if (!IsSlotSelected(slot)) {
-            editor_.DeselectAllExcept(-1);
-            editor_.eventSlots_[static_cast<size_t>(slot)].EventObj->setSelected(true);
-        }
+        selectForDrag(slot, false);
         moveStartX_ = cx;
         moveStartViewMS_ = rnd(editor_.viewStartMS_);
         moveLastViewMS_ = moveLastX_ = NoValue;
@@ -431,11 +417,7 @@ void EditorMouse::moveHorizontal(int32_t slot, double y, int32_t cx)
 void EditorMouse::moveVertical(int32_t slot, double y, int32_t cy)
 {
     if (!rowChangeActive_) {
-        checkMouseStatusTimer_->start();
-        if (!IsSlotSelected(slot)) {
-            editor_.DeselectAllExcept(-1);
-            editor_.eventSlots_[static_cast<size_t>(slot)].EventObj->setSelected(true);
-        }
+        selectForDrag(slot, false);
         rowChangeLastDelta_ = NoValue;
         rowChangeGrabOffsetY_ = rnd(y - cy);
         int32_t lo = 10000, hi = -1;

@@ -96,6 +96,7 @@ private:
     void sendMsg(int32_t msg, class MsgParametersClass &p);
 
     EventsEditor_UserCtrl &editor_;
+    QObject *area_ = nullptr; // the rows area, whose mouse events are filtered
     QTimer *checkMouseStatusTimer_ = nullptr;
     QTimer *checkInsideTimer_ = nullptr;
     int32_t pressedSlot_ = -1;

@@ -3,6 +3,7 @@
 
 #include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
+#include "MouseCodes.h"
 
 #include "util/NoneValue.h"
 
@@ -12,36 +13,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-int32_t vbButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int32_t vbButtons(Qt::MouseButtons buttons)
-{
-    return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
-           ((buttons & Qt::MiddleButton) ? 4 : 0);
-}
-
-int32_t vbShift(Qt::KeyboardModifiers modifiers)
-{
-    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0) |
-           ((modifiers & Qt::AltModifier) ? 4 : 0);
-}
-
-} // namespace
 
 EventsArea::EventsArea(EventsEditor_UserCtrl &editor, QWidget *parent)
     : QWidget(parent)

@@ -141,6 +141,11 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()
 {
     busLifetime_.reset();
+    // The mouse and the ruler filter events of child widgets; they go before this widget is taken apart.
+    delete mouse_;
+    mouse_ = nullptr;
+    delete ruler_;
+    ruler_ = nullptr;
 }
 
 QWidget *EventsEditor_UserCtrl::mainPic() const
