@@ -84,6 +84,9 @@ bool EditorMouse::eventFilter(QObject *watched, QEvent *event)
             if (alive && hit.pic >= 0 && hit.pic < static_cast<int32_t>(editor_.eventPic_.size()) &&
                 editor_.eventPic_[static_cast<size_t>(hit.pic)].box.contains(mouse->position().toPoint()))
                 click(hit);
+        } else if (!onPicture && pressed < 0 && editor_.mainPic_->rect().contains(mouse->position().toPoint())) {
+            // Pressed and released on the empty rows area: the editor's seek click.
+            editor_.mainPic_SeekClick(vbButton(mouse->button()), mouse->position().toPoint());
         }
     }
     return true;

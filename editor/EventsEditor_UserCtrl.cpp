@@ -3,6 +3,7 @@
 
 #include "EditorProgressBar.h"
 #include "EditorColors.h"
+#include "CoolToolBar.h"
 #include "EditorMouse.h"
 #include "EventWaveSnapshot.h"
 #include "EventsArea.h"
@@ -134,6 +135,7 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     hiddenPics_.insert(0);
     mouse_ = new EditorMouse(*this);
     ruler_ = new TimeRuler(*this, *timeRulerPic_);
+    createToolBar();
 }
 
 EventsEditor_UserCtrl::~EventsEditor_UserCtrl()
@@ -219,6 +221,7 @@ void EventsEditor_UserCtrl::resizeEvent(QResizeEvent *event)
     progressBarPic_->setGeometry(24, hScrollTop - EditorProgressBar::BarHeight,
                                  std::max(vScroll1_->x() - 24, EditorProgressBar::MinWidth), EditorProgressBar::BarHeight);
     progressBarPic_->raise();
+    coolToolBar1_->resize(coolToolBar1_->width(), std::max(1, H - 2));
 }
 
 void EventsEditor_UserCtrl::paintEvent(QPaintEvent *)
@@ -320,7 +323,7 @@ int32_t EventsEditor_UserCtrl::GetFreeEventSlot()
     return *freeSlots_.begin();
 }
 
-int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t EventID)
+int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t EventID, double ObjClassID)
 {
     const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID);
     int32_t type = 0;
@@ -337,8 +340,12 @@ int32_t EventsEditor_UserCtrl::CreateEventObj(double ChannelClassID, int32_t Eve
         slot.ChannelClassID = ChannelClassID;
         slot.EventObj = object;
     }
-    object->setClassID(eventObjIDCounter_);
-    eventObjIDCounter_ += 1;
+    if (ObjClassID == -1) {
+        object->setClassID(eventObjIDCounter_);
+        eventObjIDCounter_ += 1;
+    } else {
+        object->setClassID(ObjClassID);
+    }
     object->Owner_MsgHandler = eventObjMsgHandler_;
     object->Set_EventType(type);
     object->setEventID(EventID);

@@ -11,7 +11,8 @@
 // The implementation is split by concern: EventsEditor_UserCtrl.cpp (creation, layout, rows, slots,
 // pictures, placement, rebuild), EventsEditor_UserCtrl_Bus.cpp (the bus reactions, the progress bar
 // and the private messages of the event objects) and EventsEditor_UserCtrl_View.cpp (scroll range,
-// scrolling to a time, the play cursor, the state document).
+// scrolling to a time, the play cursor); EventsEditor_UserCtrl_Edit.cpp (the edit commands) and
+// EventsEditor_UserCtrl_State.cpp (the state document undo stores).
 //
 // UI thread only. Bus deliveries nest (a waveform overview made while an event object is created
 // reports progress through the bus), so every loop takes its bound when it starts and re-reads the
@@ -44,6 +45,7 @@ class EventsArea;
 class EditorProgressBar;
 class EditorMouse;
 class TimeRuler;
+class CoolToolBar;
 
 class EventsEditor_UserCtrl : public QWidget, public corvanta::EventsEditorSeam {
     Q_OBJECT
@@ -114,7 +116,34 @@ public:
     int32_t TimePosLineX() const { return timePosLineX_; }
     int32_t RulerMarksDrawn() const { return rulerMarksDrawn_; }
 
-    // Until the event commands are built, the private messages of the event objects are handed here.
+    // ---- Edit commands on the selected events (EventsEditor_UserCtrl_Edit.cpp) ----------------------
+    struct PasteChannelMapEntry {
+        double SourceChannelID = 0;
+        double DestChannelID = 0;
+    };
+    void pub_CutEvents();
+    void pub_CopyEvents();
+    void pub_PasteEvents();
+    void SplitSelectedEvents();
+    void CopySelectedEvents();
+    void CutSelectedEvents();
+    void DeleteSelectedEvents(bool IsCut);
+    void Clipboard_PasteEvents(double TimeMS);
+    void ClearPasteChannelMap();
+    void AddPasteChannelMap(double SourceChannelID, double DestChannelID);
+    double GetPasteDestChannel(double SourceChannelID) const;
+    bool IsPasteDestChannel(double ChannelID) const;
+    int32_t PasteChannelMap_Count() const { return pasteChannelMapCount_; }
+
+    // ---- Event commands and entry points (EventsEditor_UserCtrl_Commands.cpp) ------------------------
+    CoolToolBar *CoolToolBar1() const { return coolToolBar1_; }
+    void CoolToolBar1_ButtonClicked(int32_t Index);
+    // A left-button click (Button 1) on the empty rows area moves the play position there while stopped.
+    void mainPic_SeekClick(int32_t Button, const QPoint &areaPoint);
+    // The ruler's mark menu: TimeRuler::MenuChangeTitle or MenuDelete on that mark.
+    void mnuMarksProperties_Click(int32_t Index, int32_t MarkID);
+
+    // Every private message of the event objects is also handed here (tests watch them).
     std::function<void(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)> onEventObjMessage;
 
     // ---- Operations the editor's parts share --------------------------------------------------------
@@ -128,7 +157,8 @@ public:
     int32_t GetEventPicHeight() const { return rowHeight_ - 1; }
     double GetEventPicWidth(double ChannelClassID, int32_t EventID) const;
     int32_t GetFreeEventSlot();
-    int32_t CreateEventObj(double ChannelClassID, int32_t EventID);
+    // ObjClassID -1: the object takes the next ClassID of EventObjID_Counter.
+    int32_t CreateEventObj(double ChannelClassID, int32_t EventID, double ObjClassID = -1);
     void CreateChannelEventObjs(double ChannelClassID);
     void RemoveEventObj(double ChannelClassID, int32_t EventID);
     int32_t FindEventSlot(int32_t ChannelClassID, int32_t EventID) const;
@@ -195,6 +225,11 @@ private:
     void showProgress(const QString &title, double factor);
     void hideProgress();
     void sendViewMoved(MsgParametersClass &p);
+    // On the project's bus, processing window messages; asEditor False sends as -1 (no sender).
+    void sendEdit(int32_t msg, MsgParametersClass &p, bool asEditor = true);
+    void createToolBar();
+    void handleEventCommand(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+    bool slotSelected(int32_t s) const;
 
     bool designerMode_ = true;
     double classID_ = 0;
@@ -211,6 +246,8 @@ private:
     QHash<qint64, ChannelEvents> channelEvents_;
     QSet<int32_t> selectedSlots_;
     double eventObjIDCounter_ = 0;
+    std::vector<PasteChannelMapEntry> pasteChannelMap_;
+    int32_t pasteChannelMapCount_ = 0;
 
     std::vector<EventPicture> eventPic_;
     std::vector<UTIL_EventPicWrapper_Class> eventPicWrappers_;
@@ -243,5 +280,6 @@ private:
     QTimer *timerResizeUpdate_ = nullptr;
     EditorMouse *mouse_ = nullptr; // the event pictures' mouse, drags, hover and click
     TimeRuler *ruler_ = nullptr;
+    CoolToolBar *coolToolBar1_ = nullptr; // the editor toolbar, six buttons in one column
     QTimer *rulerTimer_ = nullptr;  // the full ruler 200 ms after scrolling stops
 };

@@ -188,4 +188,5 @@ void EventsEditor_UserCtrl::EventObj_MsgHandler_MsgReceived(int32_t SenderClass_
 {
     if (onEventObjMessage)
         onEventObjMessage(SenderClass_ID, Msg, Parameters);
+    handleEventCommand(SenderClass_ID, Msg, Parameters);
 }

@@ -13,7 +13,6 @@
 #include "util/DoEvents.h"
 #include "util/UtilNumbers.h"
 #include "vb/Rounding.h"
-#include "xml/UTIL_XMLRead.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr double kMaxScrollUnits = 32767;
-const QString kMasterTag = QStringLiteral("EventsEditor_UserCtrl");
 
 } // namespace
 
@@ -190,18 +188,3 @@ void EventsEditor_UserCtrl::DrawEventTimePosLines(int32_t playerTimePosMs)
     }
 }
 
-
-QString EventsEditor_UserCtrl::GetXMLData()
-{
-    return QStringLiteral("<") + kMasterTag + QStringLiteral(">\r\n</") + kMasterTag + QStringLiteral(">\r\n");
-}
-
-bool EventsEditor_UserCtrl::LoadXMLData(const QString &document)
-{
-    UTIL_XMLRead reader;
-    reader.SetXMLString(document);
-    if (reader.MasterTag().trimmed().compare(kMasterTag, Qt::CaseInsensitive) != 0)
-        return false;
-    RebuildAll();
-    return true;
-}

@@ -112,7 +112,6 @@ QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, cons
     return ok ? text : QString();
 }
 
-
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {

@@ -65,11 +65,13 @@ TEST_F(EditorPrivateMessages, TheCloseButtonUnderTheMousePassesItsMessageAndShow
     EXPECT_EQ(t.object(music, id)->Frame().CloseButtonState(), 1);
     QTest::mousePress(t.editor->mainPic(), Qt::LeftButton, {}, button);
     EXPECT_EQ(t.object(music, id)->Frame().CloseButtonState(), 2);
+    const double objID = t.object(music, id)->ClassID();
     QTest::mouseRelease(t.editor->mainPic(), Qt::LeftButton, {}, button);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].msg, Msg_EvEdPriv_CloseButton);
-    EXPECT_EQ(received[0].sender, t.object(music, id)->ClassID());
+    EXPECT_EQ(received[0].sender, objID);
     EXPECT_TRUE(t.bed.ui.popupMenus->shown.empty());
+    EXPECT_EQ(t.slotOf(music, id), -1) << "the close button deletes its event";
 }
 
 } // namespace
