@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -147,6 +150,25 @@ TEST_F(MixExportTest, AnUnwritableTargetIsReportedAndNothingRenders)
     const MixExportResult r = MixExport::Run(*project, settings);
     EXPECT_FALSE(r.started);
     EXPECT_EQ(r.error, QStringLiteral("Error starting encoder [Error creating file]"));
+    EXPECT_FALSE(QFileInfo::exists(settings.outFile));
+}
+
+TEST_F(MixExportTest, AFullDiskIsReportedAndThePartialFileRemoved)
+{
+    // A file size limit stands in for a full disk: writes past it fail with EFBIG.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const MixExportResult r = MixExport::Run(*project, settings);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(r.writeFailed);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(settings.outFile));
 }
 
