@@ -1,6 +1,8 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
 
+#include "frmExportAudio.h"
+
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
 #include "ControlPictures.h"
@@ -273,9 +275,8 @@ void frmMain::buildMenus()
     mnuFile_[7] = disabled(file, QStringLiteral("Compress project..."));
     mnuFile_[8] = file->addSeparator();
     QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
-    disabled(exportTo, QStringLiteral("WMA"));
-    disabled(exportTo, QStringLiteral("Wave"));
-    exportTo->setEnabled(false);
+    exportTo->addAction(QStringLiteral("WMA"), this, [this] { frmExportAudio::ExportCurrentProject(this, MixExportSettings::Wma); });
+    exportTo->addAction(QStringLiteral("Wave"), this, [this] { frmExportAudio::ExportCurrentProject(this, MixExportSettings::Wave); });
     mnuFile_[9] = exportTo->menuAction();
     mnuFile_[10] = file->addSeparator();
     mnuFile_[11] = file->addAction(QStringLiteral("Exit"), this, [this] { close(); });
