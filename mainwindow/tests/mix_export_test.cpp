@@ -123,6 +123,20 @@ TEST_F(MixExportTest, RendersTheMixToTheLastEndPlusOneStep)
         EXPECT_NEAR(peakAround(left, c.ms), c.share * full, full * 0.03) << c.what;
 }
 
+TEST_F(MixExportTest, WmaDecodesToTheSameMixWithinTheCodecsError)
+{
+    settings.format = MixExportSettings::Wma;
+    settings.outFile = bed.path(QStringLiteral("mix.wma"));
+    const MixExportResult r = MixExport::Run(*project, settings);
+    ASSERT_TRUE(r.completed) << r.error.toStdString();
+    const std::vector<int16_t> left = readLeft(settings.outFile);
+    EXPECT_GE(static_cast<double>(left.size()), kRate * 3.51 - 1);
+    EXPECT_LT(static_cast<double>(left.size()), kRate * 3.51 + 4096);
+    EXPECT_NEAR(peakAround(left, 1500), full, full * 0.1);
+    EXPECT_NEAR(peakAround(left, 3000), full / 2, full * 0.1);
+    EXPECT_LT(peakAround(left, 2200), full * 0.05);
+}
+
 TEST_F(MixExportTest, AMissingFileIsReportedAndTheRestExported)
 {
     QFile::remove(bed.path(QStringLiteral("b.wav")));
