@@ -6,6 +6,8 @@
 
 #include "ChannelStrips.h"
 
+#include "frmExportAudio.h"
+
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
 #include "ControlPictures.h"
@@ -258,9 +260,10 @@ void frmMain::buildMenus()
     mnuFile_[7] = disabled(file, QStringLiteral("Compress project..."));
     mnuFile_[8] = file->addSeparator();
     QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
-    disabled(exportTo, QStringLiteral("Windows media audio file..."));
-    disabled(exportTo, QStringLiteral("Wave file..."));
-    exportTo->setEnabled(false);
+    exportTo->addAction(QStringLiteral("Windows media audio file..."), this,
+                        [this] { frmExportAudio::ExportCurrentProject(this, MixExportSettings::Wma); });
+    exportTo->addAction(QStringLiteral("Wave file..."), this,
+                        [this] { frmExportAudio::ExportCurrentProject(this, MixExportSettings::Wave); });
     mnuFile_[9] = exportTo->menuAction();
     mnuFile_[10] = file->addSeparator();
     mnuFile_[11] = file->addAction(QStringLiteral("Exit"), this, [this] { close(); });

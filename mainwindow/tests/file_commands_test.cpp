@@ -205,10 +205,9 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     EXPECT_EQ(window().mnuFile(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(window().mnuFile(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(window().mnuFile(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (int i : {0, 1, 2, 3, 11})
+    for (int i : {0, 1, 2, 3, 9, 11})
         EXPECT_TRUE(window().mnuFile(i)->isEnabled()) << i;
-    for (int i : {7, 9})
-        EXPECT_FALSE(window().mnuFile(i)->isEnabled()) << i;
+    EXPECT_FALSE(window().mnuFile(7)->isEnabled());
 
     // A dialog disables and enables the window again; the unbuilt items stay disabled.
     window().setEnabled(false);
@@ -227,7 +226,7 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     }
     ASSERT_NE(window().menu(QStringLiteral("Options")), nullptr);
     EXPECT_TRUE(window().menu(QStringLiteral("Options"))->actions().at(0)->isEnabled()); // Setup...
-    EXPECT_FALSE(window().mnuFile(9)->isEnabled());
+    EXPECT_TRUE(window().mnuFile(9)->isEnabled());
     EXPECT_FALSE(window().mnuFile(5)->isEnabled()); // no recent files
     QMenu *help = window().menu(QStringLiteral("Help"));
     ASSERT_NE(help, nullptr);
