@@ -8,6 +8,7 @@
 #include "QtPointerState.h"
 #include "QtUiServices.h"
 #include "dialogs/QtFileDialogs.h"
+#include "frmFxSetup.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     Ui().setHelp(std::make_shared<QtHelp>());
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
+    installFxSetupWindows();
     EventSkins_Install();
 
     auto *window = new frmMain;

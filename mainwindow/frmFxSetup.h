@@ -1,0 +1,94 @@
+// The effect setup window of one channel: the effects of the channel's first chain in the order they
+// run, with adding, removing, moving and switching them. The window never edits the model itself: it
+// reads the channel's chains and every change leaves it as a bus message the channel carries out, with
+// an undo entry recorded first. It closes itself as soon as its channel no longer exists (deleted, or
+// gone with an undo), so it is never left bound to a channel that is not there.
+#pragma once
+
+#include "seams/FxSetupSeam.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class imgButton;
+class MsgHandlerClass;
+class MsgParametersClass;
+class FX_Chain_Class;
+
+class frmFxSetup final : public QWidget, public corvanta::FxSetupSeam {
+    Q_OBJECT
+public:
+    static constexpr double NoID = -2147483648.0;
+
+    // Owned through the shared pointer, which deletes the window later on the event loop so that a
+    // window unloading from inside one of its own handlers is not destroyed under its feet.
+    static std::shared_ptr<frmFxSetup> create(std::function<void(double)> unloaded);
+    ~frmFxSetup() override;
+
+    double ClassID() const { return classID_; }
+    double wChannelClassID() const override { return wChannelClassID_; }
+    void SetwChannelClassID(double channelClassID) override { wChannelClassID_ = channelClassID; }
+    void SetCaption(const QString &caption) override { setWindowTitle(caption); }
+    void InitData(int32_t channelClassID) override;
+    void Show() override;
+    void SetFocus() override;
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    void Unload() override;
+
+    // The controls, for the program's own code and for tests.
+    QListWidget *fxList() const { return fxList_; }
+    double currentChainID() const { return currentChainID_; }
+    double currentFxID() const { return currentFxID_; }
+    bool isUnloaded() const { return unloaded_; }
+
+    // What the buttons and the Add FX popup do.
+    void showAddFxMenu();
+    void addFx(int32_t fxType);
+    void deleteFx();
+    void moveFx(int index); // 0 up, 1 down
+    void selectFxRow(int row); // -1 clears the selection
+
+    void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit frmFxSetup(std::function<void(double)> unloaded);
+    std::shared_ptr<FX_Chain_Class> currentChain() const;
+    bool channelExists() const;
+    void fillFxList(double chainID);
+    void selectCurrentFx();
+    void onFxSelected();
+    void onItemChanged(QListWidgetItem *item);
+    int32_t highestPriority() const;
+    void addUndo(const QString &title, int32_t specialID);
+    void send(int32_t msg, MsgParametersClass &parameters);
+
+    double classID_ = 0;
+    double wChannelClassID_ = 0;
+    double currentChainID_ = NoID;
+    double currentFxID_ = NoID;
+    bool fillingFxList_ = false;
+    bool unloaded_ = false;
+    std::function<void(double)> unloadedCallback_;
+    std::shared_ptr<MsgHandlerClass> msgHandler_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+
+    QListWidget *fxList_ = nullptr;
+    imgButton *buttonUp_ = nullptr;
+    imgButton *buttonDown_ = nullptr;
+    imgButton *buttonDelete_ = nullptr;
+    imgButton *buttonAdd_ = nullptr;
+};
+
+// Makes the program's dialogs seam create this window for a channel's effect setup; the other dialogs
+// stay with the seam installed before.
+void installFxSetupWindows();
