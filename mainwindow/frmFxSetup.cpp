@@ -86,6 +86,8 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
     connect(buttonDelete_, &imgButton::Click, this, [this] { deleteFx(); });
     connect(buttonAdd_, &imgButton::Click, this, [this] { showAddFxMenu(); });
 
+    buildParameterPanel();
+
     msgHandler_ = std::make_shared<MsgHandlerClass>();
     msgHandler_->SetOwner(std::weak_ptr<const void>(lifetime_), [this](int32_t sender, int32_t msg, MsgParametersClass &p) {
         MsgHandler_MsgReceived(sender, msg, p);
@@ -133,6 +135,7 @@ void frmFxSetup::Unload()
 {
     if (unloaded_)
         return;
+    applyPendingUpdate(); // a change still waiting on the timer is not lost
     unloaded_ = true;
     hide();
     if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
@@ -240,7 +243,23 @@ void frmFxSetup::onFxSelected()
     if (fillingFxList_)
         return;
     const QList<QListWidgetItem *> selected = fxList_->selectedItems();
-    currentFxID_ = selected.isEmpty() ? NoID : selected.first()->data(Qt::UserRole).toDouble();
+    const double fxID = selected.isEmpty() ? NoID : selected.first()->data(Qt::UserRole).toDouble();
+    // A change waiting on the timer belongs to the values shown so far: it goes out before they are
+    // replaced.
+    applyPendingUpdate();
+    currentFxID_ = fxID;
+    const QString document = effectDocument(fxID);
+    if (fxID == NoID || document.isEmpty()) {
+        SetEffectType(-1);
+        return;
+    }
+    bool enabled = false;
+    int32_t priority = 0;
+    std::shared_ptr<FX_Data_Class> effect;
+    if (const std::shared_ptr<FX_Chain_Class> chain = currentChain(); chain && chain->GetFxClass_by_ID(fxID, enabled, priority, effect) && effect) {
+        SetEffectType(effect->FxType());
+        LoadSliderValues(document);
+    }
 }
 
 void frmFxSetup::onItemChanged(QListWidgetItem *item)

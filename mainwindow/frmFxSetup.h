@@ -7,7 +7,11 @@
 
 #include "seams/FxSetupSeam.h"
 
+#include <QTimer>
 #include <QWidget>
+
+#include <array>
+#include <vector>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class imgButton;
+class imgHScroll;
 class MsgHandlerClass;
 class MsgParametersClass;
 class FX_Chain_Class;
@@ -54,6 +59,19 @@ public:
     void moveFx(int index); // 0 up, 1 down
     void selectFxRow(int row); // -1 clears the selection
 
+    // The parameter panel: eight slider rows for the shown parameters of the selected effect's type.
+    static constexpr int SliderRows = 8;
+    static constexpr int SliderMax = 32000;
+    int32_t currentFxType() const { return currentFxType_; }
+    imgHScroll *parameterSlider(int s) const { return sliders_[s]; }
+    QLabel *parameterTitle(int s) const { return titleLabels_[s]; }
+    QLabel *parameterValue(int s) const { return valueLabels_[s]; }
+    // The effect document of the slider values (empty with no type shown).
+    QString FX_GetXMLData() const;
+    // A slider change waits for the apply timer; this runs the timer's tick at once.
+    bool updatePending() const { return updateTimer_.isActive(); }
+    void applyPendingUpdate();
+
     void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
 
 protected:
@@ -66,6 +84,13 @@ private:
     bool channelExists() const;
     void fillFxList(double chainID);
     void selectCurrentFx();
+    void buildParameterPanel();
+    void SetEffectType(int32_t fxType);
+    void LoadSliderValues(const QString &document);
+    void UpdateValueLabel(int s);
+    double sliderValue(int s) const;
+    QString effectDocument(double fxID) const;
+    void onSliderChanged(int s);
     void onFxSelected();
     void onItemChanged(QListWidgetItem *item);
     int32_t highestPriority() const;
@@ -81,6 +106,29 @@ private:
     std::function<void(double)> unloadedCallback_;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+
+    struct FxParameterRow {
+        int storageType = 0; // 0 float, 1 bool, 2 int
+        int treatAs = 0;
+        QString fieldName;
+        QString defaultText;
+        bool shown = false;
+        double minValue = 0;
+        double step = 0;
+        QString unit;
+        int sliderIndex = -1;
+    };
+    std::vector<FxParameterRow> parameterRows_;
+    std::array<int, SliderRows> sliderRow_{};
+    int32_t currentFxType_ = -1;
+    bool loadingValues_ = false;
+    // The effect whose sliders the pending change was made on: it is applied there, even when the
+    // selection has moved on in the meantime.
+    double pendingFxID_ = NoID;
+    QTimer updateTimer_;
+    std::array<imgHScroll *, SliderRows> sliders_{};
+    std::array<QLabel *, SliderRows> titleLabels_{};
+    std::array<QLabel *, SliderRows> valueLabels_{};
 
     QListWidget *fxList_ = nullptr;
     imgButton *buttonUp_ = nullptr;

@@ -13,6 +13,10 @@
 #include "fx/FX_Module.h"
 #include "model/Channel_Class.h"
 #include "project/Undo_Class.h"
+#include "sliders/imgHScroll.h"
+#include "xml/UTIL_XMLRead.h"
+
+#include <QLabel>
 
 #include <QListWidget>
 
@@ -154,6 +158,78 @@ TEST_F(FxSetupWindow, ClosesWhenItsChannelGoes)
         EXPECT_FALSE(window->isVisible());
         EXPECT_FALSE(project()->FX_SetupFormOpen(channel));
     }
+}
+
+// The stored value of one float parameter of an effect of the chain.
+float storedFloat(const std::shared_ptr<FX_Chain_Class> &chain, int32_t index, const QString &field)
+{
+    double id = 0;
+    bool enabled = false;
+    int32_t priority = 0;
+    std::shared_ptr<FX_Data_Class> data;
+    if (!chain->GetFxClass_by_Index(index, id, enabled, priority, data) || !data)
+        return -1;
+    UTIL_XMLRead reader;
+    reader.SetXMLString(data->GetXMLData());
+    reader.MasterTag();
+    float v = -1;
+    reader.ReadElement(field, v, -1.0f);
+    return v;
+}
+
+TEST_F(FxSetupWindow, EchoLeftDelaySliderShowsAndWritesItsValue)
+{
+    const double channel = addMusicChannel();
+    frmFxSetup *window = open(channel);
+    ASSERT_NE(window, nullptr);
+    window->addFx(FxType_Echo);
+    window->selectFxRow(0);
+    ASSERT_EQ(window->currentFxType(), FxType_Echo);
+
+    // Row 2 of the echo: 1 to 2000 ms over 0 to 32000, the default 350 at position 5587.
+    imgHScroll *slider = window->parameterSlider(2);
+    EXPECT_TRUE(slider->isVisibleTo(window));
+    EXPECT_EQ(window->parameterTitle(2)->text(), QStringLiteral("Left delay"));
+    EXPECT_EQ(slider->MinValue(), 0.0f);
+    EXPECT_EQ(slider->MaxValue(), 32000.0f);
+    EXPECT_EQ(slider->Value(), 5587.0f);
+    EXPECT_EQ(window->parameterValue(2)->text(), QStringLiteral("350 ms"));
+    EXPECT_EQ(window->parameterValue(4)->text(), QStringLiteral("False")); // pan swap
+    EXPECT_FALSE(window->parameterSlider(5)->isVisibleTo(window));
+
+    // Position 16000 is 1000.5 ms, written as 1000 (halves to the even one), but only when the apply
+    // timer runs out.
+    slider->setValue(16000);
+    EXPECT_EQ(window->parameterValue(2)->text(), QStringLiteral("1000 ms"));
+    EXPECT_TRUE(window->updatePending());
+    EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 350.0f);
+    window->applyPendingUpdate();
+    EXPECT_FALSE(window->updatePending());
+    EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 1000.0f);
+    EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fRightDelay")), 350.0f);
+}
+
+TEST_F(FxSetupWindow, PendingChangeGoesToTheEffectItWasMadeOn)
+{
+    const double channel = addMusicChannel();
+    frmFxSetup *window = open(channel);
+    ASSERT_NE(window, nullptr);
+    window->addFx(FxType_Echo);
+    window->addFx(FxType_Echo);
+
+    // A change, then another selection before the timer ran out.
+    window->selectFxRow(0);
+    window->parameterSlider(2)->setValue(16000);
+    window->selectFxRow(1);
+    EXPECT_FALSE(window->updatePending());
+    EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 1000.0f);
+    EXPECT_EQ(storedFloat(chainOf(channel), 1, QStringLiteral("fLeftDelay")), 350.0f);
+    EXPECT_EQ(window->parameterValue(2)->text(), QStringLiteral("350 ms"));
+
+    // A change, then the window closes.
+    window->parameterSlider(2)->setValue(0);
+    window->close();
+    EXPECT_EQ(storedFloat(chainOf(channel), 1, QStringLiteral("fLeftDelay")), 1.0f);
 }
 
 TEST_F(FxSetupWindow, RendersAChainOfTwoEffects)
