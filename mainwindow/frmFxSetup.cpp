@@ -267,10 +267,7 @@ void frmFxSetup::onItemChanged(QListWidgetItem *item)
     if (fillingFxList_ || !item)
         return;
     addUndo(QStringLiteral("change FX settings"), kUndoMerged_Settings);
-    MsgParametersClass p;
-    p.wChannelClassID = wChannelClassID_;
-    p.FX_FxChainID = currentChainID_;
-    p.FX_FxID = item->data(Qt::UserRole).toDouble();
+    MsgParametersClass p = fxParameters(item->data(Qt::UserRole).toDouble());
     p.FX_FxStatus = item->checkState() == Qt::Checked;
     send(Msg_FX_SetStatus, p);
 }
@@ -328,10 +325,7 @@ void frmFxSetup::deleteFx()
         return;
     }
     addUndo(QStringLiteral("change FX priority"), kUndoAlways);
-    MsgParametersClass p;
-    p.wChannelClassID = wChannelClassID_;
-    p.FX_FxChainID = currentChainID_;
-    p.FX_FxID = currentFxID_;
+    MsgParametersClass p = fxParameters(currentFxID_);
     send(Msg_FX_DeleteFX, p);
 }
 
@@ -346,12 +340,18 @@ void frmFxSetup::moveFx(int index)
     if (!chain || !chain->GetFxClass_by_ID(currentFxID_, enabled, priority, effect))
         return;
     addUndo(QStringLiteral("change FX priority"), kUndoAlways);
+    MsgParametersClass p = fxParameters(currentFxID_);
+    p.FX_FxPriority = priority + (index == 0 ? -11 : 11);
+    send(Msg_FX_ChangePriority, p);
+}
+
+MsgParametersClass frmFxSetup::fxParameters(double fxID) const
+{
     MsgParametersClass p;
     p.wChannelClassID = wChannelClassID_;
     p.FX_FxChainID = currentChainID_;
-    p.FX_FxID = currentFxID_;
-    p.FX_FxPriority = priority + (index == 0 ? -11 : 11);
-    send(Msg_FX_ChangePriority, p);
+    p.FX_FxID = fxID;
+    return p;
 }
 
 void frmFxSetup::addUndo(const QString &title, int32_t specialID)

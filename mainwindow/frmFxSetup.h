@@ -5,6 +5,7 @@
 // gone with an undo), so it is never left bound to a channel that is not there.
 #pragma once
 
+#include "bus/MsgParametersClass.h"
 #include "seams/FxSetupSeam.h"
 
 #include <QTimer>
@@ -23,7 +24,6 @@ class QListWidgetItem;
 class imgButton;
 class imgHScroll;
 class MsgHandlerClass;
-class MsgParametersClass;
 class FX_Chain_Class;
 
 class frmFxSetup final : public QWidget, public corvanta::FxSetupSeam {
@@ -94,6 +94,8 @@ private:
     void onFxSelected();
     void onItemChanged(QListWidgetItem *item);
     int32_t highestPriority() const;
+    // A record for a message about one effect of the current chain.
+    MsgParametersClass fxParameters(double fxID) const;
     void addUndo(const QString &title, int32_t specialID);
     void send(int32_t msg, MsgParametersClass &parameters);
 

@@ -2,6 +2,7 @@
 // the conversion between slider positions and parameter values, and the apply timer.
 #include "frmFxSetup.h"
 
+#include "sliders/SliderPictures.h"
 #include "sliders/imgHScroll.h"
 
 #include "bus/Messages.h"
@@ -60,9 +61,10 @@ void frmFxSetup::buildParameterPanel()
         titleLabels_[s]->setGeometry(280, 70 + 36 * s, 140, 16);
         valueLabels_[s] = new QLabel(this);
         valueLabels_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueLabels_[s]->setGeometry(420, 72 + 36 * s, 77, 14);
+        valueLabels_[s]->setGeometry(420, 70 + 36 * s, 77, 16);
         sliders_[s] = new imgHScroll(this);
         sliders_[s]->setGeometry(280, 88 + 36 * s, 217, 17);
+        sliders_[s]->setButtonIMG(sliderPicture(QStringLiteral("knob")));
         sliders_[s]->setUseIntValue(true);
         sliders_[s]->setMinValue(0);
         sliders_[s]->setMaxValue(SliderMax);
@@ -248,10 +250,7 @@ void frmFxSetup::applyPendingUpdate()
     if (fxID != currentFxID_)
         return;
     addUndo(QStringLiteral("change FX settings"), 20);
-    MsgParametersClass p;
-    p.wChannelClassID = wChannelClassID_;
-    p.FX_FxChainID = currentChainID_;
-    p.FX_FxID = fxID;
+    MsgParametersClass p = fxParameters(fxID);
     p.FX_XMLDataString = FX_GetXMLData();
     send(Msg_FX_UpdateFX, p);
 }
