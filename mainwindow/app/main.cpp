@@ -10,6 +10,7 @@
 #include "QtUiServices.h"
 #include "browser/AudioBrowserDialogs.h"
 #include "dialogs/QtFileDialogs.h"
+#include "frmFxSetup.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
     Ui().setDialogs(WithAudioBrowser(Ui().dialogs()));
+    installFxSetupWindows();
     EventSkins_Install();
 
     auto *window = new frmMain;

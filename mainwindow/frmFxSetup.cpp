@@ -1,0 +1,428 @@
+#include "frmFxSetup.h"
+
+#include "imgButton.h"
+#include "StdFont.h"
+
+#include "bus/ClassIDCounter.h"
+#include "bus/Messages.h"
+#include "bus/MsgHandlerClass.h"
+#include "bus/MsgParametersClass.h"
+#include "bus/MsgSenderClass.h"
+#include "fx/FX_ChainContainer_Class.h"
+#include "fx/FX_Chain_Class.h"
+#include "fx/FX_Data_Class.h"
+#include "fx/FX_Module.h"
+#include "model/Channel_Class.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+#include "project/Undo_Class.h"
+#include "seams/MessageBoxSeam.h"
+#include "seams/PopupMenuSeam.h"
+#include "seams/UiSeams.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+
+namespace {
+
+constexpr int32_t kUndoMerged_Settings = 20;
+constexpr int32_t kUndoAlways = -1;
+
+QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, bool heading)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(heading ? 9.75 : 8.25);
+    font.setBold(heading);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+imgButton *makeButton(QWidget *parent, const QString &caption, const QString &tip, QRect place)
+{
+    auto *button = new imgButton(parent);
+    button->setCaption(caption);
+    button->setToolTip(tip);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<frmFxSetup> frmFxSetup::create(std::function<void(double)> unloaded)
+{
+    return std::shared_ptr<frmFxSetup>(new frmFxSetup(std::move(unloaded)), [](frmFxSetup *window) { window->deleteLater(); });
+}
+
+frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+      unloadedCallback_(std::move(unloaded))
+{
+    classID_ = Module1_NewClassID();
+    setFixedSize(509 - 8, 375 - 30);
+
+    makeLabel(this, QStringLiteral("FX List:"), 16, 11, true);
+    makeLabel(this, QStringLiteral("Effects in Channel:"), 12, 36, false);
+    makeLabel(this, QStringLiteral("Effect Properties:"), 280, 11, true);
+
+    fxList_ = new QListWidget(this);
+    fxList_->setGeometry(12, 52, 209, 197);
+    fxList_->setToolTip(QStringLiteral("FX List"));
+    buttonUp_ = makeButton(this, QStringLiteral("\u25B2"), QStringLiteral("Move FX up"), QRect(224, 52, 26, 23));
+    buttonDown_ = makeButton(this, QStringLiteral("\u25BC"), QStringLiteral("Move FX down"), QRect(224, 76, 26, 23));
+    buttonDelete_ = makeButton(this, QStringLiteral("Remove FX"), QStringLiteral("Remove selected FX"), QRect(11, 252, 99, 23));
+    buttonAdd_ = makeButton(this, QStringLiteral("Add FX"), QStringLiteral("Add new FX"), QRect(120, 252, 99, 23));
+
+    connect(fxList_, &QListWidget::itemSelectionChanged, this, [this] { onFxSelected(); });
+    connect(fxList_, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { onItemChanged(item); });
+    connect(buttonUp_, &imgButton::Click, this, [this] { moveFx(0); });
+    connect(buttonDown_, &imgButton::Click, this, [this] { moveFx(1); });
+    connect(buttonDelete_, &imgButton::Click, this, [this] { deleteFx(); });
+    connect(buttonAdd_, &imgButton::Click, this, [this] { showAddFxMenu(); });
+
+    buildParameterPanel();
+
+    msgHandler_ = std::make_shared<MsgHandlerClass>();
+    msgHandler_->SetOwner(std::weak_ptr<const void>(lifetime_), [this](int32_t sender, int32_t msg, MsgParametersClass &p) {
+        MsgHandler_MsgReceived(sender, msg, p);
+    });
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
+            bus->Add_MsgHandlerOBJ(20, msgHandler_);
+}
+
+frmFxSetup::~frmFxSetup()
+{
+    // The subscriber acts no more once this token is gone; the bus retires its slot.
+    lifetime_.reset();
+}
+
+void frmFxSetup::InitData(int32_t channelClassID)
+{
+    wChannelClassID_ = channelClassID;
+    currentChainID_ = NoID;
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelClassObj_by_ID(wChannelClassID_))
+            if (channel->FXChannelContainerOBJ)
+                if (const std::shared_ptr<FX_Chain_Class> chain = channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)) {
+                    fillFxList(chain->ClassID());
+                    currentChainID_ = chain->ClassID();
+                }
+    selectFxRow(-1);
+}
+
+void frmFxSetup::Show()
+{
+    if (QWidget *owner = QApplication::activeWindow(); owner && owner != this)
+        move(owner->geometry().center() - rect().center());
+    show();
+}
+
+void frmFxSetup::SetFocus()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmFxSetup::Unload()
+{
+    if (unloaded_)
+        return;
+    applyPendingUpdate(); // a change still waiting on the timer is not lost
+    unloaded_ = true;
+    hide();
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
+            bus->Remove_MsgHandleOBJ(static_cast<int32_t>(msgHandler_->ClassID()));
+    // The callback can drop the project's reference, the last one: nothing of this object after it.
+    const std::function<void(double)> callback = std::move(unloadedCallback_);
+    if (callback)
+        callback(wChannelClassID_);
+}
+
+void frmFxSetup::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Unload();
+}
+
+void frmFxSetup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xE8, 0xE8, 0xE8));
+    painter.setPen(QColor(0x90, 0x90, 0x90));
+    painter.setBrush(QColor(0xF6, 0xF6, 0xF6));
+    painter.drawRect(8, 4, 241, 340);
+    painter.drawRect(260, 4, 233, 340);
+    painter.drawLine(254, 4, 254, 344);
+}
+
+bool frmFxSetup::channelExists() const
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    return project && project->Chn_GetChannelClassObj_by_ID(wChannelClassID_) != nullptr;
+}
+
+std::shared_ptr<FX_Chain_Class> frmFxSetup::currentChain() const
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    if (!project)
+        return nullptr;
+    const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelClassObj_by_ID(wChannelClassID_);
+    if (!channel || !channel->FXChannelContainerOBJ)
+        return nullptr;
+    return channel->FXChannelContainerOBJ->Get_FXChainObj_by_ID(currentChainID_);
+}
+
+void frmFxSetup::fillFxList(double chainID)
+{
+    fillingFxList_ = true;
+    fxList_->clear();
+    std::shared_ptr<FX_Chain_Class> chain;
+    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+        if (const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelClassObj_by_ID(wChannelClassID_))
+            if (channel->FXChannelContainerOBJ)
+                chain = channel->FXChannelContainerOBJ->Get_FXChainObj_by_ID(chainID);
+    if (chain) {
+        for (int32_t i = 0; i <= chain->FX_TotalN(); ++i) {
+            double id = 0;
+            bool enabled = false;
+            int32_t priority = 0;
+            std::shared_ptr<FX_Data_Class> effect;
+            if (!chain->GetFxClass_by_Index(i, id, enabled, priority, effect))
+                continue;
+            // Ascending priority; equal priorities keep the storage order.
+            int row = 0;
+            for (; row < fxList_->count(); ++row) {
+                bool e = false;
+                int32_t p = 0;
+                std::shared_ptr<FX_Data_Class> d;
+                if (chain->GetFxClass_by_ID(fxList_->item(row)->data(Qt::UserRole).toDouble(), e, p, d) && p > priority)
+                    break;
+            }
+            auto *item = new QListWidgetItem(FX_Module_GetFxTypeName(effect ? effect->FxType() : FxType_Unknown));
+            item->setData(Qt::UserRole, static_cast<double>(static_cast<int32_t>(id)));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(enabled ? Qt::Checked : Qt::Unchecked);
+            fxList_->insertItem(row, item);
+        }
+    }
+    fillingFxList_ = false;
+}
+
+void frmFxSetup::selectFxRow(int row)
+{
+    fillingFxList_ = true;
+    fxList_->clearSelection();
+    if (row >= 0 && row < fxList_->count())
+        fxList_->setCurrentRow(row);
+    fillingFxList_ = false;
+    onFxSelected();
+}
+
+void frmFxSetup::selectCurrentFx()
+{
+    int found = -1;
+    for (int row = 0; row < fxList_->count(); ++row)
+        if (fxList_->item(row)->data(Qt::UserRole).toDouble() == currentFxID_) {
+            found = row;
+            break;
+        }
+    selectFxRow(found);
+}
+
+void frmFxSetup::onFxSelected()
+{
+    if (fillingFxList_)
+        return;
+    const QList<QListWidgetItem *> selected = fxList_->selectedItems();
+    const double fxID = selected.isEmpty() ? NoID : selected.first()->data(Qt::UserRole).toDouble();
+    // A change waiting on the timer belongs to the values shown so far: it goes out before they are
+    // replaced.
+    applyPendingUpdate();
+    currentFxID_ = fxID;
+    const QString document = effectDocument(fxID);
+    if (fxID == NoID || document.isEmpty()) {
+        SetEffectType(-1);
+        return;
+    }
+    bool enabled = false;
+    int32_t priority = 0;
+    std::shared_ptr<FX_Data_Class> effect;
+    if (const std::shared_ptr<FX_Chain_Class> chain = currentChain(); chain && chain->GetFxClass_by_ID(fxID, enabled, priority, effect) && effect) {
+        SetEffectType(effect->FxType());
+        LoadSliderValues(document);
+    }
+}
+
+void frmFxSetup::onItemChanged(QListWidgetItem *item)
+{
+    if (fillingFxList_ || !item)
+        return;
+    addUndo(QStringLiteral("change FX settings"), kUndoMerged_Settings);
+    MsgParametersClass p = fxParameters(item->data(Qt::UserRole).toDouble());
+    p.FX_FxStatus = item->checkState() == Qt::Checked;
+    send(Msg_FX_SetStatus, p);
+}
+
+void frmFxSetup::showAddFxMenu()
+{
+    corvanta::PopupMenuModel menu;
+    for (int32_t t = 0; t <= FxType_Reverb; ++t) {
+        corvanta::PopupMenuItem item;
+        item.caption = FX_Module_GetFxTypeName(t);
+        item.id = t + 1;
+        menu.items.push_back(item);
+    }
+    const QPoint at = QCursor::pos();
+    const int32_t chosen = corvanta::Ui().popupMenus().trackPopupMenu(menu, at.x(), at.y());
+    if (chosen >= 1 && chosen <= FxType_Reverb + 1)
+        addFx(chosen - 1);
+}
+
+int32_t frmFxSetup::highestPriority() const
+{
+    int32_t highest = 0;
+    if (const std::shared_ptr<FX_Chain_Class> chain = currentChain())
+        for (int32_t i = 0; i <= chain->FX_TotalN(); ++i) {
+            double id = 0;
+            bool enabled = false;
+            int32_t priority = 0;
+            std::shared_ptr<FX_Data_Class> effect;
+            if (chain->GetFxClass_by_Index(i, id, enabled, priority, effect))
+                highest = std::max(highest, priority);
+        }
+    return highest;
+}
+
+void frmFxSetup::addFx(int32_t fxType)
+{
+    addUndo(QStringLiteral("change FX priority"), kUndoAlways);
+    auto effect = std::make_shared<FX_Data_Class>();
+    effect->LoadXMLData(FX_Module_GetDefaultFxXML(fxType));
+    MsgParametersClass p;
+    p.wChannelClassID = wChannelClassID_;
+    p.FX_FxChainID = currentChainID_;
+    p.FX_FXDataOBJ = effect;
+    p.FX_FxPriority = highestPriority() + 10;
+    p.FX_FxStatus = true;
+    send(Msg_FX_AddFX, p);
+}
+
+void frmFxSetup::deleteFx()
+{
+    if (currentFxID_ == NoID) {
+        corvanta::MessageBoxRequest request;
+        request.text = QStringLiteral("Select the effect you want to delete");
+        corvanta::Ui().messageBoxes().show(request);
+        return;
+    }
+    addUndo(QStringLiteral("change FX priority"), kUndoAlways);
+    MsgParametersClass p = fxParameters(currentFxID_);
+    send(Msg_FX_DeleteFX, p);
+}
+
+void frmFxSetup::moveFx(int index)
+{
+    if (fxList_->count() < 2 || currentFxID_ == NoID)
+        return;
+    const std::shared_ptr<FX_Chain_Class> chain = currentChain();
+    bool enabled = false;
+    int32_t priority = 0;
+    std::shared_ptr<FX_Data_Class> effect;
+    if (!chain || !chain->GetFxClass_by_ID(currentFxID_, enabled, priority, effect))
+        return;
+    addUndo(QStringLiteral("change FX priority"), kUndoAlways);
+    MsgParametersClass p = fxParameters(currentFxID_);
+    p.FX_FxPriority = priority + (index == 0 ? -11 : 11);
+    send(Msg_FX_ChangePriority, p);
+}
+
+MsgParametersClass frmFxSetup::fxParameters(double fxID) const
+{
+    MsgParametersClass p;
+    p.wChannelClassID = wChannelClassID_;
+    p.FX_FxChainID = currentChainID_;
+    p.FX_FxID = fxID;
+    return p;
+}
+
+void frmFxSetup::addUndo(const QString &title, int32_t specialID)
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    if (!project)
+        return;
+    const std::shared_ptr<Undo_Class> undo = project->Undo();
+    if (!undo)
+        return;
+    if (specialID != kUndoAlways && undo->CurUndo_SpecialID() == specialID)
+        return;
+    undo->AddUndo(title, Undo_Class::DataType_ChannelFX, wChannelClassID_, specialID);
+}
+
+void frmFxSetup::send(int32_t msg, MsgParametersClass &parameters)
+{
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    if (!project)
+        return;
+    if (const std::shared_ptr<MsgSenderClass> bus = project->MsgSender())
+        bus->SendMsg(static_cast<int32_t>(classID_), msg, parameters, true);
+}
+
+void frmFxSetup::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass &Parameters)
+{
+    if (unloaded_)
+        return;
+    // A channel can go without a message naming it (an undo replaces the channel list): whatever the
+    // message, a window whose channel is gone closes.
+    if (!channelExists()) {
+        Unload();
+        return;
+    }
+    if (Parameters.wChannelClassID != wChannelClassID_ && Msg != Msg_Undo_Applied)
+        return;
+    const bool chainChanged = (Msg >= Msg_FX_AddFX && Msg <= Msg_FX_ChangePriority) || Msg == Msg_FXPack_Load ||
+                              Msg == Msg_Undo_Applied;
+    if (!chainChanged)
+        return;
+    // The chain's contents may have been replaced: start again from the first chain if ours is gone.
+    if (!currentChain())
+        InitData(static_cast<int32_t>(wChannelClassID_));
+    fillFxList(currentChainID_);
+    selectCurrentFx();
+}
+
+// The program's windows that core opens; the others keep their headless form until they are built.
+class QtDialogs final : public corvanta::DialogsSeam {
+public:
+    explicit QtDialogs(corvanta::DialogsSeam &others) : others_(others) {}
+    std::shared_ptr<corvanta::AudioBrowserSeam> createAudioBrowser(std::function<void()> closed) override
+    {
+        return others_.createAudioBrowser(std::move(closed));
+    }
+    std::shared_ptr<corvanta::FxSetupSeam> createFxSetup(std::function<void(double)> unloaded) override
+    {
+        return frmFxSetup::create(std::move(unloaded));
+    }
+    std::shared_ptr<corvanta::AddAudioFileSeam> createAddAudioFile(std::function<void(int32_t)> closed) override
+    {
+        return others_.createAddAudioFile(std::move(closed));
+    }
+    std::shared_ptr<corvanta::FileNotFoundSeam> createFileNotFound() override { return others_.createFileNotFound(); }
+
+private:
+    corvanta::DialogsSeam &others_;
+};
+
+void installFxSetupWindows()
+{
+    corvanta::UiSeams &ui = corvanta::Ui();
+    ui.setDialogs(std::make_shared<QtDialogs>(ui.dialogs()));
+}

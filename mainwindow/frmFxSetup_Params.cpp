@@ -1,0 +1,256 @@
+// The parameter panel of the effect setup window: slider rows built from the effect parameter table,
+// the conversion between slider positions and parameter values, and the apply timer.
+#include "frmFxSetup.h"
+
+#include "sliders/SliderPictures.h"
+#include "sliders/imgHScroll.h"
+
+#include "bus/Messages.h"
+#include "bus/MsgParametersClass.h"
+#include "fx/FX_Chain_Class.h"
+#include "fx/FX_Data_Class.h"
+#include "fx/FX_Module.h"
+#include "xml/UTIL_XMLRead.h"
+#include "xml/UTIL_XMLWrite.h"
+
+#include <QLabel>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+// Halves to the even neighbour, as every rounding of the panel.
+double roundEven(double v) { return std::nearbyint(v); }
+
+int typeCode(const QString &column)
+{
+    const QString t = column.toLower();
+    if (t == QLatin1String("bool"))
+        return 1;
+    if (t == QLatin1String("int"))
+        return 2;
+    return 0;
+}
+
+// Text that does not begin with a number reads as 0.
+double number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+UTIL_XMLRead readerFor(const QString &document)
+{
+    UTIL_XMLRead reader;
+    reader.SetXMLString(document);
+    reader.MasterTag();
+    return reader;
+}
+
+} // namespace
+
+void frmFxSetup::buildParameterPanel()
+{
+    const QFont titleFont(QStringLiteral("Liberation Serif"), 9);
+    for (int s = 0; s < SliderRows; ++s) {
+        titleLabels_[s] = new QLabel(this);
+        titleLabels_[s]->setFont(titleFont);
+        titleLabels_[s]->setStyleSheet(QStringLiteral("color: #404040"));
+        titleLabels_[s]->setGeometry(280, 70 + 36 * s, 140, 16);
+        valueLabels_[s] = new QLabel(this);
+        valueLabels_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valueLabels_[s]->setGeometry(420, 70 + 36 * s, 77, 16);
+        sliders_[s] = new imgHScroll(this);
+        sliders_[s]->setGeometry(280, 88 + 36 * s, 217, 17);
+        sliders_[s]->setButtonIMG(sliderPicture(QStringLiteral("knob")));
+        sliders_[s]->setUseIntValue(true);
+        sliders_[s]->setMinValue(0);
+        sliders_[s]->setMaxValue(SliderMax);
+        connect(sliders_[s], &PictureSlider::ValueChanged, this, [this, s](float) { onSliderChanged(s); });
+        titleLabels_[s]->hide();
+        valueLabels_[s]->hide();
+        sliders_[s]->hide();
+    }
+    updateTimer_.setInterval(500);
+    updateTimer_.setSingleShot(true);
+    connect(&updateTimer_, &QTimer::timeout, this, [this] { applyPendingUpdate(); });
+}
+
+void frmFxSetup::SetEffectType(int32_t fxType)
+{
+    parameterRows_.clear();
+    int next = 0;
+    if (fxType >= 0 && fxType < FX_ParameterTableSize) {
+        const QStringList lines = FX_Module_FxParameterTable()[static_cast<size_t>(fxType)].split(QStringLiteral("\r\n"));
+        for (const QString &line : lines) {
+            QStringList c = line.split(QLatin1Char(','));
+            if (c.size() < FX_ParameterColumns)
+                break;
+            for (QString &column : c)
+                column = column.trimmed();
+            FxParameterRow row;
+            row.storageType = typeCode(c[0]);
+            row.treatAs = typeCode(c[1]);
+            row.fieldName = c[2];
+            row.defaultText = c[6].toLower();
+            if (row.fieldName.isEmpty())
+                break;
+            if (c[8].toLower() == QLatin1String("true") && next < SliderRows) {
+                const int s = next++;
+                titleLabels_[s]->setText(c[3]);
+                if (row.storageType == 1) {
+                    row.minValue = 0;
+                    row.step = 4.0 / SliderMax;
+                } else {
+                    row.minValue = number(c[4]);
+                    row.step = (number(c[5]) - number(c[4])) / SliderMax;
+                }
+                row.unit = c[7].isEmpty() ? QString() : QLatin1Char(' ') + c[7];
+                row.sliderIndex = s;
+                row.shown = true;
+                sliderRow_[static_cast<size_t>(s)] = static_cast<int>(parameterRows_.size());
+                titleLabels_[s]->show();
+                valueLabels_[s]->show();
+                sliders_[s]->show();
+            }
+            parameterRows_.push_back(row);
+        }
+    }
+    for (int s = next; s < SliderRows; ++s) {
+        titleLabels_[s]->hide();
+        valueLabels_[s]->hide();
+        sliders_[s]->hide();
+    }
+    currentFxType_ = fxType;
+}
+
+void frmFxSetup::LoadSliderValues(const QString &document)
+{
+    if (currentFxType_ == -1)
+        return;
+    loadingValues_ = true;
+    UTIL_XMLRead reader = readerFor(document);
+    for (const FxParameterRow &row : parameterRows_) {
+        if (!row.shown)
+            continue;
+        double position = 0;
+        if (row.storageType == 1) {
+            bool v = false;
+            reader.ReadElement(row.fieldName, v, row.defaultText == QLatin1String("true"));
+            position = v ? SliderMax : 0;
+        } else if (row.storageType == 2) {
+            int32_t v = 0;
+            reader.ReadElement(row.fieldName, v, static_cast<int32_t>(number(row.defaultText)));
+            position = row.step != 0 ? roundEven((v - row.minValue) / row.step) : 0;
+        } else {
+            float v = 0;
+            reader.ReadElement(row.fieldName, v, static_cast<float>(number(row.defaultText)));
+            position = row.step != 0 ? roundEven((static_cast<double>(v) - row.minValue) / row.step) : 0;
+        }
+        sliders_[row.sliderIndex]->setValue(static_cast<float>(position));
+        UpdateValueLabel(row.sliderIndex);
+    }
+    loadingValues_ = false;
+}
+
+double frmFxSetup::sliderValue(int s) const
+{
+    const FxParameterRow &row = parameterRows_[static_cast<size_t>(sliderRow_[static_cast<size_t>(s)])];
+    return static_cast<double>(sliders_[s]->Value()) * row.step + row.minValue;
+}
+
+void frmFxSetup::UpdateValueLabel(int s)
+{
+    const FxParameterRow &row = parameterRows_[static_cast<size_t>(sliderRow_[static_cast<size_t>(s)])];
+    const double v = sliderValue(s);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text;
+    if (row.treatAs == 1)
+        text = v >= 1 ? QStringLiteral("True") : QStringLiteral("False");
+    else if (row.treatAs == 2)
+        text = locale.toString(static_cast<qlonglong>(roundEven(v))) + row.unit;
+    else
+        text = locale.toString(v, 'f', 2) + row.unit;
+    valueLabels_[s]->setText(text);
+}
+
+QString frmFxSetup::effectDocument(double fxID) const
+{
+    const std::shared_ptr<FX_Chain_Class> chain = currentChain();
+    bool enabled = false;
+    int32_t priority = 0;
+    std::shared_ptr<FX_Data_Class> effect;
+    if (chain && chain->GetFxClass_by_ID(fxID, enabled, priority, effect) && effect)
+        return effect->GetXMLData();
+    return QString();
+}
+
+QString frmFxSetup::FX_GetXMLData() const
+{
+    if (currentFxType_ == -1)
+        return QString();
+    UTIL_XMLRead source = readerFor(effectDocument(currentFxID_));
+    UTIL_XMLWrite out;
+    out.SetMasterTag(QStringLiteral("Fx_Data_Class"));
+    QString typeName;
+    source.ReadElement(QStringLiteral("FxType"), typeName, QString());
+    out.Add_Element(QStringLiteral("FxType"), typeName);
+    for (const FxParameterRow &row : parameterRows_) {
+        if (row.shown) {
+            const double v = sliderValue(row.sliderIndex);
+            if (row.storageType == 1)
+                out.Add_Element(row.fieldName, v >= 1);
+            else if (row.storageType == 2)
+                out.Add_Element(row.fieldName, static_cast<int32_t>(roundEven(v)));
+            else
+                out.Add_Element(row.fieldName, static_cast<float>(row.treatAs == 2 ? roundEven(v) : v));
+            continue;
+        }
+        // Hidden parameters keep their stored values.
+        if (row.storageType == 1) {
+            bool v = false;
+            source.ReadElement(row.fieldName, v, row.defaultText == QLatin1String("true"));
+            out.Add_Element(row.fieldName, v);
+        } else if (row.storageType == 2) {
+            int32_t v = 0;
+            source.ReadElement(row.fieldName, v, static_cast<int32_t>(number(row.defaultText)));
+            out.Add_Element(row.fieldName, v);
+        } else {
+            float v = 0;
+            source.ReadElement(row.fieldName, v, static_cast<float>(number(row.defaultText)));
+            out.Add_Element(row.fieldName, v);
+        }
+    }
+    return out.GetXMLString();
+}
+
+void frmFxSetup::onSliderChanged(int s)
+{
+    if (s >= static_cast<int>(parameterRows_.size()) || currentFxType_ == -1)
+        return;
+    UpdateValueLabel(s);
+    if (loadingValues_)
+        return;
+    pendingFxID_ = currentFxID_;
+    updateTimer_.start();
+}
+
+void frmFxSetup::applyPendingUpdate()
+{
+    updateTimer_.stop();
+    if (loadingValues_ || pendingFxID_ == NoID)
+        return;
+    // The sliders still show the effect the change was made on: the selection and the window apply
+    // a pending change before they move on.
+    const double fxID = pendingFxID_;
+    pendingFxID_ = NoID;
+    if (fxID != currentFxID_)
+        return;
+    addUndo(QStringLiteral("change FX settings"), 20);
+    MsgParametersClass p = fxParameters(fxID);
+    p.FX_XMLDataString = FX_GetXMLData();
+    send(Msg_FX_UpdateFX, p);
+}
