@@ -3,7 +3,8 @@
 // master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it. Prints
 // how many times faster than real time the graph runs, for user-stream sources and for WAV file
 // streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
-// A timed main, not a test: it prints figures and asserts nothing.
+// The reference side of the ratio, a plain float sum of the same sources with clipping, is timed in the
+// same run. A timed main, not a test: it prints figures and asserts nothing.
 #include <time.h>
 
 #include <algorithm>
@@ -94,6 +95,32 @@ void run(const char *label, bool files, const std::string &dir, uint32_t blockFr
                 label, blockFrames, audio / thread, audio / process, audio / wall);
 }
 
+// The reference: the same 64 looped sources summed in plain float with the channel volume, then
+// clipped and rounded to int16, block by block on one thread. The graph's figure is compared to this.
+void runFloatSum(uint32_t blockFrames) {
+    std::vector<Loop> loops(kChannels);
+    for (int c = 0; c < kChannels; ++c) loops[c].frames = tf::tone(kRate, 2, 0.1, 110.0 + 10.0 * c, 0.1).samples;
+    std::vector<int16_t> in(static_cast<size_t>(blockFrames) * 2);
+    std::vector<float> sum(in.size());
+    std::vector<int16_t> out(in.size());
+    const auto blocks = static_cast<uint64_t>(kSeconds * kRate / blockFrames);
+    const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (uint64_t b = 0; b < blocks; ++b) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (auto &loop : loops) {
+            loopProc(0, in.data(), blockFrames * 4, &loop);
+            for (size_t i = 0; i < in.size(); ++i) sum[i] += 0.8f * static_cast<float>(in[i]);
+        }
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(std::lrint(std::clamp(sum[i], -32768.0f, 32767.0f)));
+        g_peak = std::max(g_peak, static_cast<int>(out[b % out.size()]));
+    }
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
+    const double audio = static_cast<double>(blocks * blockFrames) / kRate;
+    std::printf("%-28s block %5u frames: %7.1f x real time (thread CPU)\n", "plain float sum (reference)",
+                blockFrames, audio / thread);
+}
+
 } // namespace
 
 int main() {
@@ -109,6 +136,7 @@ int main() {
     std::printf("%d channels, source -> input mixer -> output mixer -> master decode mixer, %.0f s pulled\n",
                 kChannels, kSeconds);
     for (uint32_t block : {441u, 4410u}) {
+        runFloatSum(block);
         run("in-memory user streams", false, dir, block);
         run("WAV file-stream sources", true, dir, block);
     }
