@@ -399,10 +399,12 @@ void frmFxSetup::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass
     selectCurrentFx();
 }
 
-// The program's windows that core opens; the others keep their headless form until they are built.
-class QtDialogs final : public corvanta::DialogsSeam {
+namespace {
+
+// The effect setup windows that core opens; every other window comes from the seam installed before.
+class FxSetupDialogs final : public corvanta::DialogsSeam {
 public:
-    explicit QtDialogs(corvanta::DialogsSeam &others) : others_(others) {}
+    explicit FxSetupDialogs(corvanta::DialogsSeam &others) : others_(others) {}
     std::shared_ptr<corvanta::AudioBrowserSeam> createAudioBrowser(std::function<void()> closed) override
     {
         return others_.createAudioBrowser(std::move(closed));
@@ -421,8 +423,12 @@ private:
     corvanta::DialogsSeam &others_;
 };
 
-void installFxSetupWindows()
+} // namespace
+
+std::shared_ptr<corvanta::DialogsSeam> installFxSetupWindows()
 {
     corvanta::UiSeams &ui = corvanta::Ui();
-    ui.setDialogs(std::make_shared<QtDialogs>(ui.dialogs()));
+    auto seam = std::make_shared<FxSetupDialogs>(ui.dialogs());
+    ui.setDialogs(seam);
+    return seam;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bus/MsgParametersClass.h"
+#include "seams/DialogsSeam.h"
 #include "seams/FxSetupSeam.h"
 
 #include <QTimer>
@@ -140,5 +141,6 @@ private:
 };
 
 // Makes the program's dialogs seam create this window for a channel's effect setup; the other dialogs
-// stay with the seam installed before.
-void installFxSetupWindows();
+// stay with the seam installed before, which the new seam refers to: the caller keeps what was installed
+// before alive. Returns the new seam.
+std::shared_ptr<corvanta::DialogsSeam> installFxSetupWindows();

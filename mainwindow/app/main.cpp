@@ -94,8 +94,11 @@ int main(int argc, char **argv)
     Ui().setHelp(std::make_shared<QtHelp>());
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
-    Ui().setDialogs(WithAudioBrowser(Ui().dialogs()));
-    installFxSetupWindows();
+    // Each dialogs seam below passes the windows it does not make to the one installed before it, which it
+    // refers to: every one is kept alive for the program's life.
+    const std::shared_ptr<DialogsSeam> browserDialogs = WithAudioBrowser(Ui().dialogs());
+    Ui().setDialogs(browserDialogs);
+    const std::shared_ptr<DialogsSeam> fxDialogs = installFxSetupWindows();
     EventSkins_Install();
 
     auto *window = new frmMain;
