@@ -5,6 +5,7 @@
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 
+#include "EditorBenchProject.h"
 #include "ProjectTestBed.h"
 #include "app/Module1.h"
 #include "aul.h"
@@ -24,16 +25,13 @@
 #include <cstdio>
 #include <vector>
 
+using namespace editor_bench;
+
 namespace {
 
 constexpr int kEvents = 10000;
 constexpr int kCopied = 1000;
 constexpr int kRuns = 3;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 
@@ -42,29 +40,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("AUL_OUTPUT", "none");
     QApplication app(argc, argv);
-    if (!aul_init(-1, 44100, 0, nullptr)) {
-        std::fprintf(stderr, "audio layer: error %d\n", static_cast<int>(aul_get_last_error()));
+    if (!startAudioAndSkins())
         return 1;
-    }
-    EventSkins_Install();
-    Module1_LoadDrawStyles();
     {
         testing_core::ProjectTestBed bed;
-        auto editor = std::make_shared<EventsEditor_UserCtrl>();
-        editor->setDesignerMode(false);
-        editor->resize(1200, 400);
-        editor->show();
-        corvanta::Ui().setEventsEditor(editor);
+        const auto editor = showEditor(1200);
         const std::shared_ptr<ProjectFile_Class> project = bed.newProject();
-        const int channels = project->Chn_GetChannelClass_TotalN();
-        for (int i = 0; i < kEvents; ++i) {
-            const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(i % channels);
-            const int32_t id = channel->CDC->AddEvent(0, 3000.0 * (i / channels));
-            auto event = std::make_shared<CDC_Event_Wave_Class>();
-            event->Title = QStringLiteral("Take %1").arg(i);
-            event->EndMS = 2000;
-            channel->CDC->SetEventObj(id, event);
-        }
+        fileEvents(*project, kEvents);
         MsgParametersClass refresh;
         project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_RefreshAll, refresh);
 

@@ -6,6 +6,7 @@
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 
+#include "EditorBenchProject.h"
 #include "ProjectTestBed.h"
 #include "app/Module1.h"
 #include "aul.h"
@@ -28,21 +29,12 @@
 #include <cstdio>
 #include <vector>
 
+using namespace editor_bench;
+
 namespace {
 
 constexpr int kRuns = 7;
 constexpr int kScrollSteps = 200;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Figures {
     double rebuildMs;
@@ -54,23 +46,9 @@ struct Figures {
 Figures measure(int events)
 {
     testing_core::ProjectTestBed bed;
-    auto editor = std::make_shared<EventsEditor_UserCtrl>();
-    editor->setDesignerMode(false);
-    editor->resize(1200, 400);
-    editor->show();
-    corvanta::Ui().setEventsEditor(editor);
+    const auto editor = showEditor(1200);
     const std::shared_ptr<ProjectFile_Class> project = bed.newProject();
-    // Filed straight into the stores: the bus road of 10,000 adds is not what is measured here.
-    const int channels = project->Chn_GetChannelClass_TotalN();
-    for (int i = 0; i < events; ++i) {
-        const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(i % channels);
-        const int32_t id = channel->CDC->AddEvent(0, 3000.0 * (i / channels));
-        auto event = std::make_shared<CDC_Event_Wave_Class>();
-        event->Title = QStringLiteral("Take %1").arg(i);
-        event->GainFactor = i % 3 ? 1.0 : 2.0;
-        event->EndMS = 2000;
-        channel->CDC->SetEventObj(id, event);
-    }
+    fileEvents(*project, events, [](int i, CDC_Event_Wave_Class &event) { event.GainFactor = i % 3 ? 1.0 : 2.0; });
 
     Figures f{};
     std::vector<double> rebuilds, placements, steps;
@@ -113,12 +91,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("AUL_OUTPUT", "none");
     QApplication app(argc, argv);
-    if (!aul_init(-1, 44100, 0, nullptr)) {
-        std::fprintf(stderr, "audio layer: error %d\n", static_cast<int>(aul_get_last_error()));
+    if (!startAudioAndSkins())
         return 1;
-    }
-    EventSkins_Install();
-    Module1_LoadDrawStyles();
     std::printf("%-8s %12s %14s %16s %8s\n", "events", "rebuild ms", "place all ms", "scroll step ms", "shown");
     std::vector<Figures> all;
     for (int events : {1000, 10000}) {

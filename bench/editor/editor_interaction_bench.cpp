@@ -9,6 +9,7 @@
 #include "EventsEditor_UserCtrl.h"
 #include "TimeRuler.h"
 
+#include "EditorBenchProject.h"
 #include "ProjectTestBed.h"
 #include "app/Module1.h"
 #include "aul.h"
@@ -32,22 +33,13 @@
 #include <cstdio>
 #include <vector>
 
+using namespace editor_bench;
+
 namespace {
 
 constexpr int kRuns = 7;
 constexpr int kSteps = 100;
 constexpr int kEvents = 10000;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void send(QWidget *area, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -62,30 +54,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("AUL_OUTPUT", "none");
     QApplication app(argc, argv);
-    if (!aul_init(-1, 44100, 0, nullptr)) {
-        std::fprintf(stderr, "audio layer: error %d\n", static_cast<int>(aul_get_last_error()));
+    if (!startAudioAndSkins())
         return 1;
-    }
-    EventSkins_Install();
-    Module1_LoadDrawStyles();
     {
         testing_core::ProjectTestBed bed;
-        auto editor = std::make_shared<EventsEditor_UserCtrl>();
-        editor->setDesignerMode(false);
         // Wide enough for 100 events in view at 5 ms per pixel.
-        editor->resize(2000, 400);
-        editor->show();
-        corvanta::Ui().setEventsEditor(editor);
+        const auto editor = showEditor(2000);
         const std::shared_ptr<ProjectFile_Class> project = bed.newProject();
-        const int channels = project->Chn_GetChannelClass_TotalN();
-        for (int i = 0; i < kEvents; ++i) {
-            const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(i % channels);
-            const int32_t id = channel->CDC->AddEvent(0, 3000.0 * (i / channels));
-            auto event = std::make_shared<CDC_Event_Wave_Class>();
-            event->Title = QStringLiteral("Take %1").arg(i);
-            event->EndMS = 2000;
-            channel->CDC->SetEventObj(id, event);
-        }
+        fileEvents(*project, kEvents);
         MsgParametersClass refresh;
         project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_RefreshAll, refresh);
         // 2000 pixels at 30 ms per pixel: 60 s, 20 events per channel, 100 in view; all selected.

@@ -9,6 +9,7 @@
 #include "wave/UTIL_WaveSnapshot_Cache.h"
 
 #include "BusProbe.h"
+#include "EditorBenchProject.h"
 #include "ProjectTestBed.h"
 #include "app/Module1.h"
 #include "aul.h"
@@ -33,21 +34,12 @@
 #include <string>
 #include <vector>
 
+using namespace editor_bench;
+
 namespace {
 
 constexpr int kRuns = 5;
 constexpr int kEvents = 1000;
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The paths are our own temporary names; nothing from outside reaches the command line.
 bool run(const std::string &command)
@@ -76,24 +68,13 @@ void compareWithDecode(const std::string &file)
 void bindSharedFile(const std::string &wav)
 {
     testing_core::ProjectTestBed bed;
-    auto editor = std::make_shared<EventsEditor_UserCtrl>();
-    editor->setDesignerMode(false);
-    editor->resize(1200, 400);
-    editor->show();
-    corvanta::Ui().setEventsEditor(editor);
+    const auto editor = showEditor(1200);
     const std::shared_ptr<ProjectFile_Class> project = bed.newProject();
     const QString path = QString::fromStdString(wav);
-    const int channels = project->Chn_GetChannelClass_TotalN();
-    for (int i = 0; i < kEvents; ++i) {
-        const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(i % channels);
-        const int32_t id = channel->CDC->AddEvent(0, 3000.0 * (i / channels));
-        auto event = std::make_shared<CDC_Event_Wave_Class>();
-        event->Title = QStringLiteral("Take %1").arg(i);
-        event->GainFactor = 1.0;
-        event->FilePath = path;
-        event->EndMS = 2000;
-        channel->CDC->SetEventObj(id, event);
-    }
+    fileEvents(*project, kEvents, [&path](int, CDC_Event_Wave_Class &event) {
+        event.GainFactor = 1.0;
+        event.FilePath = path;
+    });
     testing_core::BusProbe probe(*project->MsgSender(), 10);
     auto cache = std::dynamic_pointer_cast<UTIL_WaveSnapshot_Cache>(project->waveSnapshotCache());
 
@@ -140,12 +121,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("AUL_OUTPUT", "none");
     QApplication app(argc, argv);
-    if (!aul_init(-1, 44100, 0, nullptr)) {
-        std::fprintf(stderr, "audio layer: error %d\n", static_cast<int>(aul_get_last_error()));
+    if (!startAudioAndSkins())
         return 1;
-    }
-    EventSkins_Install();
-    Module1_LoadDrawStyles();
 
     const std::string dir = testing_fixtures::makeTempDir("wave-bench");
     const std::string wav = dir + "/ten.wav", mp3 = dir + "/ten.mp3";
