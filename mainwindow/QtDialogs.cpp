@@ -1,23 +1,24 @@
 // Creation of the dialogs core opens: a fresh window object for each.
 #include "QtDialogs.h"
 
+#include "browser/frmBrowseAudio.h"
 #include "frmAddAudioFile.h"
 #include "frmFileNotFound.h"
+#include "frmFxSetup.h"
 
-QtDialogs::QtDialogs(corvanta::DialogsSeam &others, QWidget *owner)
-    : others_(others)
-    , owner_(owner)
+QtDialogs::QtDialogs(QWidget *owner)
+    : owner_(owner)
 {
 }
 
 std::shared_ptr<corvanta::AudioBrowserSeam> QtDialogs::createAudioBrowser(std::function<void()> closed)
 {
-    return others_.createAudioBrowser(std::move(closed));
+    return CreateAudioBrowserWindow(std::move(closed));
 }
 
 std::shared_ptr<corvanta::FxSetupSeam> QtDialogs::createFxSetup(std::function<void(double)> unloaded)
 {
-    return others_.createFxSetup(std::move(unloaded));
+    return frmFxSetup::create(std::move(unloaded));
 }
 
 std::shared_ptr<corvanta::AddAudioFileSeam> QtDialogs::createAddAudioFile(std::function<void(int32_t)> closed)

@@ -398,37 +398,3 @@ void frmFxSetup::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass
     fillFxList(currentChainID_);
     selectCurrentFx();
 }
-
-namespace {
-
-// The effect setup windows that core opens; every other window comes from the seam installed before.
-class FxSetupDialogs final : public corvanta::DialogsSeam {
-public:
-    explicit FxSetupDialogs(corvanta::DialogsSeam &others) : others_(others) {}
-    std::shared_ptr<corvanta::AudioBrowserSeam> createAudioBrowser(std::function<void()> closed) override
-    {
-        return others_.createAudioBrowser(std::move(closed));
-    }
-    std::shared_ptr<corvanta::FxSetupSeam> createFxSetup(std::function<void(double)> unloaded) override
-    {
-        return frmFxSetup::create(std::move(unloaded));
-    }
-    std::shared_ptr<corvanta::AddAudioFileSeam> createAddAudioFile(std::function<void(int32_t)> closed) override
-    {
-        return others_.createAddAudioFile(std::move(closed));
-    }
-    std::shared_ptr<corvanta::FileNotFoundSeam> createFileNotFound() override { return others_.createFileNotFound(); }
-
-private:
-    corvanta::DialogsSeam &others_;
-};
-
-} // namespace
-
-std::shared_ptr<corvanta::DialogsSeam> installFxSetupWindows()
-{
-    corvanta::UiSeams &ui = corvanta::Ui();
-    auto seam = std::make_shared<FxSetupDialogs>(ui.dialogs());
-    ui.setDialogs(seam);
-    return seam;
-}

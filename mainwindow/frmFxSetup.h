@@ -139,8 +139,3 @@ private:
     imgButton *buttonDelete_ = nullptr;
     imgButton *buttonAdd_ = nullptr;
 };
-
-// Makes the program's dialogs seam create this window for a channel's effect setup; the other dialogs
-// stay with the seam installed before, which the new seam refers to: the caller keeps what was installed
-// before alive. Returns the new seam.
-std::shared_ptr<corvanta::DialogsSeam> installFxSetupWindows();

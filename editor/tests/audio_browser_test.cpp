@@ -6,7 +6,6 @@
 
 #include "BusProbe.h"
 #include "TempFiles.h"
-#include "browser/AudioBrowserDialogs.h"
 #include "browser/frmBrowseAudio.h"
 #include "seams/UiSeams.h"
 #include "model/MasterVolume_Class.h"
@@ -300,7 +299,7 @@ TEST(AudioBrowser, RendersWithAnEventShown)
 TEST(AudioBrowser, OpensThroughTheDialogsAndShowsItsHelp)
 {
     EditorTestBed t;
-    corvanta::Ui().setDialogs(WithAudioBrowser(*t.bed.ui.dialogs));
+    t.bed.ui.dialogs->realAudioBrowser = CreateAudioBrowserWindow;
     t.project->ShowAudioBrowser();
     QWidget *window = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -8,9 +8,7 @@
 #include "QtDialogs.h"
 #include "QtPointerState.h"
 #include "QtUiServices.h"
-#include "browser/AudioBrowserDialogs.h"
 #include "dialogs/QtFileDialogs.h"
-#include "frmFxSetup.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
 
@@ -94,17 +92,12 @@ int main(int argc, char **argv)
     Ui().setHelp(std::make_shared<QtHelp>());
     Ui().setPointerState(std::make_shared<QtPointerState>());
     Ui().setPopupMenus(std::make_shared<QtPopupMenus>());
-    // Each dialogs seam below passes the windows it does not make to the one installed before it, which it
-    // refers to: every one is kept alive for the program's life.
-    const std::shared_ptr<DialogsSeam> browserDialogs = WithAudioBrowser(Ui().dialogs());
-    Ui().setDialogs(browserDialogs);
-    const std::shared_ptr<DialogsSeam> fxDialogs = installFxSetupWindows();
     EventSkins_Install();
 
     auto *window = new frmMain;
     Ui().setMainWindow(borrowed<MainWindowSeam>(window));
     Ui().setEventsEditor(borrowed<EventsEditorSeam>(window->eventsEditor()));
-    Ui().setDialogs(std::make_shared<QtDialogs>(Ui().dialogs(), window));
+    Ui().setDialogs(std::make_shared<QtDialogs>(window));
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit);
 
     // The command line as one text: a path with blanks needs no quotes.

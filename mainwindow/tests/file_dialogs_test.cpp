@@ -156,7 +156,7 @@ TEST_F(AddAudioFileDialog, TheEditMenuItemOpensTheDialogOnTheChosenFile)
 
 TEST_F(AddAudioFileDialog, TheProgramsSeamOpensTheRealDialogAndEnablesTheOwnerOnClose)
 {
-    QtDialogs dialogs(corvanta::Ui().dialogs(), bed.window.get());
+    QtDialogs dialogs(bed.window.get());
     int closed = -1;
     const std::shared_ptr<corvanta::AddAudioFileSeam> seam = dialogs.createAddAudioFile([&](int32_t b) { closed = b; });
     auto *real = dynamic_cast<QtAddAudioFile *>(seam.get());
@@ -234,7 +234,7 @@ TEST(MissingFileDialog, ACancelledReplaceKeepsTheDialogOpen)
 TEST(MissingFileDialog, EveryCallStartsAtIgnore)
 {
     MainWindowTestBed bed;
-    QtDialogs dialogs(corvanta::Ui().dialogs(), bed.window.get());
+    QtDialogs dialogs(bed.window.get());
     const std::shared_ptr<corvanta::FileNotFoundSeam> seam = dialogs.createFileNotFound();
     auto *real = dynamic_cast<QtFileNotFound *>(seam.get());
     ASSERT_NE(real, nullptr);

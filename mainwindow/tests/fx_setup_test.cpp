@@ -2,6 +2,7 @@
 // the bus, and the window closes when its channel goes, also when an undo takes the channel away.
 #include "MainWindowTestBed.h"
 
+#include "QtDialogs.h"
 #include "frmFxSetup.h"
 
 #include "bus/Messages.h"
@@ -31,8 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bed.window->Form_Load(QString()));
-        corvanta::Ui().setDialogs(nullptr);
-        installFxSetupWindows();
+        corvanta::Ui().setDialogs(std::make_shared<QtDialogs>(bed.window.get()));
     }
     void TearDown() override { corvanta::Ui().setDialogs(nullptr); }
 

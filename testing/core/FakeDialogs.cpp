@@ -5,6 +5,8 @@ namespace testing_core {
 
 std::shared_ptr<corvanta::AudioBrowserSeam> FakeDialogs::createAudioBrowser(std::function<void()> closed)
 {
+    if (realAudioBrowser)
+        return realAudioBrowser(std::move(closed));
     auto window = std::make_shared<FakeAudioBrowser>();
     window->closed = std::move(closed);
     audioBrowsers.push_back(window);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     std::shared_ptr<corvanta::FxSetupSeam> createFxSetup(std::function<void(double)> unloaded) override;
     std::shared_ptr<corvanta::AddAudioFileSeam> createAddAudioFile(std::function<void(int32_t)> closed) override;
     std::shared_ptr<corvanta::FileNotFoundSeam> createFileNotFound() override;
+
+    // When set, the audio browser is the real window this makes; every other window stays a fake.
+    std::function<std::shared_ptr<corvanta::AudioBrowserSeam>(std::function<void()> closed)> realAudioBrowser;
 
     std::vector<std::shared_ptr<FakeAudioBrowser>> audioBrowsers;
     std::vector<std::shared_ptr<FakeFxSetup>> fxSetups;
