@@ -353,13 +353,15 @@ bool frmCompressProject::ConvertFile(const QString &source, const QString &desti
     const auto wanted = static_cast<uint32_t>(info.chans == 2 ? stereoBitrate : vb::RoundHalfEven(stereoBitrate / 2));
     const uint32_t bitrate = NearestBitrate(info.chans, info.rate, wanted);
     const QByteArray destinationUtf8 = destination.toUtf8();
+    const bool destinationExisted = QFileInfo::exists(destination);
     const aul_enc encoder = aul_wma_open_file(info.rate, info.chans, AUL_WMA_STANDARD, bitrate, destinationUtf8.constData());
     if (encoder == 0) {
         const QString suffix = encoderErrorSuffix(aul_get_last_error());
         if (!suffix.isEmpty())
             AddError(destination + suffix);
         aul_stream_free(stream);
-        QFile::remove(destination); // what a refused start may have created; the name was free
+        if (!destinationExisted)
+            QFile::remove(destination); // what a refused start may have created
         return false;
     }
 
