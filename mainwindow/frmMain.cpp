@@ -6,6 +6,7 @@
 
 #include "ChannelStrips.h"
 
+#include "frmCompressProject.h"
 #include "frmExportAudio.h"
 
 #include "CoolToolBar.h"
@@ -240,12 +241,6 @@ void frmMain::buildClientArea()
 void frmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto disabled = [](QMenu *menu, const QString &caption, const QKeySequence &keys = {}) {
-        QAction *action = menu->addAction(caption);
-        action->setShortcut(keys);
-        action->setEnabled(false);
-        return action;
-    };
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     mnuFile_[0] = file->addAction(QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] { NewProject(); });
     mnuFile_[1] = file->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { ShowOpenProjectDialog(); });
@@ -257,7 +252,8 @@ void frmMain::buildMenus()
     for (int i = 0; i < RecentItems; ++i)
         mnuRecent_[static_cast<size_t>(i)] = recentMenu_->addAction(QString(), this, [this, i] { mnuRecent_Click(i); });
     mnuFile_[6] = file->addSeparator();
-    mnuFile_[7] = disabled(file, QStringLiteral("Compress project..."));
+    mnuFile_[7] = file->addAction(QStringLiteral("Compress project..."), this,
+                                  [this] { frmCompressProject::CompressCurrentProject(this); });
     mnuFile_[8] = file->addSeparator();
     QMenu *exportTo = file->addMenu(QStringLiteral("Export to"));
     exportTo->addAction(QStringLiteral("Windows media audio file..."), this,

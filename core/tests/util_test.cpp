@@ -49,21 +49,23 @@ QByteArray readBytes(const QString &path)
 TEST(UtilPaths, SplittingInWindowsAndLinuxForms)
 {
     struct Case {
-        const char *path, *folder, *name, *withoutExtension;
+        const char *path, *folder, *name, *withoutExtension, *withoutLastExtension;
     };
     const Case cases[] = {
-        {"C:\\a.b\\c.d.wav", "C:\\a.b\\", "c.d.wav", "C:\\a.b\\c"},
-        {"/home/u/my.songs/Demo.audioproj", "/home/u/my.songs/", "Demo.audioproj", "/home/u/my.songs/Demo"},
-        {"song.wav", "song.wav", "song.wav", "song"},
-        {"C:\\a\\", "C:\\a\\", "", "C:\\a\\"},
-        {"/data/take", "/data/", "take", "/data/take"},
-        {"mixed\\dir.x/file", "mixed\\dir.x/", "file", "mixed\\dir.x/file"},
+        {"C:\\a.b\\c.d.wav", "C:\\a.b\\", "c.d.wav", "C:\\a.b\\c", "C:\\a.b\\c.d"},
+        {"/home/u/my.songs/Demo.audioproj", "/home/u/my.songs/", "Demo.audioproj", "/home/u/my.songs/Demo", "/home/u/my.songs/Demo"},
+        {"song.wav", "song.wav", "song.wav", "song", "song"},
+        {"C:\\a\\", "C:\\a\\", "", "C:\\a\\", "C:\\a\\"},
+        {"/data/take", "/data/", "take", "/data/take", "/data/take"},
+        {"mixed\\dir.x/file", "mixed\\dir.x/", "file", "mixed\\dir.x/file", "mixed\\dir.x/file"},
+        {"sub\\.wav", "sub\\", ".wav", "sub\\", "sub\\.wav"},
     };
     for (const Case &c : cases) {
         const QString p = QString::fromLatin1(c.path);
         EXPECT_EQ(Util_GetFolderPath(p), QLatin1String(c.folder)) << c.path;
         EXPECT_EQ(Util_GetFileName(p), QLatin1String(c.name)) << c.path;
         EXPECT_EQ(Util_RemoveExtension(p), QLatin1String(c.withoutExtension)) << c.path;
+        EXPECT_EQ(Util_RemoveLastExtension(p), QLatin1String(c.withoutLastExtension)) << c.path;
     }
 }
 

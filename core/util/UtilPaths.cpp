@@ -42,6 +42,13 @@ QString Util_RemoveExtension(const QString &path)
     return dot < 0 ? path : path.left(dot);
 }
 
+QString Util_RemoveLastExtension(const QString &path)
+{
+    const qsizetype nameStart = lastSeparator(path) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot <= nameStart ? path : path.left(dot);
+}
+
 QString Util_MakeValidFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");

@@ -13,6 +13,9 @@ QString Util_GetFolderPath(const QString &path);
 QString Util_GetFileName(const QString &path);
 // Cut before the first "." after the last separator (so a dotted folder name is left alone).
 QString Util_RemoveExtension(const QString &path);
+// Cut before the last "." of the file name, so only the final extension goes ("take.1.wav" keeps
+// "take.1"); a name whose only dot leads it (".wav") is kept whole.
+QString Util_RemoveLastExtension(const QString &path);
 // Blanks trimmed, then every character outside printable ASCII and each of \ / : * ? " < > | blanked.
 QString Util_MakeValidFileName(const QString &name);
 

@@ -205,9 +205,8 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     EXPECT_EQ(window().mnuFile(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(window().mnuFile(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(window().mnuFile(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (int i : {0, 1, 2, 3, 9, 11})
+    for (int i : {0, 1, 2, 3, 7, 9, 11})
         EXPECT_TRUE(window().mnuFile(i)->isEnabled()) << i;
-    EXPECT_FALSE(window().mnuFile(7)->isEnabled());
 
     // A dialog disables and enables the window again; the unbuilt items stay disabled.
     window().setEnabled(false);
