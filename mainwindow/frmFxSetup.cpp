@@ -1,5 +1,6 @@
 #include "frmFxSetup.h"
 
+#include "ChannelStripFrame.h"
 #include "imgButton.h"
 #include "StdFont.h"
 
@@ -35,10 +36,14 @@ constexpr int32_t kUndoAlways = -1;
 QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, bool heading)
 {
     auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(heading ? 9.75 : 8.25);
-    font.setBold(heading);
-    label->setFont(font);
+    StdFont font;
+    if (heading) {
+        font.Name = QStringLiteral("Trebuchet MS");
+        font.Size = 9.75;
+        font.Bold = true;
+        font.Weight = 700;
+    }
+    label->setFont(qtFontForStdFont(font, 96));
     label->move(x, y);
     label->adjustSize();
     return label;
@@ -46,10 +51,14 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, bool headi
 
 imgButton *makeButton(QWidget *parent, const QString &caption, const QString &tip, QRect place)
 {
-    auto *button = new imgButton(parent);
-    button->setCaption(caption);
+    imgButton *button = makeStripButton(parent, caption, place, false);
+    if (caption.size() > 1) {
+        StdFont font;
+        font.Name = QStringLiteral("Palatino Linotype");
+        font.Size = 9;
+        button->setFont(font);
+    }
     button->setToolTip(tip);
-    button->setGeometry(place);
     return button;
 }
 
@@ -259,6 +268,8 @@ void frmFxSetup::onFxSelected()
     if (const std::shared_ptr<FX_Chain_Class> chain = currentChain(); chain && chain->GetFxClass_by_ID(fxID, enabled, priority, effect) && effect) {
         SetEffectType(effect->FxType());
         LoadSliderValues(document);
+        FillPresetList();
+        SelectMatchingPreset();
     }
 }
 
@@ -362,7 +373,8 @@ void frmFxSetup::addUndo(const QString &title, int32_t specialID)
     const std::shared_ptr<Undo_Class> undo = project->Undo();
     if (!undo)
         return;
-    if (specialID != kUndoAlways && undo->CurUndo_SpecialID() == specialID)
+    // A run of like changes on this channel makes one entry; another channel's run does not count.
+    if (specialID != kUndoAlways && undo->CurUndo_SpecialID() == specialID && undo->CurUndo_ChannelID() == wChannelClassID_)
         return;
     undo->AddUndo(title, Undo_Class::DataType_ChannelFX, wChannelClassID_, specialID);
 }
