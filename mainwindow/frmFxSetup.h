@@ -176,6 +176,9 @@ private:
     imgButton *buttonDeletePreset_ = nullptr;
 };
 
+// A click button of the window: the program's button pictures at the given place, with a caption.
+imgButton *makeFxSetupButton(QWidget *parent, const QString &caption, QRect place);
+
 // Makes the program's dialogs seam create this window for a channel's effect setup; the other dialogs
 // stay with the seam installed before, which the new seam refers to: the caller keeps what was installed
 // before alive. Returns the new seam.

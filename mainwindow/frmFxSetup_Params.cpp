@@ -2,6 +2,8 @@
 // the conversion between slider positions and parameter values, and the apply timer.
 #include "frmFxSetup.h"
 
+#include "StdFont.h"
+
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
 #include "fx/FX_Chain_Class.h"
@@ -62,13 +64,18 @@ UTIL_XMLRead readerFor(const QString &document)
 
 void frmFxSetup::buildParameterPanel()
 {
-    const QFont titleFont(QStringLiteral("P052"), 9);
+    StdFont palatino;
+    palatino.Name = QStringLiteral("Palatino Linotype");
+    palatino.Size = 9;
+    const QFont titleFont = qtFontForStdFont(palatino, 96);
+    const QFont valueFont = qtFontForStdFont(StdFont(), 96);
     for (int s = 0; s < SliderRows; ++s) {
         titleLabels_[s] = new QLabel(this);
         titleLabels_[s]->setFont(titleFont);
         titleLabels_[s]->setStyleSheet(QStringLiteral("color: #404040"));
         titleLabels_[s]->setGeometry(280, 70 + 36 * s, 140, 17);
         valueLabels_[s] = new QLabel(this);
+        valueLabels_[s]->setFont(valueFont);
         valueLabels_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         valueLabels_[s]->setGeometry(420, 72 + 36 * s, 77, 15);
         // A scroll bar: arrows for the small step, a click beside the thumb for the large one. Without

@@ -5,7 +5,6 @@
 // and says so, instead of sending the parameters' defaults to the effect.
 #include "frmFxSetup.h"
 
-#include "ChannelStripFrame.h"
 #include "ControlPictures.h"
 #include "imgButton.h"
 
@@ -44,7 +43,7 @@ bool isEffectDocument(const QString &text)
 imgButton *makePresetButton(QWidget *parent, const QString &icon, const QString &tip, int x)
 {
     const QRect place(x, 39, 33, 23);
-    imgButton *button = makeStripButton(parent, QString(), place, false);
+    imgButton *button = makeFxSetupButton(parent, QString(), place);
     button->setIcon(controlPicture(QStringLiteral("imgbutton/") + icon));
     button->setToolTip(tip);
     return button;
