@@ -228,6 +228,16 @@ TEST_F(FxSetupWindow, EchoLeftDelaySliderShowsAndWritesItsValue)
     EXPECT_FALSE(window->updatePending());
     EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 1000.0f);
     EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fRightDelay")), 350.0f);
+
+    // Dragging the thumb shows the value and sends nothing; its release starts the timer.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(8000);
+    EXPECT_EQ(window->parameterValue(2)->text(), QStringLiteral("501 ms"));
+    EXPECT_FALSE(window->updatePending());
+    slider->setSliderDown(false);
+    EXPECT_TRUE(window->updatePending());
+    window->applyPendingUpdate();
+    EXPECT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 501.0f);
 }
 
 TEST_F(FxSetupWindow, PendingChangeGoesToTheEffectItWasMadeOn)
