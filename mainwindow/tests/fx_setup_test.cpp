@@ -533,7 +533,7 @@ TEST_F(FxSetupWindow, RendersAChainOfTwoEffects)
     window->selectFxRow(0);
     window->presetCombo()->setEditText(QStringLiteral("Long hall"));
     window->savePreset();
-    const QString shots = qEnvironmentVariable("FX_SETUP_SHOTS_DIR");
+    const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR");
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.size(), window->size());
     if (!shots.isEmpty()) {
