@@ -93,6 +93,11 @@ imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place,
     button->setCaption(caption);
     button->setMode(switchMode ? 1 : 0);
     button->setGeometry(place);
+    // Loaded from its own properties, as a form loads its controls: it then shows its normal picture
+    // rather than the mouse-over one it starts with.
+    PropertyBag properties;
+    button->WriteProperties(properties);
+    button->ReadProperties(properties);
     return button;
 }
 

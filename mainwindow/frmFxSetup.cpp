@@ -1,5 +1,6 @@
 #include "frmFxSetup.h"
 
+#include "ControlPictures.h"
 #include "imgButton.h"
 #include "StdFont.h"
 
@@ -35,25 +36,67 @@ constexpr int32_t kUndoAlways = -1;
 QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y, bool heading)
 {
     auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(heading ? 9.75 : 8.25);
-    font.setBold(heading);
-    label->setFont(font);
+    StdFont font;
+    if (heading) {
+        font.Name = QStringLiteral("Trebuchet MS");
+        font.Size = 9.75;
+        font.Bold = true;
+        font.Weight = 700;
+    }
+    label->setFont(qtFontForStdFont(font, 96));
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
+// A button picture at the button's size with its rounded ends kept: the picture's end columns are
+// drawn as they are and only its middle is stretched.
+QImage buttonPicture(const QString &name, QSize size)
+{
+    const QImage source = controlPicture(QStringLiteral("imgbutton/") + name + QStringLiteral(".svg"), QSize(24, size.height()));
+    if (source.isNull() || size.width() <= source.width())
+        return controlPicture(QStringLiteral("imgbutton/") + name + QStringLiteral(".svg"), size);
+    constexpr int end = 7;
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(QRect(0, 0, end, size.height()), source, QRect(0, 0, end, size.height()));
+    painter.drawImage(QRect(end, 0, size.width() - 2 * end, size.height()), source,
+                      QRect(end, 0, source.width() - 2 * end, size.height()));
+    painter.drawImage(QRect(size.width() - end, 0, end, size.height()), source,
+                      QRect(source.width() - end, 0, end, size.height()));
+    return picture;
+}
+
 imgButton *makeButton(QWidget *parent, const QString &caption, const QString &tip, QRect place)
 {
-    auto *button = new imgButton(parent);
-    button->setCaption(caption);
+    imgButton *button = makeFxSetupButton(parent, caption, place);
+    if (caption.size() > 1) {
+        StdFont font;
+        font.Name = QStringLiteral("Palatino Linotype");
+        font.Size = 9;
+        button->setFont(font);
+    }
     button->setToolTip(tip);
-    button->setGeometry(place);
     return button;
 }
 
 } // namespace
+
+imgButton *makeFxSetupButton(QWidget *parent, const QString &caption, QRect place)
+{
+    auto *button = new imgButton(parent);
+    static const char *const names[] = {"on-click", "on-normal", "on-mouseover", "off-click", "off-normal", "off-mouseover"};
+    for (int i = 0; i < 6; ++i)
+        button->setPicture(static_cast<imgButton::Picture>(i), buttonPicture(QLatin1String(names[i]), place.size()));
+    button->setCaption(caption);
+    button->setGeometry(place);
+    // Loaded from its own properties, as a form loads its controls: it then shows its normal picture.
+    PropertyBag properties;
+    button->WriteProperties(properties);
+    button->ReadProperties(properties);
+    return button;
+}
 
 std::shared_ptr<frmFxSetup> frmFxSetup::create(std::function<void(double)> unloaded)
 {
@@ -65,7 +108,8 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
       unloadedCallback_(std::move(unloaded))
 {
     classID_ = Module1_NewClassID();
-    setFixedSize(509 - 8, 375 - 30);
+    // 509 x 375 outside: the client area within a thin frame and the title bar.
+    setFixedSize(509 - 2, 375 - 30);
 
     makeLabel(this, QStringLiteral("FX List:"), 16, 11, true);
     makeLabel(this, QStringLiteral("Effects in Channel:"), 12, 36, false);
@@ -74,6 +118,7 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
     fxList_ = new QListWidget(this);
     fxList_->setGeometry(12, 52, 209, 197);
     fxList_->setToolTip(QStringLiteral("FX List"));
+    fxList_->setFont(qtFontForStdFont(StdFont(), 96));
     buttonUp_ = makeButton(this, QStringLiteral("\u25B2"), QStringLiteral("Move FX up"), QRect(224, 52, 26, 23));
     buttonDown_ = makeButton(this, QStringLiteral("\u25BC"), QStringLiteral("Move FX down"), QRect(224, 76, 26, 23));
     buttonDelete_ = makeButton(this, QStringLiteral("Remove FX"), QStringLiteral("Remove selected FX"), QRect(11, 252, 99, 23));
@@ -155,13 +200,22 @@ void frmFxSetup::closeEvent(QCloseEvent *event)
 
 void frmFxSetup::paintEvent(QPaintEvent *)
 {
+    // Two framed light panels, each under a header band that holds its heading, and the separator
+    // line between them. Rectangles are filled to their exact size: Qt's outline would add a pixel.
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0xE8, 0xE8, 0xE8));
-    painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.setBrush(QColor(0xF6, 0xF6, 0xF6));
-    painter.drawRect(8, 4, 241, 340);
-    painter.drawRect(260, 4, 233, 340);
-    painter.drawLine(254, 4, 254, 344);
+    const int bottom = height() - 5;
+    for (const QRect &panel : {QRect(8, 4, 249, bottom - 4), QRect(268, 4, 237, bottom - 4)}) {
+        painter.fillRect(panel, QColor(0x90, 0x96, 0x9E));
+        painter.fillRect(panel.adjusted(1, 1, -1, -1), QColor(0xF6, 0xF6, 0xF6));
+        const QRect header(panel.left() + 1, panel.top() + 1, panel.width() - 2, 25);
+        QLinearGradient band(header.topLeft(), header.bottomLeft());
+        band.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+        band.setColorAt(1, QColor(0xDC, 0xE2, 0xE9));
+        painter.fillRect(header, band);
+        painter.fillRect(QRect(header.left(), header.bottom() + 1, header.width(), 1), QColor(0xB8, 0xC0, 0xCA));
+    }
+    painter.fillRect(QRect(257, 4, 1, bottom - 4), QColor(0xFF, 0xFF, 0xFF));
 }
 
 bool frmFxSetup::channelExists() const
@@ -259,6 +313,8 @@ void frmFxSetup::onFxSelected()
     if (const std::shared_ptr<FX_Chain_Class> chain = currentChain(); chain && chain->GetFxClass_by_ID(fxID, enabled, priority, effect) && effect) {
         SetEffectType(effect->FxType());
         LoadSliderValues(document);
+        FillPresetList();
+        SelectMatchingPreset();
     }
 }
 
@@ -362,7 +418,8 @@ void frmFxSetup::addUndo(const QString &title, int32_t specialID)
     const std::shared_ptr<Undo_Class> undo = project->Undo();
     if (!undo)
         return;
-    if (specialID != kUndoAlways && undo->CurUndo_SpecialID() == specialID)
+    // A run of like changes on this channel makes one entry; another channel's run does not count.
+    if (specialID != kUndoAlways && undo->CurUndo_SpecialID() == specialID && undo->CurUndo_ChannelID() == wChannelClassID_)
         return;
     undo->AddUndo(title, Undo_Class::DataType_ChannelFX, wChannelClassID_, specialID);
 }

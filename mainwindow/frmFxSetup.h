@@ -3,6 +3,8 @@
 // reads the channel's chains and every change leaves it as a bus message the channel carries out, with
 // an undo entry recorded first. It closes itself as soon as its channel no longer exists (deleted, or
 // gone with an undo), so it is never left bound to a channel that is not there.
+// The right half edits the selected effect's parameters and keeps named presets of each effect type
+// (frmFxSetup_Params.cpp, frmFxSetup_Presets.cpp).
 #pragma once
 
 #include "bus/MsgParametersClass.h"
@@ -13,17 +15,19 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QScrollBar;
 class imgButton;
-class imgHScroll;
 class MsgHandlerClass;
 class FX_Chain_Class;
 
@@ -64,7 +68,7 @@ public:
     static constexpr int SliderRows = 8;
     static constexpr int SliderMax = 32000;
     int32_t currentFxType() const { return currentFxType_; }
-    imgHScroll *parameterSlider(int s) const { return sliders_[s]; }
+    QScrollBar *parameterSlider(int s) const { return sliders_[s]; }
     QLabel *parameterTitle(int s) const { return titleLabels_[s]; }
     QLabel *parameterValue(int s) const { return valueLabels_[s]; }
     // The effect document of the slider values (empty with no type shown).
@@ -72,6 +76,14 @@ public:
     // A slider change waits for the apply timer; this runs the timer's tick at once.
     bool updatePending() const { return updateTimer_.isActive(); }
     void applyPendingUpdate();
+
+    // The presets of the selected effect's type: files "<name>.fx.<type name>" in the presets folder's
+    // Fx subfolder, each holding one effect document. The combo's text names the preset to save, load
+    // or delete.
+    QComboBox *presetCombo() const { return presetCombo_; }
+    void savePreset();
+    void loadPreset();
+    void deletePreset();
 
     void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
 
@@ -92,6 +104,18 @@ private:
     double sliderValue(int s) const;
     QString effectDocument(double fxID) const;
     void onSliderChanged(int s);
+    void onSliderScrolled(int s);
+    // Preset helpers (frmFxSetup_Presets.cpp).
+    void buildPresetControls();
+    QString presetFolder() const;
+    // The combo's text made a valid file name; empty ends the preset operation.
+    QString presetName() const;
+    QString presetFile(const QString &name) const;
+    void FillPresetList();
+    void SelectMatchingPreset();
+    bool CompareFX(const QString &documentA, const QString &documentB) const;
+    // The preset operations' common condition: an effect selected and its type shown.
+    bool presetTarget() const;
     void onFxSelected();
     void onItemChanged(QListWidgetItem *item);
     int32_t highestPriority() const;
@@ -129,7 +153,7 @@ private:
     // selection has moved on in the meantime.
     double pendingFxID_ = NoID;
     QTimer updateTimer_;
-    std::array<imgHScroll *, SliderRows> sliders_{};
+    std::array<QScrollBar *, SliderRows> sliders_{};
     std::array<QLabel *, SliderRows> titleLabels_{};
     std::array<QLabel *, SliderRows> valueLabels_{};
 
@@ -138,4 +162,19 @@ private:
     imgButton *buttonDown_ = nullptr;
     imgButton *buttonDelete_ = nullptr;
     imgButton *buttonAdd_ = nullptr;
+
+    struct Preset {
+        QString name;
+        QString text;
+    };
+    // Not there before the first listing.
+    std::optional<std::vector<Preset>> presetList_;
+    bool folderWarningShown_ = false;
+    QComboBox *presetCombo_ = nullptr;
+    imgButton *buttonLoadPreset_ = nullptr;
+    imgButton *buttonSavePreset_ = nullptr;
+    imgButton *buttonDeletePreset_ = nullptr;
 };
+
+// A click button of the window: the program's button pictures at the given place, with a caption.
+imgButton *makeFxSetupButton(QWidget *parent, const QString &caption, QRect place);

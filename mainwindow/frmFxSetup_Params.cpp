@@ -2,8 +2,7 @@
 // the conversion between slider positions and parameter values, and the apply timer.
 #include "frmFxSetup.h"
 
-#include "sliders/SliderPictures.h"
-#include "sliders/imgHScroll.h"
+#include "StdFont.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -15,7 +14,9 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,16 @@ double number(const QString &text)
     return ok ? v : 0.0;
 }
 
+// A slider position or step from a value in slider units: the nearest whole number (halves to the even
+// one), kept inside the slider's range; values from a preset or a stored document may lie outside the
+// parameter's minimum to maximum, and they then stand at the nearest end.
+int sliderUnits(double units)
+{
+    if (std::isnan(units))
+        return 0;
+    return static_cast<int>(std::clamp(roundEven(units), 0.0, static_cast<double>(frmFxSetup::SliderMax)));
+}
+
 UTIL_XMLRead readerFor(const QString &document)
 {
     UTIL_XMLRead reader;
@@ -53,34 +64,49 @@ UTIL_XMLRead readerFor(const QString &document)
 
 void frmFxSetup::buildParameterPanel()
 {
-    const QFont titleFont(QStringLiteral("Liberation Serif"), 9);
+    StdFont palatino;
+    palatino.Name = QStringLiteral("Palatino Linotype");
+    palatino.Size = 9;
+    const QFont titleFont = qtFontForStdFont(palatino, 96);
+    const QFont valueFont = qtFontForStdFont(StdFont(), 96);
     for (int s = 0; s < SliderRows; ++s) {
         titleLabels_[s] = new QLabel(this);
         titleLabels_[s]->setFont(titleFont);
         titleLabels_[s]->setStyleSheet(QStringLiteral("color: #404040"));
-        titleLabels_[s]->setGeometry(280, 70 + 36 * s, 140, 16);
+        titleLabels_[s]->setGeometry(280, 70 + 36 * s, 140, 17);
         valueLabels_[s] = new QLabel(this);
+        valueLabels_[s]->setFont(valueFont);
         valueLabels_[s]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueLabels_[s]->setGeometry(420, 70 + 36 * s, 77, 16);
-        sliders_[s] = new imgHScroll(this);
+        valueLabels_[s]->setGeometry(420, 72 + 36 * s, 77, 15);
+        // A scroll bar: arrows for the small step, a click beside the thumb for the large one. Without
+        // tracking, valueChanged is the change (click, key, code, the end of a drag) and sliderMoved the
+        // drag in between.
+        sliders_[s] = new QScrollBar(Qt::Horizontal, this);
         sliders_[s]->setGeometry(280, 88 + 36 * s, 217, 17);
-        sliders_[s]->setButtonIMG(sliderPicture(QStringLiteral("knob")));
-        sliders_[s]->setUseIntValue(true);
-        sliders_[s]->setMinValue(0);
-        sliders_[s]->setMaxValue(SliderMax);
-        connect(sliders_[s], &PictureSlider::ValueChanged, this, [this, s](float) { onSliderChanged(s); });
+        sliders_[s]->setRange(0, SliderMax);
+        sliders_[s]->setTracking(false);
+        connect(sliders_[s], &QScrollBar::valueChanged, this, [this, s] { onSliderChanged(s); });
+        connect(sliders_[s], &QScrollBar::sliderMoved, this, [this, s] { onSliderScrolled(s); });
+        // A drag let go where it started changes no value; a change made before it still goes out.
+        connect(sliders_[s], &QScrollBar::sliderReleased, this, [this] {
+            if (pendingFxID_ != NoID && !updateTimer_.isActive())
+                updateTimer_.start();
+        });
         titleLabels_[s]->hide();
         valueLabels_[s]->hide();
         sliders_[s]->hide();
+        sliderRow_[static_cast<size_t>(s)] = -1;
     }
     updateTimer_.setInterval(500);
     updateTimer_.setSingleShot(true);
     connect(&updateTimer_, &QTimer::timeout, this, [this] { applyPendingUpdate(); });
+    buildPresetControls();
 }
 
 void frmFxSetup::SetEffectType(int32_t fxType)
 {
     parameterRows_.clear();
+    sliderRow_.fill(-1);
     int next = 0;
     if (fxType >= 0 && fxType < FX_ParameterTableSize) {
         const QStringList lines = FX_Module_FxParameterTable()[static_cast<size_t>(fxType)].split(QStringLiteral("\r\n"));
@@ -103,9 +129,13 @@ void frmFxSetup::SetEffectType(int32_t fxType)
                 if (row.storageType == 1) {
                     row.minValue = 0;
                     row.step = 4.0 / SliderMax;
+                    sliders_[s]->setSingleStep(SliderMax / 4);
+                    sliders_[s]->setPageStep(SliderMax / 2);
                 } else {
                     row.minValue = number(c[4]);
                     row.step = (number(c[5]) - number(c[4])) / SliderMax;
+                    sliders_[s]->setSingleStep(row.step != 0 ? sliderUnits(number(c[9]) / row.step) : 1);
+                    sliders_[s]->setPageStep(row.step != 0 ? sliderUnits(number(c[10]) / row.step) : 1);
                 }
                 row.unit = c[7].isEmpty() ? QString() : QLatin1Char(' ') + c[7];
                 row.sliderIndex = s;
@@ -135,7 +165,7 @@ void frmFxSetup::LoadSliderValues(const QString &document)
     for (const FxParameterRow &row : parameterRows_) {
         if (!row.shown)
             continue;
-        double position = 0;
+        int position = 0;
         if (row.storageType == 1) {
             bool v = false;
             reader.ReadElement(row.fieldName, v, row.defaultText == QLatin1String("true"));
@@ -143,13 +173,14 @@ void frmFxSetup::LoadSliderValues(const QString &document)
         } else if (row.storageType == 2) {
             int32_t v = 0;
             reader.ReadElement(row.fieldName, v, static_cast<int32_t>(number(row.defaultText)));
-            position = row.step != 0 ? roundEven((v - row.minValue) / row.step) : 0;
+            position = row.step != 0 ? sliderUnits((v - row.minValue) / row.step) : 0;
         } else {
             float v = 0;
             reader.ReadElement(row.fieldName, v, static_cast<float>(number(row.defaultText)));
-            position = row.step != 0 ? roundEven((static_cast<double>(v) - row.minValue) / row.step) : 0;
+            position = row.step != 0 ? sliderUnits((static_cast<double>(v) - row.minValue) / row.step) : 0;
         }
-        sliders_[row.sliderIndex]->setValue(static_cast<float>(position));
+        // An equal value raises no change: the label is brought up to date here either way.
+        sliders_[row.sliderIndex]->setValue(position);
         UpdateValueLabel(row.sliderIndex);
     }
     loadingValues_ = false;
@@ -158,7 +189,8 @@ void frmFxSetup::LoadSliderValues(const QString &document)
 double frmFxSetup::sliderValue(int s) const
 {
     const FxParameterRow &row = parameterRows_[static_cast<size_t>(sliderRow_[static_cast<size_t>(s)])];
-    return static_cast<double>(sliders_[s]->Value()) * row.step + row.minValue;
+    // The thumb's place, also while it is being dragged.
+    return static_cast<double>(sliders_[s]->sliderPosition()) * row.step + row.minValue;
 }
 
 void frmFxSetup::UpdateValueLabel(int s)
@@ -229,13 +261,22 @@ QString frmFxSetup::FX_GetXMLData() const
 
 void frmFxSetup::onSliderChanged(int s)
 {
-    if (s >= static_cast<int>(parameterRows_.size()) || currentFxType_ == -1)
+    if (sliderRow_[static_cast<size_t>(s)] < 0 || currentFxType_ == -1)
         return;
     UpdateValueLabel(s);
+    SelectMatchingPreset();
     if (loadingValues_)
         return;
     pendingFxID_ = currentFxID_;
     updateTimer_.start();
+}
+
+void frmFxSetup::onSliderScrolled(int s)
+{
+    // Nothing goes out while the thumb moves; the change at its release starts the timer again.
+    updateTimer_.stop();
+    if (sliderRow_[static_cast<size_t>(s)] >= 0 && currentFxType_ != -1)
+        UpdateValueLabel(s);
 }
 
 void frmFxSetup::applyPendingUpdate()
