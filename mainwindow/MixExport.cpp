@@ -30,6 +30,9 @@ namespace {
 
 constexpr int32_t kStepMS = 10;
 constexpr int32_t kProgressEveryMS = 300;
+// Steps pulled at once while no event starts, ends or fades: the same audio as step by step, with a
+// thirtieth of the calls through the mixers.
+constexpr int32_t kMaxRunSteps = kProgressEveryMS / kStepMS;
 constexpr uint32_t kExportBufferMS = 200;
 constexpr uint32_t kExportUpdatePeriodMS = 50;
 
@@ -259,15 +262,23 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
     // 441 frames at 44100 Hz; the rate over 100 rounded half to even.
     const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMS));
     const uint32_t stepBytes = stepFrames * frameBytes;
-    std::vector<int16_t> block(stepBytes / 2);
+    std::vector<int16_t> block(static_cast<size_t>(stepBytes) / 2 * kMaxRunSteps);
     const auto writeWma = [&](const int16_t *samples, size_t count) {
         return count == 0 || aul_wma_write(wmaEnc, samples, static_cast<uint32_t>(count * 2));
     };
 
+    // The volume each event's stream was last set to (a new stream plays at 1).
+    std::vector<float> lastVolumes(events.size(), 1.0f);
     int32_t pos = 0;
     bool active = true;
     while (active) {
         active = false;
+        // The steps from here in which no event changes, as far as the next progress report.
+        int32_t run = (kProgressEveryMS - pos % kProgressEveryMS) / kStepMS;
+        const auto stepsUntil = [&](double ms) {
+            // The first step at or after ms.
+            return static_cast<int32_t>(std::clamp(std::ceil((ms - pos) / kStepMS), 1.0, static_cast<double>(kMaxRunSteps)));
+        };
         for (const WaveEventRef &ref : events) {
             CDC_Event_Wave_Class &e = *ref.event;
             const double length = e.GetEventLength();
@@ -281,8 +292,11 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
                 continue;
             }
             active = true;
-            if (pos < ref.timePos)
+            if (pos < ref.timePos) {
+                run = std::min(run, stepsUntil(ref.timePos));
                 continue;
+            }
+            run = std::min(run, stepsUntil(ref.timePos + length));
             const double into = pos - ref.timePos;
             if (!e.FastExport_Played) {
                 e.FastExport_Played = true;
@@ -302,15 +316,30 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
             }
             if (e.FastExport_Handle == 0)
                 continue;
+            // The fades set the volume at every step, the fade-out's value after the fade-in's.
+            std::optional<float> volume;
             if (e.fadeIn_EndMS > 0)
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL,
-                             static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0));
-            if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS)
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL,
-                             static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS)));
+                volume = static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0);
+            if (volume)
+                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+            if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS) {
+                volume = static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS));
+                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+            }
+            // A new volume is ramped to across the next block, so that block is one step long, as
+            // step by step; and a fade-out to come ends the run at its first step.
+            float &lastVolume = lastVolumes[static_cast<size_t>(&ref - events.data())];
+            if (volume && *volume != lastVolume)
+                run = 1;
+            if (volume)
+                lastVolume = *volume;
+            if (e.fadeOut_StartMS > 0 && length > e.fadeOut_StartMS && into <= e.fadeOut_StartMS)
+                run = std::min(run, stepsUntil(std::nextafter(ref.timePos + e.fadeOut_StartMS, HUGE_VAL)));
         }
-        pos += kStepMS;
-        const uint32_t got = aul_channel_get_data(mix, block.data(), stepBytes);
+        if (!active)
+            run = 1; // the last block, after every event has ended
+        pos += kStepMS * run;
+        const uint32_t got = aul_channel_get_data(mix, block.data(), stepBytes * static_cast<uint32_t>(run));
         if (got == 0xFFFFFFFFu)
             break;
         if (wmaEnc != 0) {

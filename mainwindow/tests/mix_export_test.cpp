@@ -10,9 +10,11 @@
 #include "project/ProjectFile_Class.h"
 #include "project/Tambrel_Class.h"
 #include "app/Settings.h"
+#include "audio_fixtures.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
 #include "model/MasterVolume_Class.h"
+#include "util/NoneValue.h"
 
 #include <QFile>
 #include <QDir>
@@ -342,6 +344,45 @@ TEST_F(MixExportTest, EndedEventsLetGoOfTheirFiles)
     ASSERT_TRUE(r.completed) << r.error.toStdString();
     EXPECT_TRUE(r.missingFiles.isEmpty()) << r.missingFiles.size() << " files missing";
     EXPECT_EQ(r.renderedMS, 4000 + 20 * kEvents + 10);
+}
+
+// Where events begin and end in the file: at the first 10 ms step at or after their time, the file then
+// positioned by the lateness, and nothing of the file past the event's end; and a fade-out's volume.
+// Constant and ramp files (sample i of the ramp is i) show where each sample came from.
+TEST_F(MixExportTest, EventsBeginAndEndOnStepsAndFadeOut)
+{
+    ASSERT_TRUE(testing_fixtures::writeWav(bed.path("dc.wav").toStdString(), testing_fixtures::dc(kRate, 2, kRate * 5, 8000)));
+    ASSERT_TRUE(testing_fixtures::writeWav(bed.path("ramp.wav").toStdString(), testing_fixtures::ramp(kRate, 2, kRate * 2)));
+    const auto add = [&](Channel_Class &channel, double timePos, int32_t length, const char *file) {
+        const int32_t id = testing_core::addWaveEvent(*project, channel.ClassID(), timePos, length, QString(), bed.path(file));
+        std::shared_ptr<CDC_Event_Wave_Class> event;
+        channel.CDC->GetEventOBJ(id, event);
+        event->GainFactor = 1;
+        event->fadeIn_EndMS = event->fadeOut_StartMS = NoneValue;
+        return event;
+    };
+    add(*music, 4000, 1000, "dc.wav");                        // ends on a step
+    auto late = add(*voice, 5005, 1000, "ramp.wav");          // between two steps
+    late->StartMS = 100;
+    late->EndMS = 1100;
+    add(*music, 7000, 4000, "dc.wav")->fadeOut_StartMS = 3000; // fades out from 10000 ms
+
+    const MixExportResult r = MixExport::Run(*project, settings);
+    ASSERT_TRUE(r.completed) << r.error.toStdString();
+    EXPECT_EQ(r.renderedMS, 11010);
+    const std::vector<int16_t> left = readLeft(settings.outFile);
+    ASSERT_GE(left.size(), static_cast<size_t>(kRate * 11));
+    const double volume = full / 16384.0; // the channels' own volume
+    const auto at = [&](double ms) { return left[static_cast<size_t>(std::lrint(ms * kRate / 1000))]; };
+    EXPECT_NEAR(at(4999.98), 8000 * volume, 1) << "the last sample of the event ending on a step";
+    for (double ms : {5000.0, 5005.0, 5009.98})
+        EXPECT_EQ(at(ms), 0) << "nothing past the end, and the late event not yet begun, at " << ms << " ms";
+    // The late event begins at 5010 ms with its file at 100 + 5 ms.
+    EXPECT_NEAR(at(5010) / volume, 105 * kRate / 1000.0, 1.5);
+    EXPECT_NEAR(at(5500) / volume, 595 * kRate / 1000.0, 1.5);
+    // At 3500 ms into the fade-out event the volume is 0.5 (set at that step, ramped from the last).
+    EXPECT_NEAR(at(10505), 4000 * volume, 8000 * volume * 0.011);
+    EXPECT_NEAR(at(10009.98), 8000 * volume, 1) << "the fade begins after 3000 ms";
 }
 
 } // namespace
