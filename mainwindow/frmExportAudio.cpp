@@ -128,6 +128,7 @@ bool frmExportAudio::StartExport()
     }
     cancelled_ = false;
     running_ = true;
+    Label1->setText(QStringLiteral("File: ") + encoder_outFile);
     result_ = MixExport::Run(*project, settings, [this](int32_t pos, double db) {
         Label2->setText(QStringLiteral("Pos: ") + Util_MSToTimeString(pos));
         // Bars for -40 to 0 dB.
@@ -136,10 +137,9 @@ bool frmExportAudio::StartExport()
         return !cancelled_;
     });
     running_ = false;
-    if (result_.started)
-        Label1->setText(QStringLiteral("File: ") + encoder_outFile);
 
     if (!result_.started) {
+        Label1->setText(QStringLiteral("File: "));
         // Invalid settings warn; an encoder that would not start is a plain box with the reason.
         MsgBox(kWhere + result_.error, MsgButtons::OkOnly,
                result_.invalidParameters ? MsgIcon::Exclamation : MsgIcon::None);

@@ -189,6 +189,8 @@ TEST_F(ExportDialogTest, CancelAndMuteAnswerWhileItRenders)
         QObject::connect(dialog, &frmExportAudio::Closed, [&] { closed = true; });
         dialogEnabled = dialog->isEnabled();
         cancelEnabled = dialog->button_Cancel->isEnabled();
+        QDir().mkpath(QStringLiteral("/tmp/shots28"));
+        dialog->grab().save(QStringLiteral("/tmp/shots28/export_rendering.png"));
         dialog->muteCheck->click();
         dialog->button_Cancel->click();
     });
