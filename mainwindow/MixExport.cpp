@@ -220,9 +220,10 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
     } else {
         aul_wave_format fmt{};
         fmt.tag = 1;
-        fmt.channels = static_cast<uint16_t>(settings.channels);
+        // A count beyond 16 bits stays one the encoder refuses.
+        fmt.channels = static_cast<uint16_t>(std::min<uint32_t>(settings.channels, 0xFFFFu));
         fmt.rate = settings.freq;
-        fmt.block_align = static_cast<uint16_t>(settings.channels * 16 / 8);
+        fmt.block_align = static_cast<uint16_t>(fmt.channels * 16 / 8);
         fmt.bytes_per_sec = fmt.block_align * settings.freq;
         fmt.bits = 16;
         wav = aul_encode_wav_start(mix, &fmt, AUL_ENCODE_PAUSE, path.constData());

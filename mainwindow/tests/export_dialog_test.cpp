@@ -113,6 +113,9 @@ TEST_F(ExportDialogTest, AnEmptyProjectShowsDoneAndTheDialogRenders)
     exportItem(QStringLiteral("Wave file..."))->trigger();
     ASSERT_FALSE(bed.ui.messageBoxes->shown.empty());
     EXPECT_EQ(bed.ui.messageBoxes->shown.back().text, QStringLiteral("Done"));
+    double lengthMS = 0;
+    fileFormat(bed.path(QStringLiteral("empty.wav")), lengthMS);
+    EXPECT_NEAR(lengthMS, 10, 0.1) << "one block of silence";
 
     frmExportAudio dialog;
     dialog.Label1->setText(QStringLiteral("File: /home/user/Music/mix.wav"));
