@@ -2,8 +2,9 @@
 // decoding the same 16 files (`ffmpeg -v error -i <file> -f null -`, one after the other, timed
 // together). Each channel holds one event of 10 minutes, its own generated WAV (a tone of its own
 // pitch, 44100 Hz stereo), and every second channel one effect (echo). Three rounds, each timing the
-// decodes and then the export; prints both times, the ratio per round and the median ratio beside the
-// goal (ours <= 1.5x the decode).
+// decodes and then the export; prints both wall times, the ratio per round and the median ratio beside
+// the goal (ours <= 1.5x the decode), and beside them the CPU seconds of each (the tool's processes; our
+// whole process), which a busy machine disturbs less.
 // The engine library is taken from the build's program folder (../bin beside this program). The
 // generated files (1.7 GB) are kept in the system's temporary folder for later runs; pass --clean to
 // remove them at the end, or --export-only for one export without the tool (for a profiler).
@@ -41,6 +42,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -53,6 +56,22 @@ constexpr int kRounds = 3;
 double nowSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// User and system time of the child processes that have ended so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double median(std::vector<double> v)
@@ -202,25 +221,31 @@ int main(int argc, char **argv)
     }
     // Both read the files from the page cache: one decode pass before the rounds.
     ffmpegDecode(files);
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuRatios;
     std::printf("%d channels x %d s (echo on %d of them) to WAV, against ffmpeg decoding the %d files\n", kChannels, kSeconds,
                 kChannels / 2, kChannels);
-    std::printf("round  ffmpeg decode s  export s  ratio\n");
+    std::printf("round  ffmpeg decode s  export s  ratio   ffmpeg CPU s  export CPU s  CPU ratio\n");
     for (int round = 1; round <= kRounds; ++round) {
+        const double children = childrenCpuSeconds();
         const double decode = ffmpegDecode(files);
+        const double decodeCpu = childrenCpuSeconds() - children;
+        const double cpu = processCpuSeconds();
         const double start = nowSeconds();
         const MixExportResult r = MixExport::Run(*project, settings);
         const double ours = nowSeconds() - start;
+        const double oursCpu = processCpuSeconds() - cpu;
         if (decode <= 0 || !r.completed || !r.missingFiles.isEmpty() || r.renderedMS != kSeconds * 1000 + 10) {
             std::fprintf(stderr, "round %d failed: %s (rendered %d ms, %lld files missing)\n", round, qPrintable(r.error),
                          r.renderedMS, static_cast<long long>(r.missingFiles.size()));
             return 1;
         }
         ratios.push_back(ours / decode);
-        std::printf("%5d  %15.3f  %8.3f  %.2fx\n", round, decode, ours, ours / decode);
+        cpuRatios.push_back(oursCpu / decodeCpu);
+        std::printf("%5d  %15.3f  %8.3f  %5.2fx  %12.3f  %12.3f  %8.2fx\n", round, decode, ours, ours / decode, decodeCpu,
+                    oursCpu, oursCpu / decodeCpu);
         QFile::remove(settings.outFile);
     }
-    std::printf("median ratio %.2fx (goal <= 1.5x)\n", median(ratios));
+    std::printf("median ratio %.2fx (goal <= 1.5x); CPU %.2fx\n", median(ratios), median(cpuRatios));
 
     PositionTimer::instance().Reset();
     SetCurrentProject(nullptr);
