@@ -1,5 +1,8 @@
 #include "MixExport.h"
 
+#include "MixFormatConverter.h"
+
+#include "app/Settings.h"
 #include "aul.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -7,22 +10,31 @@
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
 #include "model/MasterVolume_Class.h"
+#include "project/PositionTimer.h"
 #include "project/ProjectFile_Class.h"
+#include "project/Tambrel_Class.h"
 #include "tambrel/TambrelBinding.h"
+#include "util/NoneValue.h"
 #include "util/UtilAudio.h"
+#include "util/UtilNumbers.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kStepMS = 10;
 constexpr int32_t kProgressEveryMS = 300;
+// Steps pulled at once while no event starts, ends or fades: the same audio as step by step, with a
+// thirtieth of the calls through the mixers.
+constexpr int32_t kMaxRunSteps = kProgressEveryMS / kStepMS;
+constexpr uint32_t kExportBufferMS = 200;
+constexpr uint32_t kExportUpdatePeriodMS = 50;
 
 QString encoderErrorSuffix(int code, bool wma)
 {
@@ -38,7 +50,8 @@ QString encoderErrorSuffix(int code, bool wma)
     }
 }
 
-double levelDB(const int16_t *samples, size_t count)
+// The mean of the absolute samples in dB, for when the engine's level callback is not at hand.
+double blockLevelDB(const int16_t *samples, size_t count)
 {
     if (count == 0)
         return -100;
@@ -49,14 +62,69 @@ double levelDB(const int16_t *samples, size_t count)
     return mean > 0 ? 20.0 * std::log10(mean / 32768.0) : -100.0;
 }
 
-template <class Visit>
-void forEachWaveEvent(ProjectFile_Class &project, Visit visit)
+// The engine's callbacks, when its library is there; without it events play at their file's level and
+// the meter measures the pulled blocks itself.
+struct EngineProcs {
+    aul_dsp_proc gain = nullptr;
+    aul_dsp_proc level = nullptr;
+};
+
+EngineProcs engineProcs()
 {
+    EngineProcs procs;
+    try {
+        procs.gain = tambrel::get_GainDSP_memaddress();
+        procs.level = tambrel::get_GetLevelDSP_memaddress();
+    } catch (const tambrel::BindingError &) {
+    }
+    return procs;
+}
+
+// The playback buffer is at least 200 ms (updated every 50 ms) while the export runs, and back as it was
+// afterwards; the setting always takes the saved length back.
+class BufferRaise {
+public:
+    BufferRaise()
+        : savedBufferMS_(aul_get_config(AUL_CONFIG_BUFFER_MS)), savedPeriodMS_(aul_get_config(AUL_CONFIG_UPDATE_PERIOD_MS))
+    {
+        if (savedBufferMS_ < kExportBufferMS) {
+            BassBuffer_LengthMS = static_cast<int32_t>(kExportBufferMS);
+            aul_set_config(AUL_CONFIG_BUFFER_MS, kExportBufferMS);
+            aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kExportUpdatePeriodMS);
+        }
+    }
+    ~BufferRaise()
+    {
+        BassBuffer_LengthMS = static_cast<int32_t>(savedBufferMS_);
+        aul_set_config(AUL_CONFIG_BUFFER_MS, savedBufferMS_);
+        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, savedPeriodMS_);
+    }
+    BufferRaise(const BufferRaise &) = delete;
+    BufferRaise &operator=(const BufferRaise &) = delete;
+
+private:
+    uint32_t savedBufferMS_;
+    uint32_t savedPeriodMS_;
+};
+
+struct WaveEventRef {
+    Channel_Class *channel;
+    CDC_Event_Wave_Class *event;
+    double timePos;
+};
+
+// The project's wave events, channel by channel (music first, then voice) and each channel's in time
+// order. Taken once: nothing edits the project while it renders.
+std::vector<WaveEventRef> waveEvents(ProjectFile_Class &project, std::vector<std::shared_ptr<void>> &keepAlive)
+{
+    std::vector<WaveEventRef> events;
     for (int32_t c = 0; c < project.Chn_GetChannelClass_TotalN(); ++c) {
         const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(c);
         if (!channel || !channel->CDC)
             continue;
+        keepAlive.push_back(channel);
         ChannelDataClass &store = *channel->CDC;
+        store.FastExport_ClearFlags();
         for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
             int32_t type = -1;
             double timePos = 0;
@@ -64,13 +132,51 @@ void forEachWaveEvent(ProjectFile_Class &project, Visit visit)
                 continue;
             std::shared_ptr<CDC_Event_Wave_Class> event;
             store.GetEventOBJ(id, event);
-            if (event)
-                visit(*channel, *event, timePos);
+            if (!event)
+                continue;
+            keepAlive.push_back(event);
+            events.push_back({channel.get(), event.get(), timePos});
         }
     }
+    return events;
+}
+
+void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &parameters)
+{
+    project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, parameters);
 }
 
 } // namespace
+
+MixExportSettings MixExportSettings::FromConfig(int32_t format, const QString &outFile)
+{
+    MixExportSettings s;
+    s.format = format;
+    s.outFile = outFile;
+    // A negative value from a hand-edited configuration becomes 0 and is refused as invalid.
+    const auto positive = [](int32_t v) { return static_cast<uint32_t>(std::max(v, 0)); };
+    if (format == Wma) {
+        s.freq = positive(EncWMAFormat.freq);
+        s.channels = positive(EncWMAFormat.nChannels);
+        s.bitRate = positive(EncWMAFormat.bitrate);
+        // The bit rate must be one the encoder offers for the format; the setup lists those, but a
+        // rate or channel count changed since takes the offered rate nearest to the setting (the first
+        // of two equally near).
+        if (const uint32_t *rates = aul_wma_get_rates(s.freq, s.channels, AUL_WMA_STANDARD)) {
+            uint32_t best = rates[0];
+            for (const uint32_t *r = rates; *r != 0; ++r) {
+                const auto distance = [&](uint32_t v) { return v > s.bitRate ? v - s.bitRate : s.bitRate - v; };
+                if (distance(*r) < distance(best))
+                    best = *r;
+            }
+            s.bitRate = best;
+        }
+    } else {
+        s.freq = positive(EncWaveFormat.freq);
+        s.channels = positive(EncWaveFormat.nChannels);
+    }
+    return s;
+}
 
 MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettings &settings, const Progress &progress)
 {
@@ -78,112 +184,177 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
     const bool wma = settings.format == MixExportSettings::Wma;
     if (settings.outFile.isEmpty() || settings.freq == 0 || settings.channels == 0 ||
         (settings.format != MixExportSettings::Wave && !wma)) {
+        result.invalidParameters = true;
         result.error = QStringLiteral("Invalid parameters");
         return result;
     }
     const std::shared_ptr<MasterVolume_Class> master = project.MasterVolume();
     const aul_handle mix = master ? master->BassMixStreamHandle() : 0;
     aul_channel_info mixInfo{};
-    if (mix == 0 || !aul_channel_get_info(mix, &mixInfo)) {
+    if (mix == 0 || !aul_channel_get_info(mix, &mixInfo) || mixInfo.chans == 0) {
         result.error = QStringLiteral("No master mix");
         return result;
     }
 
-    // Nothing but the project's events may reach the file.
+    // Nothing but the project's events may reach the file: the player's own streams and the capture
+    // would be pulled into the channels' mixers at the render's pace.
     MsgParametersClass none;
     project.util_StopIfPlayingOrRecording();
-    project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_ChannelEdit_LiveOffAll, none);
+    send(project, Msg_ChannelEdit_LiveOffAll, none);
 
+    std::optional<BufferRaise> buffer(std::in_place);
     const QByteArray path = settings.outFile.toUtf8();
     aul_enc wav = 0;
     aul_enc wmaEnc = 0;
+    std::unique_ptr<MixFormatConverter> converter;
     if (wma) {
         wmaEnc = aul_wma_open_file(settings.freq, settings.channels, 0, settings.bitRate, path.constData());
+        if (wmaEnc != 0 && (settings.freq != mixInfo.rate || settings.channels != mixInfo.chans)) {
+            converter = std::make_unique<MixFormatConverter>(mixInfo.rate, mixInfo.chans, settings.freq, settings.channels);
+            if (!converter->valid()) {
+                aul_wma_close(wmaEnc);
+                QFile::remove(settings.outFile);
+                wmaEnc = 0;
+            }
+        }
     } else {
         aul_wave_format fmt{};
         fmt.tag = 1;
-        fmt.channels = static_cast<uint16_t>(settings.channels);
+        // A count beyond 16 bits stays one the encoder refuses.
+        fmt.channels = static_cast<uint16_t>(std::min<uint32_t>(settings.channels, 0xFFFFu));
         fmt.rate = settings.freq;
-        fmt.block_align = static_cast<uint16_t>(settings.channels * 16 / 8);
+        fmt.block_align = static_cast<uint16_t>(fmt.channels * 16 / 8);
         fmt.bytes_per_sec = fmt.block_align * settings.freq;
         fmt.bits = 16;
         wav = aul_encode_wav_start(mix, &fmt, AUL_ENCODE_PAUSE, path.constData());
     }
     if (wav == 0 && wmaEnc == 0) {
-        result.error = QStringLiteral("Error starting encoder") + encoderErrorSuffix(aul_get_last_error(), wma);
+        const int code = converter ? AUL_ERROR_NOTAVAIL : aul_get_last_error();
+        result.error = QStringLiteral("Error starting encoder") + encoderErrorSuffix(code, wma);
         return result;
     }
     result.started = true;
+
+    const EngineProcs procs = engineProcs();
+    const aul_fxh levelDsp = procs.level ? aul_dsp_set(mix, procs.level, nullptr, 100) : 0;
+
+    // The master is heard again afterwards, and the player starts from 0.
+    MsgParametersClass unmute;
+    unmute.newValue = 0;
+    send(project, Msg_MasterMute, unmute);
+    MsgParametersClass seek;
+    seek.Player_Seek_TimePosMS = 0;
+    seek.Player_Seek_AddTimeMS = NoneValue;
+    send(project, Msg_Player_Seek, seek);
+    PositionTimer::instance().player_Timer_StopOnEnd = false;
+
+    if (wav)
+        aul_encode_set_paused(wav, false);
 
     // Only the render pulls the mix from here on; nothing is heard.
     const aul_handle realMix = master->RealMixHandle();
     aul_channel_stop(realMix);
     aul_mixer_remove(mix);
 
-    forEachWaveEvent(project, [](Channel_Class &, CDC_Event_Wave_Class &e, double) {
-        e.FastExport_Played = false;
-        e.FastExport_Handle = 0;
-    });
-    if (wav)
-        aul_encode_set_paused(wav, false);
+    std::vector<std::shared_ptr<void>> keepAlive;
+    const std::vector<WaveEventRef> events = waveEvents(project, keepAlive);
 
     const uint32_t frameBytes = mixInfo.chans * 2;
-    const uint32_t stepBytes = static_cast<uint32_t>(std::lrint(mixInfo.rate / 1000.0 * kStepMS)) * frameBytes;
-    std::vector<int16_t> buffer(stepBytes / 2);
-    aul_dsp_proc gainProc = nullptr;
-    try {
-        gainProc = tambrel::get_GainDSP_memaddress();
-    } catch (const tambrel::BindingError &) {
-        gainProc = nullptr; // without the engine events play at their file's level
-    }
+    // 441 frames at 44100 Hz; the rate over 100 rounded half to even.
+    const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMS));
+    const uint32_t stepBytes = stepFrames * frameBytes;
+    std::vector<int16_t> block(static_cast<size_t>(stepBytes) / 2 * kMaxRunSteps);
+    const auto writeWma = [&](const int16_t *samples, size_t count) {
+        return count == 0 || aul_wma_write(wmaEnc, samples, static_cast<uint32_t>(count * 2));
+    };
 
+    // The volume each event's stream was last set to (a new stream plays at 1).
+    std::vector<float> lastVolumes(events.size(), 1.0f);
     int32_t pos = 0;
     bool active = true;
     while (active) {
         active = false;
-        forEachWaveEvent(project, [&](Channel_Class &channel, CDC_Event_Wave_Class &e, double timePos) {
+        // The steps from here in which no event changes, as far as the next progress report.
+        int32_t run = (kProgressEveryMS - pos % kProgressEveryMS) / kStepMS;
+        const auto stepsUntil = [&](double ms) {
+            // The first step at or after ms.
+            return static_cast<int32_t>(std::clamp(std::ceil((ms - pos) / kStepMS), 1.0, static_cast<double>(kMaxRunSteps)));
+        };
+        for (const WaveEventRef &ref : events) {
+            CDC_Event_Wave_Class &e = *ref.event;
             const double length = e.GetEventLength();
-            if (timePos + length <= pos) {
-                if (e.FastExport_Handle != 0)
-                    aul_channel_stop(e.FastExport_Handle);
-                return;
+            if (ref.timePos + length <= pos) {
+                // Ended: freed at once, so that a project of many events never holds more files open
+                // than it plays at one time.
+                if (e.FastExport_Handle != 0) {
+                    aul_stream_free(e.FastExport_Handle);
+                    e.FastExport_Handle = 0;
+                }
+                continue;
             }
             active = true;
-            if (pos < timePos)
-                return;
-            const double into = pos - timePos;
+            if (pos < ref.timePos) {
+                run = std::min(run, stepsUntil(ref.timePos));
+                continue;
+            }
+            run = std::min(run, stepsUntil(ref.timePos + length));
+            const double into = pos - ref.timePos;
             if (!e.FastExport_Played) {
                 e.FastExport_Played = true;
                 const std::optional<QString> file = project.FixAudioFilePath(e.FilePath);
                 const aul_handle h = file ? Util_OpenAudioStream(*file, AUL_STREAM_DECODE | AUL_STREAM_PRESCAN) : 0;
                 if (h == 0) {
                     result.missingFiles << e.FilePath;
-                    return;
+                    continue;
                 }
                 e.FastExport_Handle = h;
                 aul_channel_set_position(h, aul_channel_seconds_to_bytes(h, (e.StartMS + into) / 1000.0), AUL_POS_BYTE);
-                if (e.GainFactor != 1 && gainProc != nullptr) {
+                if (e.GainFactor != 1 && procs.gain != nullptr) {
                     const auto user = static_cast<uint32_t>(std::max(0.0, std::trunc(e.GainFactor * 10000.0)));
-                    aul_dsp_set(h, gainProc, reinterpret_cast<void *>(static_cast<uintptr_t>(user)), -1000);
+                    aul_dsp_set(h, procs.gain, reinterpret_cast<void *>(static_cast<uintptr_t>(user)), -1000);
                 }
-                aul_mixer_add(channel.BassMixStreamIN_Handle, h, 0);
+                aul_mixer_add(ref.channel->BassMixStreamIN_Handle, h, 0);
             }
             if (e.FastExport_Handle == 0)
-                return;
+                continue;
+            // The fades set the volume at every step, the fade-out's value after the fade-in's.
+            std::optional<float> volume;
             if (e.fadeIn_EndMS > 0)
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL,
-                             static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0));
-            if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS)
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL,
-                             static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS)));
-        });
-        pos += kStepMS;
-        const uint32_t got = aul_channel_get_data(mix, buffer.data(), stepBytes);
+                volume = static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0);
+            if (volume)
+                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+            if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS) {
+                volume = static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS));
+                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+            }
+            // A new volume is ramped to across the next block, so that block is one step long, as
+            // step by step; and a fade-out to come ends the run at its first step.
+            float &lastVolume = lastVolumes[static_cast<size_t>(&ref - events.data())];
+            if (volume && *volume != lastVolume)
+                run = 1;
+            if (volume)
+                lastVolume = *volume;
+            if (e.fadeOut_StartMS > 0 && length > e.fadeOut_StartMS && into <= e.fadeOut_StartMS)
+                run = std::min(run, stepsUntil(std::nextafter(ref.timePos + e.fadeOut_StartMS, HUGE_VAL)));
+        }
+        if (!active)
+            run = 1; // the last block, after every event has ended
+        pos += kStepMS * run;
+        const uint32_t got = aul_channel_get_data(mix, block.data(), stepBytes * static_cast<uint32_t>(run));
         if (got == 0xFFFFFFFFu)
             break;
-        if (wmaEnc != 0 && !aul_wma_write(wmaEnc, buffer.data(), got)) {
-            result.writeFailed = true;
-            break;
+        if (wmaEnc != 0) {
+            bool written = false;
+            if (converter) {
+                const std::vector<int16_t> &converted = converter->convert(block.data(), got / frameBytes);
+                written = writeWma(converted.data(), converted.size());
+            } else {
+                written = writeWma(block.data(), got / 2);
+            }
+            if (!written) {
+                result.writeFailed = true;
+                break;
+            }
         }
         if (wav != 0) {
             bool failed = false;
@@ -194,20 +365,50 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
             }
         }
         result.renderedMS = pos;
-        if (pos % kProgressEveryMS == 0 && progress && !progress(pos, levelDB(buffer.data(), got / 2))) {
-            result.cancelled = true;
-            break;
+        if (pos % kProgressEveryMS == 0 && progress) {
+            double db = -100;
+            if (levelDsp != 0) {
+                int32_t left = 0, right = 0;
+                tambrel::GetRMSLevel(mix, &left, &right);
+                db = Util_LevelToDB(left, right);
+            } else {
+                db = blockLevelDB(block.data(), got / 2);
+            }
+            if (!progress(pos, db)) {
+                result.cancelled = true;
+                break;
+            }
         }
     }
 
-    for (int32_t c = 0; c < project.Chn_GetChannelClass_TotalN(); ++c)
-        if (const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(c); channel && channel->CDC)
-            channel->CDC->FastExport_CloseStreams();
+    for (const WaveEventRef &ref : events) {
+        if (ref.event->FastExport_Handle != 0) {
+            aul_stream_free(ref.event->FastExport_Handle);
+            ref.event->FastExport_Handle = 0;
+        }
+    }
 
+    // Stopping the export: the file finished, the callbacks off, the player stopped should anything
+    // have started it, and the buffer as it was.
+    PositionTimer::instance().player_Timer_StopOnEnd = true;
+    if (levelDsp != 0)
+        aul_dsp_remove(mix, levelDsp);
     if (wav != 0 && !aul_encode_stop(wav))
         result.writeFailed = true;
-    if (wmaEnc != 0 && !aul_wma_close(wmaEnc))
-        result.writeFailed = true;
+    if (wmaEnc != 0) {
+        if (converter && !result.writeFailed) {
+            const std::vector<int16_t> &tail = converter->flush();
+            if (!writeWma(tail.data(), tail.size()))
+                result.writeFailed = true;
+        }
+        if (!aul_wma_close(wmaEnc))
+            result.writeFailed = true;
+    }
+    if (project.Player() && project.Player()->isPlaying()) {
+        MsgParametersClass stop;
+        send(project, Msg_Player_Stop, stop);
+    }
+    buffer.reset();
 
     aul_mixer_add(realMix, mix, 0);
     aul_channel_play(realMix, true);

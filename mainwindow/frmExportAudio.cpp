@@ -8,6 +8,8 @@
 #include "project/ProjectFile_Class.h"
 #include "seams/FileDialogSeam.h"
 #include "seams/UiSeams.h"
+#include "util/UtilPaths.h"
+#include "util/UtilTime.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,12 +22,8 @@
 
 namespace {
 
-QString positionText(int32_t ms)
-{
-    const int32_t minutes = ms / 60000;
-    const double seconds = (ms % 60000) / 1000.0;
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 5, 'f', 2, QLatin1Char('0'));
-}
+const QString kTitle = QStringLiteral("Export project");
+const QString kWhere = QStringLiteral("frmExportAudio::StartExport\r\n");
 
 } // namespace
 
@@ -33,6 +31,9 @@ frmExportAudio::frmExportAudio(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Exporting audio"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Modal rather than disabling the owner: a disabled owner would disable this window too, Cancel
+    // with it.
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(360, 120);
 
     Label1 = new QLabel(QStringLiteral("File: "), this);
@@ -54,64 +55,106 @@ frmExportAudio::frmExportAudio(QWidget *parent) : QDialog(parent)
     muteCheck->setGeometry(8, 84, 80, 24);
     button_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     button_Cancel->setGeometry(272, 84, 80, 26);
+    button_Cancel->setAutoDefault(false);
     connect(button_Cancel, &QPushButton::clicked, this, &frmExportAudio::reject);
-    connect(muteCheck, &QCheckBox::toggled, this, [this](bool on) {
-        if (const std::shared_ptr<ProjectFile_Class> project = project_.lock()) {
-            MsgParametersClass p;
-            p.newValue = on ? -1 : 0;
-            project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_MasterMute, p);
-        }
-    });
+    // Clicks only: the box is never set by code.
+    connect(muteCheck, &QCheckBox::clicked, this, &frmExportAudio::muteCheck_Click);
+}
+
+void frmExportAudio::setEncoder_Format(int32_t format)
+{
+    if (encoder_Format_ != -1) {
+        corvanta::MsgBox(QStringLiteral("encoder_Format already set"));
+        return;
+    }
+    encoder_Format_ = format;
+}
+
+void frmExportAudio::muteCheck_Click(bool checked)
+{
+    if (const std::shared_ptr<ProjectFile_Class> project = project_.lock() ? project_.lock() : CurrentProject()) {
+        MsgParametersClass p;
+        p.newValue = checked ? -1 : 0;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_MasterMute, p);
+    }
 }
 
 void frmExportAudio::reject()
 {
     cancelled_ = true;
     if (!running_)
-        QDialog::reject();
+        close();
 }
 
 void frmExportAudio::closeEvent(QCloseEvent *event)
 {
     cancelled_ = true;
     if (running_) {
-        event->ignore(); // the render ends at its next step and closes the window then
+        event->ignore(); // the render ends at its next look at the window and closes it then
         return;
     }
-    QDialog::closeEvent(event);
-    emit Closed();
+    event->accept();
+    if (!closedRaised_) {
+        closedRaised_ = true;
+        emit Closed();
+    }
 }
 
-MixExportResult frmExportAudio::StartExport(ProjectFile_Class &project, const MixExportSettings &settings)
+bool frmExportAudio::StartExport()
 {
     using corvanta::MsgBox;
-    project_ = project.weak_from_this();
-    Label1->setText(QStringLiteral("File: ") + settings.outFile);
-    show();
+    using corvanta::MsgButtons;
+    using corvanta::MsgIcon;
+    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    MixExportSettings settings;
+    settings.format = encoder_Format_;
+    settings.outFile = encoder_outFile;
+    // A negative value is as invalid as 0.
+    settings.freq = static_cast<uint32_t>(std::max(encoder_Freq, 0));
+    settings.channels = static_cast<uint32_t>(std::max(encoder_Channels, 0));
+    settings.bitRate = static_cast<uint32_t>(std::max(encoder_BitRate, 0));
+    if (!project) {
+        result_ = MixExportResult{};
+        result_.error = QStringLiteral("Invalid parameters");
+        result_.invalidParameters = true;
+        MsgBox(kWhere + result_.error, MsgButtons::OkOnly, MsgIcon::Exclamation);
+        return false;
+    }
+    project_ = project;
+    if (!isVisible()) {
+        if (const QWidget *owner = parentWidget())
+            move(owner->geometry().center() - rect().center());
+        show();
+    }
     cancelled_ = false;
     running_ = true;
-    const MixExportResult r = MixExport::Run(project, settings, [this](int32_t pos, double db) {
-        Label2->setText(QStringLiteral("Pos: ") + positionText(pos));
+    Label1->setText(QStringLiteral("File: ") + encoder_outFile);
+    result_ = MixExport::Run(*project, settings, [this](int32_t pos, double db) {
+        Label2->setText(QStringLiteral("Pos: ") + Util_MSToTimeString(pos));
+        // Bars for -40 to 0 dB.
         VUMeter->setValue(std::clamp(static_cast<int32_t>(std::nearbyint(db)) + 40, 0, 40));
         QCoreApplication::processEvents();
         return !cancelled_;
     });
     running_ = false;
 
-    const QString title = QStringLiteral("Export project");
-    if (!r.started)
-        MsgBox(QStringLiteral("frmExportAudio::StartExport\r\n") + r.error, corvanta::MsgButtons::OkOnly,
-               corvanta::MsgIcon::Exclamation, title);
-    else if (r.writeFailed)
-        MsgBox(r.error, corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation, title);
-    else if (!r.missingFiles.isEmpty())
+    if (!result_.started) {
+        Label1->setText(QStringLiteral("File: "));
+        // Invalid settings warn; an encoder that would not start is a plain box with the reason.
+        MsgBox(kWhere + result_.error, MsgButtons::OkOnly,
+               result_.invalidParameters ? MsgIcon::Exclamation : MsgIcon::None);
+        return false;
+    }
+    if (result_.writeFailed)
+        MsgBox(result_.error + QStringLiteral(":\r\n") + encoder_outFile, MsgButtons::OkOnly, MsgIcon::Critical, kTitle);
+    else if (!result_.missingFiles.isEmpty())
         MsgBox(QStringLiteral("Exported, but these files could not be opened and are missing from the mix:\r\n") +
-                   r.missingFiles.join(QStringLiteral("\r\n")),
-               corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation, title);
-    else if (r.completed)
-        MsgBox(QStringLiteral("Done"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Information, title);
+                   result_.missingFiles.join(QStringLiteral("\r\n")),
+               MsgButtons::OkOnly, MsgIcon::Exclamation, kTitle);
+    else if (result_.completed)
+        MsgBox(QStringLiteral("Done"), MsgButtons::OkOnly, MsgIcon::Information, kTitle);
     close();
-    return r;
+    return true;
 }
 
 void frmExportAudio::ExportCurrentProject(QWidget *parent, int32_t format)
@@ -124,15 +167,22 @@ void frmExportAudio::ExportCurrentProject(QWidget *parent, int32_t format)
         wma ? corvanta::FileType{QStringLiteral("Windows media audio file"), QStringLiteral("*.wma")}
             : corvanta::FileType{QStringLiteral("Wave file"), QStringLiteral("*.wav")}};
     const QString file = corvanta::Ui().fileDialogs().saveFile(QStringLiteral("Export to"), types, QString());
+    Util_ChDirToAppPath();
     if (file.isEmpty())
         return;
-    MixExportSettings settings;
-    settings.format = format;
-    settings.outFile = file;
+    const MixExportSettings settings = MixExportSettings::FromConfig(format, file);
     frmExportAudio dialog(parent);
-    if (parent)
-        parent->setEnabled(false);
-    dialog.StartExport(*project, settings);
-    if (parent)
-        parent->setEnabled(true);
+    dialog.setEncoder_Format(format);
+    dialog.encoder_outFile = file;
+    dialog.encoder_Freq = static_cast<int32_t>(settings.freq);
+    dialog.encoder_Channels = static_cast<int32_t>(settings.channels);
+    dialog.encoder_BitRate = static_cast<int32_t>(settings.bitRate);
+    project->FX_DisableSetupForms();
+    connect(&dialog, &frmExportAudio::Closed, &dialog, [project, parent] {
+        project->FX_EnableSetupForms();
+        if (parent)
+            parent->activateWindow();
+    });
+    if (!dialog.StartExport())
+        dialog.close();
 }
