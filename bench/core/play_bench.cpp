@@ -26,6 +26,7 @@
 #include "util/QtEventPump.h"
 
 #include "aul.h"
+#include "bench_project.h"
 #include "folder_table.h"
 #include "audio_fixtures.h"
 #include "tambrel/TambrelBinding.h"
@@ -46,24 +47,9 @@
 
 namespace {
 
+using namespace bench_project;
+
 constexpr int kPlayMs = 3000;
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &record)
-{
-    project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, record);
-}
 
 struct Figures {
     int channels = 0;
@@ -109,29 +95,9 @@ Figures measure(int channels, const QString &folder, const QString &wave, Counti
 
     for (int c = 0; c < project->Chn_GetChannelClass_TotalN(); ++c) {
         const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(c);
-        MsgParametersClass event;
-        event.wChannelClassID = channel->ClassID();
-        event.Timepos = 0;
-        event.EventType = 0;
-        event.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        event.waveEventOBJ->FilePath = wave;
-        event.waveEventOBJ->GainFactor = 0.1;
-        event.waveEventOBJ->EndMS = kPlayMs + 2000;
-        send(*project, Msg_AddEvent, event);
+        addWaveEvent(*project, *channel, wave, 0.1, kPlayMs + 2000);
 
-        if (channel->FXChannelContainerOBJ->TotalChannels() == 0) {
-            MsgParametersClass chain;
-            chain.wChannelClassID = channel->ClassID();
-            send(*project, Msg_FX_AddFXChain, chain);
-        }
-        MsgParametersClass fx;
-        fx.wChannelClassID = channel->ClassID();
-        fx.FX_FxChainID = channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->ClassID();
-        fx.FX_FxPriority = 10;
-        fx.FX_FxStatus = true;
-        fx.FX_FXDataOBJ = std::make_shared<FX_Data_Class>();
-        fx.FX_FXDataOBJ->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo));
-        send(*project, Msg_FX_AddFX, fx);
+        addDefaultEffect(*project, *channel, FxType_Echo);
     }
 
     // The same project saved and opened again in a fresh project object.
@@ -183,12 +149,8 @@ int main(int argc, char **argv)
     setenv("AUL_OUTPUT", "none", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QCoreApplication app(argc, argv);
-    const QString programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    if (!QFile::exists(programFolder + QStringLiteral("/libtambrel.so"))) {
-        std::fprintf(stderr, "no engine library in %s\n", qPrintable(programFolder));
+    if (!useBuildProgramFolder())
         return 1;
-    }
-    setenv("CORVANTA_PROGRAM_DIR", programFolder.toLocal8Bit().constData(), 1);
 
     QTemporaryDir root;
     if (!useFolderTableIn(root.path()))

@@ -25,6 +25,7 @@
 #include "seams/UiSeams.h"
 #include "util/QtEventPump.h"
 
+#include "../core/bench_project.h"
 #include "../core/folder_table.h"
 #include "aul.h"
 #include "tambrel/TambrelBinding.h"
@@ -48,21 +49,16 @@
 
 namespace {
 
+using namespace bench_project;
+
 constexpr int kChannels = 16;
 constexpr int kSeconds = 600;
 constexpr int kRate = 44100;
 constexpr int kRounds = 3;
 
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 double processCpuSeconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // User and system time of the child processes that have ended so far.
@@ -78,11 +74,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &record)
-{
-    project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, record);
 }
 
 // A 16-bit stereo WAV of `seconds` of a tone of a whole number of Hz at a low level (16 of them sum
@@ -125,30 +116,9 @@ std::shared_ptr<ProjectFile_Class> makeProject(const QStringList &files)
     }
     for (int c = 0; c < kChannels; ++c) {
         const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(c);
-        MsgParametersClass event;
-        event.wChannelClassID = channel->ClassID();
-        event.Timepos = 0;
-        event.EventType = 0;
-        event.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-        event.waveEventOBJ->FilePath = files[c];
-        event.waveEventOBJ->EndMS = kSeconds * 1000;
-        event.waveEventOBJ->GainFactor = 1;
-        send(*project, Msg_AddEvent, event);
-        if (c % 2 != 0)
-            continue;
-        if (channel->FXChannelContainerOBJ->TotalChannels() == 0) {
-            MsgParametersClass chain;
-            chain.wChannelClassID = channel->ClassID();
-            send(*project, Msg_FX_AddFXChain, chain);
-        }
-        MsgParametersClass fx;
-        fx.wChannelClassID = channel->ClassID();
-        fx.FX_FxChainID = channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->ClassID();
-        fx.FX_FxPriority = 10;
-        fx.FX_FxStatus = true;
-        fx.FX_FXDataOBJ = std::make_shared<FX_Data_Class>();
-        fx.FX_FXDataOBJ->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo));
-        send(*project, Msg_FX_AddFX, fx);
+        addWaveEvent(*project, *channel, files[c], 1, kSeconds * 1000);
+        if (c % 2 == 0)
+            addDefaultEffect(*project, *channel, FxType_Echo);
     }
     return project;
 }
@@ -178,12 +148,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool clean = argc > 1 && std::strcmp(argv[1], "--clean") == 0;
     const bool exportOnly = argc > 1 && std::strcmp(argv[1], "--export-only") == 0;
-    const QString programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    if (!QFile::exists(programFolder + QStringLiteral("/libtambrel.so"))) {
-        std::fprintf(stderr, "no engine library in %s\n", qPrintable(programFolder));
+    if (!useBuildProgramFolder())
         return 1;
-    }
-    setenv("CORVANTA_PROGRAM_DIR", programFolder.toLocal8Bit().constData(), 1);
 
     QTemporaryDir root;
     if (!useFolderTableIn(root.path()))

@@ -19,6 +19,7 @@
 #include "project/ProjectFile_Class.h"
 #include "seams/UiSeams.h"
 
+#include "../core/bench_project.h"
 #include "../core/folder_table.h"
 #include "audio_fixtures.h"
 #include "aul.h"
@@ -37,25 +38,10 @@
 
 namespace {
 
+using namespace bench_project;
+
 constexpr int kChannels = 100;
 constexpr int kPlayMs = 3000;
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double nowSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &record)
-{
-    project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, record);
-}
 
 void wait(int ms)
 {
@@ -110,12 +96,8 @@ int main(int argc, char **argv)
     setenv("AUL_VIRTUAL_INPUT", "tone:440", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const QString programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
-    if (!QFile::exists(programFolder + QStringLiteral("/libtambrel.so"))) {
-        std::fprintf(stderr, "no engine library in %s\n", qPrintable(programFolder));
+    if (!useBuildProgramFolder())
         return 1;
-    }
-    setenv("CORVANTA_PROGRAM_DIR", programFolder.toLocal8Bit().constData(), 1);
 
     QTemporaryDir root;
     if (!useFolderTableIn(root.path()))
