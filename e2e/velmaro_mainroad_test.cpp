@@ -27,6 +27,7 @@
 #include "frmAddAudioFile.h"
 #include "frmFxSetup.h"
 #include "frmMain.h"
+#include "imgButton.h"
 
 #include "app/AppSeams.h"
 #include "app/Module1.h"
@@ -350,9 +351,9 @@ protected:
         return false;
     }
     // A click on a button of the main toolbar, where it is drawn.
-    void clickToolbar(int slot)
+    void clickToolbar(int slot) { clickToolbar(window->toolBar(), slot); }
+    void clickToolbar(CoolToolBar *bar, int slot)
     {
-        CoolToolBar *bar = window->toolBar();
         const CoolToolBar::ElementState shape = bar->element(CoolToolBar::Element::Shape1, slot);
         const QPoint at(static_cast<int>(shape.left) + shape.width / 2, static_cast<int>(shape.top) + shape.height / 2);
         // The pointer itself goes there (the toolbar asks where it is), then the moves and the click.
@@ -499,16 +500,23 @@ TEST_F(VelmaroMainRoad, FromANewProjectToTheExportedMixAndBack)
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo move event"));
     shot(QStringLiteral("event-moved"));
 
-    // Split it at 1 s from the editor's toolbar (the event is still selected from the drag).
+    // Split it at 1 s with the editor toolbar's split button (the event is still selected from the drag).
     seek(1000);
     ASSERT_TRUE(editor->CountSelectedEvents() == 1);
-    editor->SplitSelectedEvents();
+    clickToolbar(editor->CoolToolBar1(), 4);
     ASSERT_EQ(eventIDs(musicChannel).size(), 2u) << boxTexts().toStdString();
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo split event"));
     shot(QStringLiteral("event-split"));
 
-    // An echo on the music channel, added from its effect window.
-    project->FX_ShowSetupForm(musicChannel);
+    // An echo on the music channel, added from its effect window, which the strip's FX button opens.
+    imgButton *fxButton = nullptr;
+    for (imgButton *button : window->musicFrame()->findChildren<imgButton *>())
+        if (button->Caption() == QStringLiteral("FX") && button->isVisible())
+            fxButton = button;
+    ASSERT_NE(fxButton, nullptr);
+    QCursor::setPos(fxButton->mapToGlobal(fxButton->rect().center()));
+    settle(50);
+    QTest::mouseClick(fxButton, Qt::LeftButton, {}, fxButton->rect().center());
     frmFxSetup *fx = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
