@@ -11,6 +11,7 @@
 // echo's tail; the reopened project equals the saved one. A screenshot of each step is left in the
 // test's output folder.
 #include "E2eSupport.h"
+#include "VirtualDisplay.h"
 
 #include "CoolToolBar.h"
 #include "EventSkins.h"
@@ -88,44 +89,6 @@ extern "C" const char *__lsan_default_suppressions()
 namespace {
 
 using namespace corvanta;
-
-// An Xvfb on a display number of its own, stopped when the object goes.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        if (!server_.waitForStarted(30000))
-            return false;
-        QByteArray number;
-        QElapsedTimer waited;
-        waited.start();
-        while (!number.contains('\n') && waited.elapsed() < 60000 && server_.state() == QProcess::Running) {
-            server_.waitForReadyRead(1000);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
-            return false;
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(10000))
-                server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
 
 template <class Seam, class Object>
 std::shared_ptr<Seam> borrowed(Object *object)
@@ -407,7 +370,7 @@ protected:
         return texts.join(QStringLiteral(" | "));
     }
 
-    VirtualDisplay display;
+    e2e::VirtualDisplay display;
     QTemporaryDir home;
     std::unique_ptr<QApplication> app;
     QString shots;
