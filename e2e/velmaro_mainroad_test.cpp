@@ -523,14 +523,19 @@ TEST_F(VelmaroMainRoad, FromANewProjectToTheExportedMixAndBack)
     const QStringList saved = describe(*project);
     shot(QStringLiteral("saved"));
 
-    // Quit: the window closes without a question (nothing changed since the save) and shuts down.
+    // Quit with File > Exit: the window closes without a question (nothing changed since the save) and
+    // the program shuts down.
     const size_t boxesBefore = boxes->shown.size();
     project.reset();
-    window->close();
+    ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Exit")}));
     ASSERT_TRUE(waitFor([&] { return unloaded; }));
     EXPECT_EQ(boxes->shown.size(), boxesBefore) << boxTexts().toStdString();
     EXPECT_EQ(CurrentProject(), nullptr);
     window.reset();
+    // The shut-down wrote the settings and the recent list, which names the project.
+    QFile recent(home.path() + QStringLiteral("/config/Corvanta/lru.xml"));
+    ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(recent.readAll()).contains(projectFile));
 
     // Start again with the saved project on the command line.
     ASSERT_TRUE(startProgram(QLatin1Char('"') + projectFile + QLatin1Char('"'))) << boxTexts().toStdString();
@@ -540,7 +545,7 @@ TEST_F(VelmaroMainRoad, FromANewProjectToTheExportedMixAndBack)
     EXPECT_EQ(describe(*project), saved);
     shot(QStringLiteral("reopened"));
     project.reset();
-    window->close();
+    ASSERT_TRUE(choose({QStringLiteral("File"), QStringLiteral("Exit")}));
     ASSERT_TRUE(waitFor([&] { return unloaded; }));
 
     // The exported mix: silence until the moved file, its tone from 0.5 s to 1.5 s (split or not), the
