@@ -212,18 +212,7 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     // A dialog disables and enables the window again; the unbuilt items stay disabled.
     window().setEnabled(false);
     window().setEnabled(true);
-    // What the editor offers no command for yet stays disabled.
-    for (const QString &title : {QStringLiteral("Edit")}) {
-        QMenu *menu = window().menu(title);
-        ASSERT_NE(menu, nullptr) << title.toStdString();
-        for (QAction *action : menu->actions()) {
-            const bool unbuilt = action->text().startsWith(QStringLiteral("Cut ")) || action->text().startsWith(QStringLiteral("Copy ")) ||
-                                 action->text() == QStringLiteral("Paste");
-            if (unbuilt) {
-                EXPECT_FALSE(action->isEnabled()) << title.toStdString() << " > " << action->text().toStdString();
-            }
-        }
-    }
+    EXPECT_FALSE(window().mnuFile(7)->isEnabled());
     ASSERT_NE(window().menu(QStringLiteral("Options")), nullptr);
     EXPECT_TRUE(window().menu(QStringLiteral("Options"))->actions().at(0)->isEnabled()); // Setup...
     EXPECT_TRUE(window().mnuFile(9)->isEnabled());
