@@ -1,12 +1,14 @@
 // The main menus beyond the File menu: Edit, Playback, Channels, Marks, Metronome, Options and Help.
 // The channel and mark submenus and the states shown in the menus are read from the open project each
 // time their top menu opens; a shortcut key runs that builder before its item, so every command acts on
-// what the builder has just set. Items whose windows do not exist yet are shown disabled. UI thread only.
+// what the builder has just set. UI thread only.
 #include "frmMain.h"
 
 #include "UTIL_GenChannelsSubMenu.h"
 #include "frmMetronomeSetup.h"
 #include "frmProgramSetup.h"
+
+#include "EventsEditor_UserCtrl.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -82,13 +84,6 @@ QAction *addItem(QMenu *menu, const QString &caption, const QKeySequence &keys =
     return action;
 }
 
-QAction *disabledItem(QMenu *menu, const QString &caption, const QKeySequence &keys = {})
-{
-    QAction *action = addItem(menu, caption, keys);
-    action->setEnabled(false);
-    return action;
-}
-
 } // namespace
 
 void frmMain::bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys)
@@ -112,10 +107,14 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.redo = addItem(edit, QStringLiteral("Redo"));
     connect(m.redo, &QAction::triggered, this, [this] { mnuEdit_Click(1); });
     edit->addSeparator();
-    // The editor offers no cut, copy and paste yet.
-    disabledItem(edit, QStringLiteral("Cut selected events"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    disabledItem(edit, QStringLiteral("Copy selected events"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    disabledItem(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    // The events editor's own commands, always enabled: they act on its selection and paste at the
+    // play position; the editor says so itself when there is nothing to paste into.
+    QAction *cut = addItem(edit, QStringLiteral("Cut selected events"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(cut, &QAction::triggered, this, [this] { eventsEditor_->pub_CutEvents(); });
+    QAction *copy = addItem(edit, QStringLiteral("Copy selected events"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, [this] { eventsEditor_->pub_CopyEvents(); });
+    QAction *paste = addItem(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    connect(paste, &QAction::triggered, this, [this] { eventsEditor_->pub_PasteEvents(); });
     edit->addSeparator();
     QAction *addFile = addItem(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(addFile, &QAction::triggered, this, [] {
@@ -132,6 +131,9 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.clearChannel.onClick = [this](double id) { mnuClearChannel_Click(id); };
     connect(edit, &QMenu::aboutToShow, this, &frmMain::mnuEditTop_Click);
     bindMenuKey(edit, m.undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    bindMenuKey(edit, cut, QKeySequence(Qt::CTRL | Qt::Key_X));
+    bindMenuKey(edit, copy, QKeySequence(Qt::CTRL | Qt::Key_C));
+    bindMenuKey(edit, paste, QKeySequence(Qt::CTRL | Qt::Key_V));
     bindMenuKey(edit, addFile, QKeySequence(Qt::CTRL | Qt::Key_A));
     bindMenuKey(edit, browse, QKeySequence(Qt::CTRL | Qt::Key_B));
 

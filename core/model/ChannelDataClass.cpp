@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <unordered_set>
 
 namespace {
@@ -47,6 +46,8 @@ void ChannelDataClass::DeleteAllEvents()
     std::vector<Record> old(kInitialUpperBound + 1);
     old.swap(records_);
     listFirstItem_ = -1;
+    listLastItem_ = -1;
+    orderStale_ = false;
 }
 
 void ChannelDataClass::ReceiveMsgs(bool Enable, int32_t Priority)
@@ -91,7 +92,12 @@ int32_t ChannelDataClass::AddEvent(int32_t EventType, double TimePos)
     record.timePos = TimePos;
     record.object.reset();
     record.inUse = true;
-    relink();
+    if (orderStale_)
+        relink();
+    else
+        linkRecord(index);
+    // The caller attaches the object next.
+    lookupHint_ = index;
     return record.eventID;
 }
 
@@ -103,7 +109,10 @@ void ChannelDataClass::DeleteEvent(int32_t EventID)
     Record &record = records_[static_cast<size_t>(index)];
     record.inUse = false;
     const std::shared_ptr<CDC_Event_Wave_Class> released = std::move(record.object);
-    relink();
+    if (orderStale_)
+        relink();
+    else
+        unlinkRecord(index);
 }
 
 void ChannelDataClass::GetEventOBJ(int32_t EventID, std::shared_ptr<CDC_Event_Wave_Class> &obj) const
@@ -135,7 +144,11 @@ bool ChannelDataClass::SetEvent_TimePos(int32_t EventID, double TimePos)
     const int32_t index = findRecord(EventID);
     if (index < 0)
         return false;
-    records_[static_cast<size_t>(index)].timePos = TimePos;
+    double &timePos = records_[static_cast<size_t>(index)].timePos;
+    // The order stays as it is until the next add or delete, which then sorts the whole channel again.
+    if (!(timePos == TimePos))
+        orderStale_ = true;
+    timePos = TimePos;
     return true;
 }
 
@@ -157,6 +170,17 @@ int32_t ChannelDataClass::GetNextEvent_ID(int32_t CurEventID) const
         return -1;
     lookupHint_ = next;
     return records_[static_cast<size_t>(next)].eventID;
+}
+
+double ChannelDataClass::LatestEventEnd() const
+{
+    // Every record in use is in the order, so the table holds the same events a walk visits; the
+    // largest end does not depend on the order in which they are compared.
+    double length = 0;
+    for (const Record &record : records_)
+        if (record.inUse)
+            length = std::max(length, record.timePos + (record.object ? record.object->GetEventLength() : 0.0));
+    return length;
 }
 
 int32_t ChannelDataClass::findRecord(int32_t EventID) const
@@ -187,11 +211,24 @@ int32_t ChannelDataClass::takeFreeRecord()
     return static_cast<int32_t>(first);
 }
 
-void ChannelDataClass::relink()
+bool ChannelDataClass::linksBefore(int32_t a, int32_t b) const
 {
     // Ascending time, the higher index first among equal times: the order a repeated selection of the
-    // earliest unlinked record gives when ties go to the last one scanned, in n log n. Times that are not
-    // numbers go last, so that nothing in use is left out of the iteration.
+    // earliest unlinked record gives when ties go to the last one scanned. Times that are not numbers
+    // go last, so that nothing in use is left out of the iteration.
+    const double ta = records_[static_cast<size_t>(a)].timePos;
+    const double tb = records_[static_cast<size_t>(b)].timePos;
+    const bool nanA = std::isnan(ta);
+    const bool nanB = std::isnan(tb);
+    if (nanA != nanB)
+        return nanB;
+    if (!nanA && ta != tb)
+        return ta < tb;
+    return a > b;
+}
+
+void ChannelDataClass::relink()
+{
     std::vector<int32_t> order;
     order.reserve(records_.size());
     for (size_t i = 0; i < records_.size(); ++i) {
@@ -200,19 +237,53 @@ void ChannelDataClass::relink()
         if (records_[i].inUse)
             order.push_back(static_cast<int32_t>(i));
     }
-    const auto key = [this](int32_t i) {
-        const double t = records_[static_cast<size_t>(i)].timePos;
-        const bool notANumber = std::isnan(t);
-        return std::make_tuple(notANumber, notANumber ? 0.0 : t, -i);
-    };
-    std::sort(order.begin(), order.end(), [&key](int32_t a, int32_t b) { return key(a) < key(b); });
+    std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) { return linksBefore(a, b); });
 
     listFirstItem_ = order.empty() ? -1 : order.front();
+    listLastItem_ = order.empty() ? -1 : order.back();
     for (size_t k = 0; k < order.size(); ++k) {
         Record &record = records_[static_cast<size_t>(order[k])];
         record.prevItemI = k == 0 ? -1 : order[k - 1];
         record.nextItemI = k + 1 == order.size() ? -1 : order[k + 1];
     }
+    orderStale_ = false;
+}
+
+void ChannelDataClass::linkRecord(int32_t index)
+{
+    // Searched from the end: new events (recorded takes, pastes after the project) mostly go there.
+    int32_t before = listLastItem_;
+    while (before >= 0 && linksBefore(index, before))
+        before = records_[static_cast<size_t>(before)].prevItemI;
+    const int32_t after = before >= 0 ? records_[static_cast<size_t>(before)].nextItemI : listFirstItem_;
+    Record &record = records_[static_cast<size_t>(index)];
+    record.prevItemI = before;
+    record.nextItemI = after;
+    if (before >= 0)
+        records_[static_cast<size_t>(before)].nextItemI = index;
+    else
+        listFirstItem_ = index;
+    if (after >= 0)
+        records_[static_cast<size_t>(after)].prevItemI = index;
+    else
+        listLastItem_ = index;
+}
+
+void ChannelDataClass::unlinkRecord(int32_t index)
+{
+    Record &record = records_[static_cast<size_t>(index)];
+    const int32_t before = record.prevItemI;
+    const int32_t after = record.nextItemI;
+    if (before >= 0)
+        records_[static_cast<size_t>(before)].nextItemI = after;
+    else
+        listFirstItem_ = after;
+    if (after >= 0)
+        records_[static_cast<size_t>(after)].prevItemI = before;
+    else
+        listLastItem_ = before;
+    record.prevItemI = -2;
+    record.nextItemI = -2;
 }
 
 QString ChannelDataClass::GetXMLData() const

@@ -53,6 +53,9 @@ public:
     // -1 after the last event, and for an ID the store does not hold (an event deleted by a nested
     // delivery while a caller iterates), so that every iteration ends.
     int32_t GetNextEvent_ID(int32_t CurEventID) const;
+    // The latest end (time + the object's length; an event without object ends at its time) among the
+    // events, never below 0: what a walk along the order finds, in one pass over the table.
+    double LatestEventEnd() const;
 
     // Master tag "ChannelData_Class".
     QString GetXMLData() const;
@@ -78,11 +81,22 @@ private:
 
     int32_t findRecord(int32_t EventID) const;
     int32_t takeFreeRecord();
+    // Whether record a comes before record b in time order.
+    bool linksBefore(int32_t a, int32_t b) const;
+    // The whole order rebuilt from the records' times.
     void relink();
+    // One record filed into, or taken out of, an order that is otherwise up to date: the same links a
+    // whole rebuild gives, without sorting the channel again for every event added or deleted.
+    void linkRecord(int32_t index);
+    void unlinkRecord(int32_t index);
 
     double classID_;
     std::vector<Record> records_;
     int32_t listFirstItem_ = -1;
+    // The last record of the order (-1 when empty), where events added at the end are filed.
+    int32_t listLastItem_ = -1;
+    // A time was changed since the order was built, so the next add or delete rebuilds it whole.
+    bool orderStale_ = false;
     int32_t eventIDCounter_ = 10;
     // The record a lookup tries first (see findRecord); checked before use, so never wrong.
     mutable int32_t lookupHint_ = -1;

@@ -329,17 +329,8 @@ double ProjectFile_Class::util_GetChannelLength(double ChannelID) const
     const std::shared_ptr<Channel_Class> channel = Chn_GetChannelClassObj_by_ID(ChannelID);
     if (!channel || !channel->CDC)
         return 0;
-    const ChannelDataClass &store = *channel->CDC;
-    double length = 0;
-    for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-        int32_t type = 0;
-        double timePos = 0;
-        store.GetEventData(id, type, timePos);
-        std::shared_ptr<CDC_Event_Wave_Class> obj;
-        store.GetEventOBJ(id, obj);
-        length = std::max(length, timePos + util_GetEventOBJ_Length(obj));
-    }
-    return length;
+    // Asked after every change the editor follows, so the store answers in one pass over its table.
+    return channel->CDC->LatestEventEnd();
 }
 
 double ProjectFile_Class::util_GetProjectLength() const

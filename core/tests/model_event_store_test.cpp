@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -119,6 +121,139 @@ TEST_F(EventStoreTest, IterationFollowsTimeWithLaterRecordFirstAmongEqualTimes)
         c.build(store);
         EXPECT_EQ(iterate(store), c.expected) << c.name;
     }
+}
+
+// The order a store must keep, worked out the slow way: after each add or delete every used record is
+// linked anew by repeated selection of the earliest unlinked one, ties going to the last index scanned;
+// a time change alone leaves the order as it was.
+struct ReferenceStore {
+    std::vector<bool> used = std::vector<bool>(11, false);
+    std::vector<double> time = std::vector<double>(11, 0.0);
+    std::vector<int32_t> id = std::vector<int32_t>(11, 0);
+    std::vector<size_t> order;
+    int32_t counter = 10;
+
+    void relink()
+    {
+        order.clear();
+        std::vector<bool> linked(used.size(), false);
+        for (;;) {
+            size_t best = used.size();
+            double bound = 4294967296.0;
+            for (size_t i = 0; i < used.size(); ++i)
+                if (used[i] && !linked[i] && time[i] <= bound) {
+                    best = i;
+                    bound = time[i];
+                }
+            if (best == used.size())
+                return;
+            linked[best] = true;
+            order.push_back(best);
+        }
+    }
+    int32_t add(double t)
+    {
+        size_t i = 0;
+        while (i < used.size() && used[i])
+            ++i;
+        if (i == used.size()) {
+            used.resize(used.size() + 10, false);
+            time.resize(used.size(), 0.0);
+            id.resize(used.size(), 0);
+        }
+        used[i] = true;
+        time[i] = t;
+        id[i] = counter++;
+        relink();
+        return id[i];
+    }
+    size_t indexOf(int32_t eventID) const
+    {
+        for (size_t i = 0; i < used.size(); ++i)
+            if (used[i] && id[i] == eventID)
+                return i;
+        return used.size();
+    }
+    std::vector<int32_t> ids() const
+    {
+        std::vector<int32_t> out;
+        for (size_t i : order)
+            out.push_back(id[i]);
+        return out;
+    }
+};
+
+// Adds, deletes and moves in a random mix, times drawn from a few values so that ties are common: the
+// store walks in the reference order after every step, its stored links are those a fresh load (which
+// sorts the whole table) writes, and its latest end is the one a walk finds.
+TEST_F(EventStoreTest, EveryStepKeepsTheOrderAWholeRelinkGives)
+{
+    std::mt19937 random(20261217);
+    const std::vector<double> times = {0, 0, 250, 250, 500, 1000, 1000, 4000, 7500.5};
+    const auto draw = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+
+    ChannelDataClass store;
+    ReferenceStore reference;
+    bool moved = false; // a time changed since the last add or delete
+    for (int step = 0; step < 600; ++step) {
+        const size_t what = draw(10);
+        std::vector<int32_t> ids = reference.ids();
+        if (what < 5 || ids.empty()) {
+            const double t = times[draw(times.size())];
+            const int32_t expected = reference.add(t);
+            const int32_t id = store.AddEvent(ChannelDataClass::EventType_Wave, t);
+            store.SetEventObj(id, makeEvent(QStringLiteral("a.wav"), 0, 100 * static_cast<int32_t>(draw(40) + 1)));
+            ASSERT_EQ(id, expected) << step;
+            moved = false;
+        } else if (what < 8) {
+            const int32_t id = ids[draw(ids.size())];
+            reference.used[reference.indexOf(id)] = false;
+            reference.relink();
+            store.DeleteEvent(id);
+            moved = false;
+        } else {
+            const int32_t id = ids[draw(ids.size())];
+            const double t = times[draw(times.size())];
+            reference.time[reference.indexOf(id)] = t;
+            ASSERT_TRUE(store.SetEvent_TimePos(id, t));
+            moved = true;
+        }
+        ASSERT_EQ(iterate(store), reference.ids()) << "step " << step;
+
+        double walked = 0;
+        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
+            int32_t type = 0;
+            double timePos = 0;
+            std::shared_ptr<Event> obj;
+            store.GetEventData(id, type, timePos);
+            store.GetEventOBJ(id, obj);
+            walked = std::max(walked, timePos + obj->GetEventLength());
+        }
+        ASSERT_EQ(store.LatestEventEnd(), walked) << "step " << step;
+
+        if (!moved && step % 7 == 0) {
+            const QString document = store.GetXMLData();
+            ChannelDataClass loaded;
+            ASSERT_TRUE(loaded.LoadXMLData(document, false, false));
+            ASSERT_EQ(loaded.GetXMLData(), document) << "step " << step;
+        }
+    }
+}
+
+TEST_F(EventStoreTest, LatestEndCountsAnEventWithoutObjectAtItsTimeAndNeverGoesBelowZero)
+{
+    ChannelDataClass store;
+    EXPECT_EQ(store.LatestEventEnd(), 0);
+    const int32_t early = store.AddEvent(ChannelDataClass::EventType_Wave, -500);
+    store.SetEventObj(early, makeEvent(QStringLiteral("a.wav"), 0, 100));
+    EXPECT_EQ(store.LatestEventEnd(), 0);
+    store.AddEvent(ChannelDataClass::EventType_Wave, 3000); // no object yet
+    EXPECT_EQ(store.LatestEventEnd(), 3000);
+    const int32_t late = addWithObject(store, 2500); // 1000 ms long
+    EXPECT_EQ(store.LatestEventEnd(), 3500);
+    // A moved event counts where it is now, before any re-link.
+    store.SetEvent_TimePos(late, 100);
+    EXPECT_EQ(store.LatestEventEnd(), 3000);
 }
 
 TEST_F(EventStoreTest, UnknownIdsAreAnsweredAndIterationAlwaysEnds)

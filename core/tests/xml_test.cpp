@@ -61,6 +61,23 @@ TEST(XmlWrite, GoldenDocumentWithNestingAttributesAndEveryType)
                              "</Channel_Class>\r\n"));
 }
 
+// Only a CR LF pair starts a line that nesting indents; lone line feeds and carriage returns, and a
+// line feed right after a pair, are content.
+TEST(XmlWrite, NestingIndentsAfterEveryCrLfPairOnly)
+{
+    UTIL_XMLWrite w;
+    w.SetMasterTag(QStringLiteral("M"));
+    w.Add_Element(QStringLiteral("N"), QStringLiteral("\nx\r\r\ny\r\n\r\nz\n\r"), true);
+    w.Add_Element(QStringLiteral("E"), QString(), true);
+    EXPECT_EQ(w.GetXMLString(), QStringLiteral("<M>\r\n"
+                                               "  <N>\r\n    \nx\r\r\n    y\r\n    \r\n    z\n\r</N>\r\n"
+                                               "  <E>\r\n    </E>\r\n"
+                                               "</M>\r\n"));
+    UTIL_XMLWrite flat;
+    flat.Add_Element(QStringLiteral("N"), QStringLiteral("a\r\nb\r\n"), true);
+    EXPECT_EQ(flat.GetXMLString(), QStringLiteral("<N>\r\na\r\nb\r\n</N>\r\n"));
+}
+
 TEST(XmlWrite, WithoutMasterTagOrTypesLinesStartAtColumnZero)
 {
     UTIL_XMLWrite w;

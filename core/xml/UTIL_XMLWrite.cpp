@@ -5,6 +5,8 @@
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kCrLf("\r\n");
@@ -22,22 +24,30 @@ QString valueText(const UTIL_XMLValue &value)
     return {};
 }
 
-// Appends `text` with `indent` after every CR LF, in one pass: QString::replace with a longer
-// replacement reallocates per batch of matches, which made nesting a large channel document quadratic.
-void appendIndented(QString &out, const QString &text, const QString &indent)
+// Appends `text` with `indent` after every CR LF, in one pass over the text and without a copy of it:
+// QString::replace with a longer replacement reallocates per batch of matches, which made nesting a
+// large channel document quadratic, and every copy of a nested document is paid again at each level
+// of a project document.
+void appendIndented(QString &out, QStringView text, QStringView indent)
 {
-    out.reserve(out.size() + text.size() + text.count(kCrLf) * indent.size());
+    const qsizetype size = text.size();
+    qsizetype breaks = 0;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        ++breaks;
+    // Grown as appending would grow it, so that a writer nesting many documents stays linear.
+    const qsizetype needed = out.size() + size + breaks * indent.size();
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(kCrLf, from);
-        if (at < 0) {
-            out += QStringView(text).mid(from);
-            return;
-        }
-        out += QStringView(text).mid(from, at + 2 - from);
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1)) {
+        // A line feed ends a line only after a carriage return that belongs to this stretch.
+        if (at == from || text[at - 1] != u'\r')
+            continue;
+        out += text.mid(from, at + 1 - from);
         out += indent;
-        from = at + 2;
+        from = at + 1;
     }
+    out += text.mid(from);
 }
 
 } // namespace
@@ -51,11 +61,23 @@ void UTIL_XMLWrite::Add_Element(const QString &ElementName, const UTIL_XMLValue 
     QString line;
     if (IsXMLString) {
         // A document ends with CR LF, so after re-indenting, its lines sit 2 x TabSpaces deeper and
-        // the closing tag stands alone on a line indented by 2 x TabSpaces (not by TabSpaces).
+        // the closing tag stands alone on a line indented by 2 x TabSpaces (not by TabSpaces). Written
+        // straight into the lines: a nested document can be the size of a whole channel.
         const QString nestedIndent(TabSpaces > 0 ? 2 * TabSpaces : 0, QLatin1Char(' '));
-        line = indent + QLatin1Char('<') + name + QLatin1Char('>');
-        appendIndented(line, kCrLf + valueText(Value), nestedIndent);
-        line += QLatin1String("</") + closeName + QLatin1Char('>') + kCrLf;
+        lines_ += indent;
+        lines_ += QLatin1Char('<');
+        lines_ += name;
+        lines_ += QLatin1Char('>');
+        lines_ += kCrLf;
+        lines_ += nestedIndent;
+        const QString content = valueText(Value);
+        appendIndented(lines_, content, nestedIndent);
+        lines_ += QLatin1String("</");
+        lines_ += closeName;
+        lines_ += QLatin1Char('>');
+        lines_ += kCrLf;
+        elementAdded_ = true;
+        return;
     } else if (EmptyElement) {
         line = indent + QLatin1Char('<') + name + QLatin1String("></") + closeName + QLatin1Char('>') + kCrLf;
     } else {
@@ -96,7 +118,19 @@ QString UTIL_XMLWrite::GetXMLString() const
     if (masterTag_.isEmpty())
         return lines_;
     const QString open = Util_TrimBlanks(masterTag_ + QLatin1Char(' ') + attributes_).toString();
-    return QLatin1Char('<') + open + QLatin1Char('>') + kCrLf + lines_ + QLatin1String("</") + masterTag_ + QLatin1Char('>') + kCrLf;
+    // Put together in one buffer: the lines can be a whole project's.
+    QString document;
+    document.reserve(open.size() + lines_.size() + masterTag_.size() + 8);
+    document += QLatin1Char('<');
+    document += open;
+    document += QLatin1Char('>');
+    document += kCrLf;
+    document += lines_;
+    document += QLatin1String("</");
+    document += masterTag_;
+    document += QLatin1Char('>');
+    document += kCrLf;
+    return document;
 }
 
 void UTIL_XMLWrite::SetMasterTag(const QString &tag)

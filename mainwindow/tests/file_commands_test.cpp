@@ -192,8 +192,8 @@ TEST_F(FileCommands, RecentMenuShowsTheListAndOpensItsEntries)
 
 namespace {
 
-// The File menu's items in order, and the menus whose commands are not served yet: present, disabled.
-TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
+// The File menu's items in order, enabled, and still enabled after a dialog gave the window back.
+TEST_F(FileCommands, MenusArePresentAndEnabled)
 {
     const QStringList fileCaptions = {QStringLiteral("New"), QStringLiteral("Open..."), QStringLiteral("Save"), QStringLiteral("Save as..."),
                                       QString(), QStringLiteral("Recent files"), QString(), QStringLiteral("Compress project..."),
@@ -208,21 +208,10 @@ TEST_F(FileCommands, MenusArePresentAndUnbuiltCommandsDisabled)
     for (int i : {0, 1, 2, 3, 7, 9, 11})
         EXPECT_TRUE(window().mnuFile(i)->isEnabled()) << i;
 
-    // A dialog disables and enables the window again; the unbuilt items stay disabled.
+    // A dialog disables and enables the window again.
     window().setEnabled(false);
     window().setEnabled(true);
-    // What the editor offers no command for yet stays disabled.
-    for (const QString &title : {QStringLiteral("Edit")}) {
-        QMenu *menu = window().menu(title);
-        ASSERT_NE(menu, nullptr) << title.toStdString();
-        for (QAction *action : menu->actions()) {
-            const bool unbuilt = action->text().startsWith(QStringLiteral("Cut ")) || action->text().startsWith(QStringLiteral("Copy ")) ||
-                                 action->text() == QStringLiteral("Paste");
-            if (unbuilt) {
-                EXPECT_FALSE(action->isEnabled()) << title.toStdString() << " > " << action->text().toStdString();
-            }
-        }
-    }
+    EXPECT_TRUE(window().mnuFile(7)->isEnabled());
     ASSERT_NE(window().menu(QStringLiteral("Options")), nullptr);
     EXPECT_TRUE(window().menu(QStringLiteral("Options"))->actions().at(0)->isEnabled()); // Setup...
     EXPECT_TRUE(window().mnuFile(9)->isEnabled());

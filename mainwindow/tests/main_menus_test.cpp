@@ -6,7 +6,9 @@
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
 #include "model/ChannelDataClass.h"
+#include "model/CDC_Event_Wave_Class.h"
 #include "model/Channel_Class.h"
+#include "project/Clipboard_Class.h"
 #include "project/PositionTimer.h"
 #include "project/Recorder_Class.h"
 #include "project/Tambrel_Class.h"
@@ -16,12 +18,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using mainwindow_testing::MainWindowTestBed;
 using testing_core::BusProbe;
@@ -147,6 +152,134 @@ TEST_F(MainMenus, UndoTitlesFollowTheUndoListsAndMarksTheLastPosition)
     EXPECT_EQ(redo->text(), QStringLiteral("Redo add mark"));
     EXPECT_TRUE(redo->isEnabled());
     EXPECT_TRUE(items(QStringLiteral("Marks"), QStringLiteral("Jump to mark")).filter(QStringLiteral("Bridge")).isEmpty());
+}
+
+// Edit's cut, copy and paste are the events editor's commands, reached through the items and through
+// their keys (which run the Edit builder first): events copied from rows 0 and 2 paste into the same
+// rows at the play position under one undo entry, and a cut deletes them under one more.
+TEST_F(MainMenus, EditCutCopyAndPasteWorkOnTheEditorsSelection)
+{
+    EventsEditor_UserCtrl &editor = *bed.window->eventsEditor();
+    QAction *cut = item(QStringLiteral("Edit"), QStringLiteral("Cut selected events"));
+    QAction *copy = item(QStringLiteral("Edit"), QStringLiteral("Copy selected events"));
+    QAction *paste = item(QStringLiteral("Edit"), QStringLiteral("Paste"));
+    ASSERT_TRUE(cut && copy && paste);
+    EXPECT_EQ(cut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    const auto key = [this](const QKeySequence &keys) {
+        for (QShortcut *shortcut : bed.window->findChildren<QShortcut *>())
+            if (shortcut->key() == keys)
+                return shortcut;
+        return static_cast<QShortcut *>(nullptr);
+    };
+    ASSERT_TRUE(key(cut->shortcut()) && key(copy->shortcut()) && key(paste->shortcut()));
+
+    const auto add = [this](double channel, double timeMs) {
+        MsgParametersClass p;
+        p.wChannelClassID = channel;
+        p.Timepos = timeMs;
+        p.AddEvent_EvEd_SelectEvent = true;
+        p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+        p.waveEventOBJ->EndMS = 1000;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
+    };
+    const auto playAt = [this](double ms) {
+        MsgParametersClass p;
+        p.Player_TimePos = ms;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Player_TimePos, p);
+    };
+    // (row, time) of every selected event, in time order.
+    const auto selected = [&editor] {
+        std::vector<std::pair<int32_t, double>> out;
+        for (const auto &slot : editor.EventSlots())
+            if (slot.InUse && slot.EventObj && slot.EventObj->Selected())
+                out.emplace_back(editor.FindChannelRow(slot.ChannelClassID),
+                                 editor.GetEventTimePos(slot.ChannelClassID, slot.EventObj->EventID()));
+        std::sort(out.begin(), out.end(), [](auto a, auto b) { return a.second < b.second; });
+        return out;
+    };
+    using Placed = std::vector<std::pair<int32_t, double>>;
+
+    ASSERT_GE(editor.ChannelRows_Count(), 3);
+    add(editor.ChannelRows()[0].ClassID, 4000);
+    add(editor.ChannelRows()[2].ClassID, 6500);
+    ASSERT_EQ(selected(), (Placed{{0, 4000}, {2, 6500}}));
+    const int undoBefore = requests->count(Msg_Undo_Added);
+
+    copy->trigger();
+    EXPECT_EQ(requests->count(Msg_ClipboardChanged), 1);
+    EXPECT_EQ(project->Clipboard()->GetTotalDataI(), 1);
+    EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore) << "a copy changes nothing";
+
+    playAt(10000);
+    paste->trigger();
+    EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 1);
+    EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo paste events"));
+    EXPECT_EQ(selected(), (Placed{{0, 10000}, {2, 12500}})) << "exactly the pasted events are selected";
+    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        bed.window->show();
+        QCoreApplication::processEvents();
+        bed.window->grab().save(shots + QStringLiteral("/edit-menu-pasted.png"));
+        QMenu *edit = bed.window->menu(QStringLiteral("Edit"));
+        edit->popup(bed.window->mapToGlobal(QPoint(40, 20)));
+        QCoreApplication::processEvents();
+        edit->grab().save(shots + QStringLiteral("/edit-menu.png"));
+        edit->hide();
+    }
+
+    // Ctrl+X: the pasted pair goes to the clipboard and out of the project, one undo entry.
+    emit key(cut->shortcut())->activated();
+    EXPECT_EQ(requests->count(Msg_DeleteEvent), 2);
+    EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 2);
+    EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo cut events"));
+    EXPECT_TRUE(selected().empty());
+    int32_t events = 0;
+    for (int i = 0; i < project->Chn_GetChannelClass_TotalN(); ++i)
+        for (int32_t id = project->Chn_GetChannelObj_by_Index(i)->CDC->GetFirstEvent_ID(); id != -1;
+             id = project->Chn_GetChannelObj_by_Index(i)->CDC->GetNextEvent_ID(id))
+            ++events;
+    EXPECT_EQ(events, 2);
+
+    // Ctrl+V at the start: the cut pair comes back there, in its rows.
+    playAt(0);
+    emit key(paste->shortcut())->activated();
+    EXPECT_EQ(selected(), (Placed{{0, 0}, {2, 2500}}));
+    // Ctrl+C with the pasted pair selected replaces the clipboard; nothing is recorded.
+    emit key(copy->shortcut())->activated();
+    EXPECT_EQ(requests->count(Msg_ClipboardChanged), 3);
+    EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 3);
+    EXPECT_TRUE(bed.boxTexts().isEmpty());
+}
+
+// The items have no channel check of their own: without rows, Paste lets the editor say why nothing
+// happens, and Cut and Copy find nothing selected.
+TEST_F(MainMenus, EditPasteWithoutChannelsWarnsAndCutOrCopyOfNothingDoesNothing)
+{
+    MsgParametersClass p;
+    p.wChannelClassID = project->Chn_GetChannelObj_by_Index(0)->ClassID();
+    p.Timepos = 500;
+    p.AddEvent_EvEd_SelectEvent = true;
+    p.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+    p.waveEventOBJ->EndMS = 1000;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
+    item(QStringLiteral("Edit"), QStringLiteral("Copy selected events"))->trigger();
+    while (project->Chn_GetChannelClass_TotalN() > 0) {
+        MsgParametersClass del;
+        del.wChannelClassID = project->Chn_GetChannelObj_by_Index(0)->ClassID();
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_DeleteChannel, del);
+    }
+    const int undoBefore = requests->count(Msg_Undo_Added);
+    const int clipboardChanges = requests->count(Msg_ClipboardChanged);
+    item(QStringLiteral("Edit"), QStringLiteral("Cut selected events"))->trigger();
+    item(QStringLiteral("Edit"), QStringLiteral("Copy selected events"))->trigger();
+    EXPECT_TRUE(bed.boxTexts().isEmpty());
+    item(QStringLiteral("Edit"), QStringLiteral("Paste"))->trigger();
+    EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Please add a channel to paste the events")});
+    EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore);
+    EXPECT_EQ(requests->count(Msg_ClipboardChanged), clipboardChanges);
+    EXPECT_EQ(requests->count(Msg_AddEvent), 1);
 }
 
 TEST_F(MainMenus, TheMetronomeCheckFollowsTheMessageNotTheClick)
