@@ -96,9 +96,13 @@ void run(int stripWidth)
         QApplication::processEvents();
         steps.push_back(msSince(start));
     }
-    start = std::chrono::steady_clock::now();
-    (void)strip->grab();
-    const double paint = msSince(start);
+    std::vector<double> paints;
+    for (int i = 0; i < 20; ++i) {
+        start = std::chrono::steady_clock::now();
+        strip->repaint();
+        paints.push_back(msSince(start));
+    }
+    const double paint = median(paints);
     start = std::chrono::steady_clock::now();
     mouse(strip.get(), QEvent::MouseButtonRelease, at + QPoint(5 + kSteps, 0), 1005 + kSteps, Qt::LeftButton, Qt::NoButton);
     QApplication::processEvents();

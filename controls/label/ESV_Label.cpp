@@ -133,11 +133,13 @@ FrameArgb frameArgb(const FrameColours &c)
     return a;
 }
 
-// Pixel spans written straight into the image's lines, clipped to `clip`.
+// Pixel spans written straight into the image's memory, clipped to `clip`. The lines are found from
+// the first line's address once: asking the image for each line checks its sharing every time.
 class SpanWriter {
 public:
     SpanWriter(QImage &image, const QRect &clip)
-        : image_(image)
+        : bits_(image.bits())
+        , bytesPerLine_(image.bytesPerLine())
         , clip_(clip)
     {
     }
@@ -150,7 +152,7 @@ public:
         x1 = std::min(x1, clip_.right() + 1);
         if (x0 >= x1)
             return;
-        auto *line = reinterpret_cast<QRgb *>(image_.scanLine(y));
+        QRgb *line = lineAt(y);
         std::fill(line + x0, line + x1, colour);
     }
     // Lines y0 to y1 - 1 of column x.
@@ -161,11 +163,14 @@ public:
         y0 = std::max(y0, clip_.top());
         y1 = std::min(y1, clip_.bottom() + 1);
         for (int y = y0; y < y1; ++y)
-            reinterpret_cast<QRgb *>(image_.scanLine(y))[x] = colour;
+            lineAt(y)[x] = colour;
     }
 
 private:
-    QImage &image_;
+    QRgb *lineAt(int y) const { return reinterpret_cast<QRgb *>(bits_ + static_cast<qsizetype>(y) * bytesPerLine_); }
+
+    uchar *bits_;
+    qsizetype bytesPerLine_;
     QRect clip_;
 };
 
