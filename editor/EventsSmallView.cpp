@@ -358,10 +358,14 @@ void EventsSmallView::requestRebuild()
 
 void EventsSmallView::rebuildTimer_Timer()
 {
-    // Still inside a delivery (or another pumping loop): more of the same run may follow.
-    if (DoEvents_Running())
+    // Still inside a delivery (or another pumping loop): more of the same run may follow. Looked at
+    // again shortly, not at every turn, in case a modal window holds the loop there for a while.
+    if (DoEvents_Running()) {
+        rebuildTimer_->setInterval(RebuildRetryMs);
         return;
+    }
     rebuildTimer_->stop();
+    rebuildTimer_->setInterval(0);
     flushRebuild();
 }
 

@@ -47,6 +47,8 @@ public:
     static constexpr int32_t NoLabelDrag = -99999;
     // A label move farther than this (pixels within the label) starts a drag.
     static constexpr int32_t DragThresholdPx = 4;
+    // How soon a rebuild that had to wait for the end of a delivery is tried again.
+    static constexpr int32_t RebuildRetryMs = 10;
     // 0x00BBGGRR design colours.
     static constexpr uint32_t DefaultBackColor = 0x8000000F;   // button face
     static constexpr uint32_t DefaultBorderColor = 0x80000008; // window text

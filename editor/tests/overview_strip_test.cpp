@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,9 @@ TEST(OverviewStrip, ARunOfStructuralMessagesIsRebuiltOnceWhenTheRunIsOver)
     b.t.editor->DeleteSelectedEvents(false);
     EXPECT_EQ(b.sentBy(Msg_DeleteEvent).size(), 10u);
     EXPECT_EQ(b.strip->RebuildCount(), before) << "nothing is rebuilt while the run goes on";
-    QApplication::processEvents();
+    for (int i = 0; i < 100 && b.strip->RebuildCount() == before; ++i)
+        QTest::qWait(5);
+    QTest::qWait(30);
     EXPECT_EQ(b.strip->RebuildCount(), before + 1);
     EXPECT_EQ(b.strip->ShownEvents_UBound(), 1);
     EXPECT_EQ(b.label(1).Left, static_cast<int>(b.strip->ShownEvents()[1].TimePos * b.strip->PixelsPerMS() + 0.5));
