@@ -341,9 +341,13 @@ void EventsSmallView::movePreview(int32_t moveAddMs)
             continue;
         const ShownEvent &entry = shownEvents_[static_cast<size_t>(*found)];
         const int32_t startMs = std::max(0, rnd(moveAddMs + entry.TimePos));
-        label.Left = rnd(startMs * ppm);
+        const int32_t left = rnd(startMs * ppm);
+        if (left == label.Left)
+            continue;
+        // Only where the label was and where it goes is drawn again.
+        update(QRect(label.Left, label.Top, label.Width, labelHeight_).united(QRect(left, label.Top, label.Width, labelHeight_)));
+        label.Left = left;
     }
-    update();
 }
 
 // ---- The coalesced rebuild --------------------------------------------------------------------------

@@ -171,7 +171,8 @@ private:
     bool eventSelected(const ShownEvent &entry) const;
     void send(int32_t Msg, MsgParametersClass &Parameters, bool Call_DoEvents = true);
     void layoutFixedParts();
-    void paintStrip(QImage &image);
+    // Draws the part `dirty` of the strip into the image.
+    void paintStrip(QImage &image, const QRect &dirty);
 
     double classID_ = 0;
     std::shared_ptr<MsgHandlerClass> msgHandler_;

@@ -49,7 +49,7 @@ void outline(QPainter &p, const QRect &r, const QColor &colour)
 
 } // namespace
 
-void EventsSmallView::paintEvent(QPaintEvent *)
+void EventsSmallView::paintEvent(QPaintEvent *event)
 {
     // Outside a delivery the picture is brought up to date; inside one, the labels stay as they are
     // until the run of messages is over.
@@ -59,18 +59,23 @@ void EventsSmallView::paintEvent(QPaintEvent *)
         return;
     if (surface_.size() != size())
         surface_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    paintStrip(surface_);
+    // Only the part that changed is drawn again (a drag step changes the rows of the moved labels).
+    const QRect dirty = event->rect().intersected(rect());
+    if (dirty.isEmpty())
+        return;
+    paintStrip(surface_, dirty);
     QPainter painter(this);
-    painter.drawImage(0, 0, surface_);
+    painter.drawImage(dirty.topLeft(), surface_, dirty);
 }
 
-void EventsSmallView::paintStrip(QImage &image)
+void EventsSmallView::paintStrip(QImage &image, const QRect &dirty)
 {
     const CDPI_Class &dpi = CDPI_Class::instance();
     const QRect bounds = image.rect();
-    image.fill(colourOf(backColor_));
     {
         QPainter p(&image);
+        p.setClipRect(dirty);
+        p.fillRect(dirty, colourOf(backColor_));
         if (viewAreaVisible_ && viewArea_.width() > 0 && viewArea_.height() > 0) {
             p.fillRect(viewArea_, colourOf(ViewAreaFillColor));
             outline(p, viewArea_, colourOf(ViewAreaBorderColor));
@@ -84,15 +89,16 @@ void EventsSmallView::paintStrip(QImage &image)
     const int32_t captionLeft = dpi.ScaleX(4);
     const int32_t captionTop = dpi.ScaleY(1);
     QPainter p(&image);
+    p.setClipRect(dirty);
     p.setFont(qtFontForStdFont(StdFont{QStringLiteral("Arial"), 6.75}, dpi.GetDpiY()));
     p.setPen(colourOf(LabelForeColor));
     for (const Label &label : labels_) {
         if (!label.Visible || label.Width <= 0)
             continue;
         const QRect frame(label.Left, label.Top, label.Width, labelHeight_);
-        if (!frame.intersects(bounds))
+        if (!frame.intersects(dirty))
             continue;
-        ESV_Label::DrawFrame(image, frame, label.Selected, labelBack);
+        ESV_Label::DrawFrame(image, frame, label.Selected, labelBack, dirty);
         if (label.Width > captionLeft && !label.Caption.isEmpty())
             p.drawText(QRect(label.Left + captionLeft, label.Top + captionTop, label.Width - captionLeft, labelHeight_ - captionTop),
                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.Caption);
@@ -127,8 +133,8 @@ void EventsSmallView::paintStrip(QImage &image)
 
     // The cursor line: every "on" pixel of the dash-dot pattern becomes the inverse of what lies under
     // it (black pen, not-xor raster mode).
-    if (cursorLineX_ >= 0 && cursorLineX_ < image.width()) {
-        for (int y = 0; y < image.height(); ++y) {
+    if (cursorLineX_ >= dirty.left() && cursorLineX_ <= dirty.right()) {
+        for (int y = dirty.top(); y <= dirty.bottom(); ++y) {
             if (!dashDotOn(y))
                 continue;
             QRgb &pixel = reinterpret_cast<QRgb *>(image.scanLine(y))[cursorLineX_];
@@ -137,5 +143,6 @@ void EventsSmallView::paintStrip(QImage &image)
     }
 
     QPainter border(&image);
+    border.setClipRect(dirty);
     outline(border, bounds, colourOf(borderColor_));
 }

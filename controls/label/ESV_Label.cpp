@@ -176,11 +176,13 @@ private:
 
 } // namespace
 
-void ESV_Label::DrawFrame(QImage &image, const QRect &frame, bool selected, QRgb backArgb)
+void ESV_Label::DrawFrame(QImage &image, const QRect &frame, bool selected, QRgb backArgb, const QRect &within)
 {
     if (frame.width() <= 0 || frame.height() <= 0 || image.depth() != 32)
         return;
-    const QRect clip = frame.intersected(image.rect());
+    QRect clip = frame.intersected(image.rect());
+    if (within.isValid())
+        clip = clip.intersected(within);
     if (clip.isEmpty())
         return;
     static const FrameArgb normal = frameArgb(NormalFrame);
