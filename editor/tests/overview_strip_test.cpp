@@ -5,6 +5,7 @@
 #include "EditorTestBed.h"
 
 #include "EventsSmallView.h"
+#include "PropertyBag.h"
 
 #include "bus/MsgHandlerClass.h"
 #include "model/ChannelDataClass.h"
@@ -87,6 +88,28 @@ public:
     std::shared_ptr<MsgHandlerClass> listener;
     std::vector<Sent> sent;
 };
+
+TEST(OverviewStrip, KeepsOnlyTheColoursThatDifferFromTheirDefaults)
+{
+    editor_testing::application();
+    EventsSmallView strip;
+    PropertyBag empty;
+    strip.WriteProperties(empty);
+    EXPECT_TRUE(empty.keys().isEmpty());
+    QStringList changed;
+    QObject::connect(&strip, &EventsSmallView::PropertyChanged, [&](const QString &key) { changed << key; });
+    strip.setBackColor(0xF1F0F0);
+    strip.setBorderColor(0x808080);
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("BackColor"), QStringLiteral("BorderColor")}));
+    PropertyBag bag;
+    strip.WriteProperties(bag);
+    EventsSmallView loaded;
+    loaded.ReadProperties(bag);
+    EXPECT_EQ(loaded.BackColor(), 0xF1F0F0u);
+    EXPECT_EQ(loaded.BorderColor(), 0x808080u);
+    loaded.ReadProperties(PropertyBag());
+    EXPECT_EQ(loaded.BackColor(), EventsSmallView::DefaultBackColor);
+}
 
 TEST(OverviewStrip, EmptyProjectShowsNothingAtOneMsPerPixel)
 {
