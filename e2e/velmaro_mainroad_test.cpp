@@ -240,6 +240,7 @@ protected:
         window = std::make_unique<frmMain>();
         Ui().setMainWindow(borrowed<MainWindowSeam>(window.get()));
         Ui().setEventsEditor(borrowed<EventsEditorSeam>(window->eventsEditor()));
+        Ui().setOverviewStrip(borrowed<OverviewStripSeam>(window->overviewStrip()));
         Ui().setDialogs(std::make_shared<QtDialogs>(window.get()));
         unloaded = false;
         QObject::connect(window.get(), &frmMain::unloaded, [this] { unloaded = true; });

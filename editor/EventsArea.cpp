@@ -7,6 +7,9 @@
 
 #include "util/NoneValue.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,6 +26,7 @@ EventsArea::EventsArea(EventsEditor_UserCtrl &editor, QWidget *parent)
     pal.setColor(QPalette::Window, bgrColor(EventsEditor_UserCtrl::MainPicBackColor));
     setPalette(pal);
     setMouseTracking(true);
+    setAcceptDrops(true);
 }
 
 QRect EventsArea::titleRect(int32_t row) const
@@ -162,4 +166,27 @@ void EventsArea::leaveEvent(QEvent *event)
 {
     leaveHovered();
     QWidget::leaveEvent(event);
+}
+
+void EventsArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    // What is dragged is tested only when it is dropped.
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void EventsArea::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void EventsArea::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    // The list is copied: the drop's data belongs to the drag, which ends when this returns.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    editor_.mainPic_OLEDragDrop(urls, event->position().toPoint());
 }

@@ -1,7 +1,7 @@
 // The editor's rows area: one widget that paints the row titles, the division lines, the shown event
 // pictures (each event object's surface where its picture lies) with their play-position lines, and the
 // play cursor; and that hands the mouse to the event object under it, found in the list of shown
-// pictures.
+// pictures. Files dropped on it go to the editor.
 #pragma once
 
 #include <QWidget>
@@ -30,6 +30,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // Files dragged from a file manager: accepted as a copy, handed to the editor on the drop.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The slot under the point and the point in that event's surface coordinates.

@@ -631,7 +631,7 @@ void EventsEditor_UserCtrl::PlaceChannelEvents(int32_t ChannelClassID, bool Only
         return;
     const uint64_t pass = ++placePass_;
     std::vector<int32_t> candidates;
-    if (found->inSlotOrder.size() < kPlaceAllBelow || movePreviewMS_ != 0) {
+    if (found->inSlotOrder.size() < kPlaceAllBelow) {
         candidates = found->inSlotOrder;
     } else {
         // Only events whose start lies within the longest event's length left of the view, or in it,
@@ -659,6 +659,13 @@ void EventsEditor_UserCtrl::PlaceChannelEvents(int32_t ChannelClassID, bool Only
             if (s >= 0 && eventSlots_[static_cast<size_t>(s)].ChannelClassID == ChannelClassID)
                 candidates.push_back(s);
         }
+        // A live move from elsewhere shifts only the selected events, which may come into view from
+        // anywhere; every other event stays where the window above finds it.
+        if (movePreviewMS_ != 0)
+            for (const int32_t s : selectedSlots_)
+                if (s >= 0 && s < static_cast<int32_t>(eventSlots_.size()) &&
+                    eventSlots_[static_cast<size_t>(s)].ChannelClassID == ChannelClassID)
+                    candidates.push_back(s);
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }

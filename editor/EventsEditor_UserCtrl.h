@@ -28,7 +28,9 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdint>
@@ -140,6 +142,9 @@ public:
     void CoolToolBar1_ButtonClicked(int32_t Index);
     // A left-button click (Button 1) on the empty rows area moves the play position there while stopped.
     void mainPic_SeekClick(int32_t Button, const QPoint &areaPoint);
+    // Files dropped on the rows area at a point of it: the first local file is checked as audio, the play
+    // position moves to the drop point and the add-file dialog opens for it.
+    void mainPic_OLEDragDrop(const QList<QUrl> &urls, const QPoint &areaPoint);
     // The ruler's mark menu: TimeRuler::MenuChangeTitle or MenuDelete on that mark.
     void mnuMarksProperties_Click(int32_t Index, int32_t MarkID);
 

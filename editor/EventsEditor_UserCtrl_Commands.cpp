@@ -1,7 +1,8 @@
 // The editor's commands that change the project: the private messages of the event objects (their menu
 // and close button), the six buttons of the editor toolbar, a click on the empty rows area (moves the
 // play position) and the ruler's mark menu. Every change of events records an undo snapshot first and
-// then goes out on the project's bus; the editor follows the result through its own bus reactions.
+// then goes out on the project's bus; the editor follows the result through its own bus reactions. A file
+// dropped on the rows area goes to the add-file dialog, proposed at the drop point.
 #include "EventsEditor_UserCtrl.h"
 
 #include "CoolToolBar.h"
@@ -16,6 +17,7 @@
 #include "project/Tambrel_Class.h"
 #include "project/Undo_Class.h"
 #include "seams/UiSeams.h"
+#include "util/UtilAudio.h"
 #include "vb/Rounding.h"
 
 namespace {
@@ -161,6 +163,36 @@ void EventsEditor_UserCtrl::mainPic_SeekClick(int32_t Button, const QPoint &area
     p.Player_Seek_AddTimeMS = NoneValue;
     p.Player_Seek_TimePosMS = static_cast<int32_t>(vb::RoundHalfEven(areaPoint.x() * msPerPixel_ + viewStartMS_));
     sendEdit(Msg_Player_Seek, p);
+}
+
+void EventsEditor_UserCtrl::mainPic_OLEDragDrop(const QList<QUrl> &urls, const QPoint &areaPoint)
+{
+    // Only files of this machine count; of several, the first is used.
+    QString path;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile()) {
+            path = url.toLocalFile();
+            break;
+        }
+    }
+    if (path.isEmpty())
+        return;
+    const aul_handle test = Util_OpenAudioStream(path, 0);
+    if (test == 0) {
+        corvanta::MsgBox(QStringLiteral("Invalid audio file"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
+        return;
+    }
+    aul_stream_free(test);
+    const auto project = CurrentProject();
+    if (!project)
+        return;
+    // The add-file dialog proposes the play position as the new event's time.
+    MsgParametersClass p;
+    p.Player_Seek_AddTimeMS = NoneValue;
+    p.Player_Seek_TimePosMS = static_cast<int32_t>(vb::RoundHalfEven(areaPoint.x() * msPerPixel_ + viewStartMS_));
+    sendEdit(Msg_Player_Seek, p);
+    if (const auto stillOpen = CurrentProject())
+        stillOpen->util_showAddAudioFile_Dialog(path);
 }
 
 void EventsEditor_UserCtrl::mnuMarksProperties_Click(int32_t Index, int32_t MarkID)

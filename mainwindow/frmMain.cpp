@@ -13,6 +13,7 @@
 #include "CoolToolBarDesigns.h"
 #include "ControlPictures.h"
 #include "EventsEditor_UserCtrl.h"
+#include "EventsSmallView.h"
 #include "StdFont.h"
 #include "frmStartUp.h"
 
@@ -225,12 +226,16 @@ void frmMain::buildClientArea()
     masterPanel_ = panelPlace(area, QStringLiteral("Pic_MasterVol"), QStringLiteral("Master"), QRect(656, TopPanelsTop, 97, 333));
     overviewLabel_ = new QLabel(QStringLiteral("Overview"), area);
     overviewLabel_->setGeometry(760, 32, 65, 13);
-    overviewStrip_ = panelPlace(area, QStringLiteral("EventsSmallView"), QString(), QRect(756, 44, 169, 321));
-    overviewStrip_->setStyleSheet(QStringLiteral("QFrame#EventsSmallView { background: #f0f0f1; border: 1px solid #808080; }"));
+    overviewStrip_ = new EventsSmallView(area);
+    overviewStrip_->setObjectName(QStringLiteral("EventsSmallView"));
+    overviewStrip_->setGeometry(756, 44, 169, 321);
+    overviewStrip_->setBackColor(FormBackColor);
+    overviewStrip_->setBorderColor(0x808080);
     overviewLabel_->raise();
 
     eventsEditor_ = new EventsEditor_UserCtrl(area);
     eventsEditor_->setGeometry(0, EditorTop, 748, 161);
+    overviewStrip_->setEventsEditor(eventsEditor_);
 
     command1_ = new QPushButton(QStringLiteral("Test"), area);
     command1_->setGeometry(752, 332, 37, 29);

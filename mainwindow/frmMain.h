@@ -2,8 +2,7 @@
 // commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
 // events editor. The transport (toolbar, shortcut keys, time display), the main menus, the marks box
 // and the master panel live in frmMain_Transport.cpp, frmMain_Menus.cpp and frmMain_MarksMaster.cpp;
-// the channel strips and the overview strip stand as framed places until their panels exist, and the
-// menu items of windows not built yet are shown disabled. UI thread only.
+// the menu items of windows not built yet are shown disabled. UI thread only.
 #pragma once
 
 #include "seams/MainWindowSeam.h"
@@ -19,6 +18,7 @@
 
 class CoolToolBar;
 class EventsEditor_UserCtrl;
+class EventsSmallView;
 class MsgHandlerClass;
 class MsgParametersClass;
 class QAction;
@@ -140,7 +140,7 @@ public:
     QWidget *musicFrame() const { return musicFrame_; }
     QWidget *voiceFrame() const { return voiceFrame_; }
     QWidget *masterPanel() const { return masterPanel_; }
-    QWidget *overviewStrip() const { return overviewStrip_; }
+    EventsSmallView *overviewStrip() const { return overviewStrip_; }
     QLabel *overviewLabel() const { return overviewLabel_; }
     QPushButton *testButton() const { return command1_; }
     QTimer *refreshTimer() const { return timerUpdateEventsEditor_; }
@@ -207,7 +207,7 @@ private:
     QFrame *voiceFrame_ = nullptr;
     QFrame *masterPanel_ = nullptr;
     QLabel *overviewLabel_ = nullptr;
-    QFrame *overviewStrip_ = nullptr;
+    EventsSmallView *overviewStrip_ = nullptr;
     EventsEditor_UserCtrl *eventsEditor_ = nullptr;
     QPushButton *command1_ = nullptr;
     QTimer *timerUpdateEventsEditor_ = nullptr;

@@ -8,6 +8,7 @@
 #include "StdFont.h"
 #include "VbMouse.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -49,6 +50,12 @@ public:
 
     // Where the caption stands, in the control's pixels.
     QRect label1Geometry() const;
+
+    // The frame as the label paints it, into `image` at `frame` (clipped to the image and, when given,
+    // to `clip`): the gradient rows, the body, the four border lines and the corner pixels in
+    // `backArgb`. Holders that draw many labels on one surface (the overview strip) use it to look
+    // exactly like the control.
+    static void DrawFrame(QImage &image, const QRect &frame, bool selected, QRgb backArgb, const QRect &clip = QRect());
 
 signals:
     void Click();

@@ -4,3 +4,8 @@
 #pragma once
 
 void DoEvents();
+
+// True while a DoEvents call is running on this thread: whatever runs now runs in the middle of
+// something else (a bus delivery, a loop that pumps). Work that only needs to be done once at the end
+// of a run of messages waits while this holds.
+bool DoEvents_Running();

@@ -328,6 +328,25 @@ TEST(EditorBus, TheEditorsOwnMovePreviewIsIgnored)
     EXPECT_EQ(t.picture(music, id)->box.left(), 200);
 }
 
+TEST(EditorBus, AnotherComponentsPreviewBringsSelectedEventsIntoViewFromAnywhereInALongChannel)
+{
+    EditorTestBed t;
+    const double music = t.channel(0);
+    // Enough events that a placement looks only near the view; the selected one lies far right of it.
+    for (int i = 0; i < 100; ++i)
+        t.addEvent(music, 100000 + i * 3000.0, 1000);
+    const int32_t far = t.addEvent(music, 400000, 1000, QStringLiteral("Far"), true);
+    ASSERT_EQ(t.picture(music, far), nullptr);
+    MsgParametersClass p;
+    p.Move_AddMS = -395000; // to 5000 ms: x 200 at 25 ms per pixel
+    t.send(Msg_EvEdPriv_MovePreview, p, static_cast<int32_t>(t.editor->ClassID()) + 1);
+    ASSERT_NE(t.picture(music, far), nullptr);
+    EXPECT_EQ(t.picture(music, far)->box.left(), 200);
+    EXPECT_EQ(t.editor->EventPic().size(), 1u) << "no unselected event was placed in view";
+    t.send(Msg_EvEdPriv_MovePreview, MsgParametersClass{}, static_cast<int32_t>(t.editor->ClassID()) + 1);
+    EXPECT_EQ(t.picture(music, far), nullptr);
+}
+
 TEST(EditorBus, MessagesAboutEventsWithoutASlotChangeNothing)
 {
     EditorTestBed t;

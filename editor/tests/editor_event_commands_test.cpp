@@ -1,6 +1,6 @@
 // The editor's commands on a real project: the event menu (through a real right click), the close
-// button, the toolbar, the seek click on the empty rows area and the mark menu. Each change of events
-// records one undo entry and goes out on the bus.
+// button, the toolbar, the seek click on the empty rows area, files dropped on the rows area and the
+// mark menu. Each change of events records one undo entry and goes out on the bus.
 #include "EditorTestBed.h"
 
 #include "BusProbe.h"
@@ -8,6 +8,13 @@
 #include "TimeRuler.h"
 #include "project/MarkList_Class.h"
 #include "project/Undo_Class.h"
+
+#include "audio_fixtures.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -144,6 +151,55 @@ TEST_F(EditorEventCommands, ClickOnTheEmptyRowsAreaSeeksWhileStopped)
     EXPECT_EQ(probe.last(Msg_Player_Seek)->record.Player_Seek_AddTimeMS, NoneValue);
     QTest::mouseClick(t.editor->mainPic(), Qt::RightButton, {}, QPoint(40, 200));
     EXPECT_EQ(probe.count(Msg_Player_Seek), 1);
+}
+
+TEST_F(EditorEventCommands, ADroppedFileIsCheckedThenProposedAtTheDropPoint)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("drop me.wav"));
+    ASSERT_TRUE(testing_fixtures::writeWav(wav.toStdString(), testing_fixtures::tone(44100, 1, 0.5, 440)));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not audio\n");
+    notes.close();
+    auto drop = [&](const QList<QUrl> &urls, QPoint at) {
+        QMimeData data;
+        data.setUrls(urls);
+        // As a file manager's drag ends: it enters the rows area, then drops there.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.editor->mainPic(), &enter);
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(t.editor->mainPic(), &event);
+    };
+    const auto &boxes = t.bed.ui.messageBoxes->shown;
+    const auto &dialogs = t.bed.ui.dialogs->addAudioFiles;
+
+    // A text file first: the warning, no seek, no dialog (the wave after it is not looked at).
+    drop({QUrl::fromLocalFile(text), QUrl::fromLocalFile(wav)}, {40, 200});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Invalid audio file"));
+    EXPECT_EQ(boxes[0].icon, corvanta::MsgIcon::Exclamation);
+    EXPECT_EQ(probe.count(Msg_Player_Seek), 0);
+    EXPECT_TRUE(dialogs.empty());
+
+    // Of three files the first is used: the play position moves to the drop point (40 px at 25 ms per
+    // pixel from view start 0) and the add-file dialog opens for the file.
+    drop({QUrl::fromLocalFile(wav), QUrl::fromLocalFile(text), QUrl::fromLocalFile(text)}, {40, 200});
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(probe.count(Msg_Player_Seek), 1);
+    EXPECT_EQ(probe.last(Msg_Player_Seek)->record.Player_Seek_TimePosMS, 1000);
+    EXPECT_EQ(probe.last(Msg_Player_Seek)->record.Player_Seek_AddTimeMS, NoneValue);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->filePath, wav);
+    EXPECT_EQ(dialogs[0]->showCalls, 1);
+
+    // Links to other machines are no files: nothing at all.
+    drop({QUrl(QStringLiteral("https://example.org/take.wav"))}, {40, 200});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(probe.count(Msg_Player_Seek), 1);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(t.editor->mainPic()->acceptDrops());
 }
 
 TEST_F(EditorEventCommands, MarkMenuRenamesOnlyWithAnAnswerAndDeletesWithoutAsking)

@@ -5,6 +5,7 @@
 // window has been on the screen for a moment, the screen is saved to that file and the window closed.
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
+#include "EventsSmallView.h"
 #include "QtDialogs.h"
 #include "QtPointerState.h"
 #include "QtUiServices.h"
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     auto *window = new frmMain;
     Ui().setMainWindow(borrowed<MainWindowSeam>(window));
     Ui().setEventsEditor(borrowed<EventsEditorSeam>(window->eventsEditor()));
+    Ui().setOverviewStrip(borrowed<OverviewStripSeam>(window->overviewStrip()));
     Ui().setDialogs(std::make_shared<QtDialogs>(window));
     QObject::connect(window, &frmMain::unloaded, &app, &QCoreApplication::quit);
 

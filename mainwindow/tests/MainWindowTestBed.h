@@ -6,6 +6,7 @@
 
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
+#include "EventsSmallView.h"
 #include "frmMain.h"
 
 #include "FakeUi.h"
@@ -76,6 +77,7 @@ public:
         window = std::make_unique<frmMain>();
         corvanta::Ui().setMainWindow(borrowed<corvanta::MainWindowSeam>(window.get()));
         corvanta::Ui().setEventsEditor(borrowed<corvanta::EventsEditorSeam>(window->eventsEditor()));
+        corvanta::Ui().setOverviewStrip(borrowed<corvanta::OverviewStripSeam>(window->overviewStrip()));
         window->initApplication = [this, firstRun] {
             Global_FirstRun = firstRun;
             ++initCalls;
