@@ -22,6 +22,7 @@
 #include "FakeMessageBoxes.h"
 #include "FakePopupMenus.h"
 #include "QtPrinters.h"
+#include "EventsSmallView.h"
 #include "QtDialogs.h"
 #include "QtPointerState.h"
 #include "frmAddAudioFile.h"
