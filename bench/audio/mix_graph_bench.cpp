@@ -123,7 +123,21 @@ void runFloatSum(uint32_t blockFrames) {
 
 } // namespace
 
-int main() {
+// Arguments, for profiling one case alone: "sum", "users" or "wav" picks the case (all by default), a
+// number the block length (441 and 4410 by default).
+int main(int argc, char **argv) {
+    std::string only;
+    std::vector<uint32_t> blocks{441u, 4410u};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "sum" || arg == "users" || arg == "wav") only = arg;
+        else if (const long n = std::strtol(arg.c_str(), nullptr, 10); n > 0 && n <= 8192) blocks = {static_cast<uint32_t>(n)};
+        else {
+            std::printf("usage: %s [sum|users|wav] [block frames]\n", argv[0]);
+            return 2;
+        }
+    }
+    const auto wanted = [&](const char *name) { return only.empty() || only == name; };
     setenv("AUL_OUTPUT", "none", 1);
     if (!aul_init(0, kRate, 0, nullptr)) {
         std::printf("init failed: %d\n", aul_get_last_error());
@@ -131,14 +145,14 @@ int main() {
     }
     const std::string dir = tf::makeTempDir("mix-graph-bench");
     // Eight different 70 s files, each opened by eight channels, so that the pull never runs dry.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8 && wanted("wav"); ++i)
         tf::writeWav(dir + "/source" + std::to_string(i) + ".wav", tf::tone(kRate, 2, kSeconds + 10, 200.0 + 50 * i, 0.1));
     std::printf("%d channels, source -> input mixer -> output mixer -> master decode mixer, %.0f s pulled\n",
                 kChannels, kSeconds);
-    for (uint32_t block : {441u, 4410u}) {
-        runFloatSum(block);
-        run("in-memory user streams", false, dir, block);
-        run("WAV file-stream sources", true, dir, block);
+    for (uint32_t block : blocks) {
+        if (wanted("sum")) runFloatSum(block);
+        if (wanted("users")) run("in-memory user streams", false, dir, block);
+        if (wanted("wav")) run("WAV file-stream sources", true, dir, block);
     }
     aul_free();
     tf::removeTree(dir);

@@ -26,6 +26,16 @@ namespace aul {
 class Mixer;
 class PlaybackBuffer;
 
+// A block handed from a source to the mixer pulling it: `frames` frames of the source's format, either
+// int16 samples (`pcm`) or, from a mixer whose own blocks no DSP, effect or sink sees, its sum as floats
+// already rounded and clipped to int16 values (`sum`), which the next mixer takes without a conversion
+// to int16 and back.
+struct BlockView {
+    const int16_t *pcm = nullptr;
+    const float *sum = nullptr;
+    uint32_t frames = 0;
+};
+
 struct SinkEntry {
     uint32_t id = 0;
     std::shared_ptr<BlockSink> sink;
@@ -53,6 +63,10 @@ public:
     // run through the chain and handed to the sinks. Fewer frames mean the end or a stall;
     // endedLocked() tells which.
     uint32_t pullLocked(int16_t *out, uint32_t frames);
+    // Pulling thread, processing lock held: the same frames as pullLocked, for a mixer. `pcm` has room
+    // for `frames` frames; the result is either there or (a mixer's float sum) in the channel's own
+    // buffer, and stays valid while the processing lock is held.
+    virtual BlockView pullViewLocked(int16_t *pcm, uint32_t frames) { return {pcm, nullptr, pullLocked(pcm, frames)}; }
     // Processing lock held: the channel will produce nothing more (its source ended, it was stopped or
     // freed).
     bool endedLocked() const;
