@@ -1,6 +1,7 @@
 // The program's mixing graph, pulled offline on one thread: 64 stereo 44.1 kHz sources, each through
 // an input mixer and an output mixer (channel volume 0.8, a peak meter DSP like the strips') into the
-// master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it. Prints
+// master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it (and once
+// more without the meters, whose scalar loop is a cost of the callback rather than of the graph). Prints
 // how many times faster than real time the graph runs, for user-stream sources and for WAV file
 // streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
 // The reference side of the ratio, a plain float sum of the same sources with clipping, is timed in the
@@ -60,7 +61,8 @@ double cpuSeconds(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames) {
+__attribute__((noinline)) void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames,
+                                   bool meters = true) {
     std::vector<Loop> loops(kChannels);
     const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
     for (int c = 0; c < kChannels; ++c) {
@@ -75,7 +77,7 @@ void run(const char *label, bool files, const std::string &dir, uint32_t blockFr
         const aul_handle in = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         const aul_handle out = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         aul_attr_set(out, AUL_ATTR_VOL, 0.8f);
-        aul_dsp_set(out, peakDsp, nullptr, 0);
+        if (meters) aul_dsp_set(out, peakDsp, nullptr, 0);
         if (!source || !aul_mixer_add(in, source, 0) || !aul_mixer_add(out, in, 0) || !aul_mixer_add(master, out, 0)) {
             std::printf("%s: graph could not be built (error %d)\n", label, aul_get_last_error());
             return;
@@ -97,7 +99,7 @@ void run(const char *label, bool files, const std::string &dir, uint32_t blockFr
 
 // The reference: the same 64 looped sources summed in plain float with the channel volume, then
 // clipped and rounded to int16, block by block on one thread. The graph's figure is compared to this.
-void runFloatSum(uint32_t blockFrames) {
+__attribute__((noinline)) void runFloatSum(uint32_t blockFrames) {
     std::vector<Loop> loops(kChannels);
     for (int c = 0; c < kChannels; ++c) loops[c].frames = tf::tone(kRate, 2, 0.1, 110.0 + 10.0 * c, 0.1).samples;
     std::vector<int16_t> in(static_cast<size_t>(blockFrames) * 2);
@@ -152,6 +154,7 @@ int main(int argc, char **argv) {
     for (uint32_t block : blocks) {
         if (wanted("sum")) runFloatSum(block);
         if (wanted("users")) run("in-memory user streams", false, dir, block);
+        if (wanted("users")) run("  the same, no meter DSPs", false, dir, block, false);
         if (wanted("wav")) run("WAV file-stream sources", true, dir, block);
     }
     aul_free();
