@@ -116,13 +116,9 @@ void Attributes::fill(const Param &s, float last, bool started, uint32_t frames,
     out[frames - 1] = s.value;
 }
 
-bool Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan) {
+bool Attributes::renderGainsLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol,
+                                    float *pan) {
     if (frames == 0) return true;
-    if (state.steady && changes_.load(std::memory_order_acquire) == state.seenChanges) {
-        vol[0] = state.lastVol;
-        pan[0] = state.lastPan;
-        return true;
-    }
     Param v, p;
     Settled after;
     {
@@ -150,9 +146,8 @@ bool Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consume
     return false;
 }
 
-void Attributes::advance(GainState &state, uint32_t frames, uint32_t consumerRateHz) {
+void Attributes::advanceLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz) {
     if (frames == 0) return;
-    if (state.steady && changes_.load(std::memory_order_acquire) == state.seenChanges) return;
     std::lock_guard lk(lock_);
     const double seconds = static_cast<double>(frames) / consumerRateHz;
     for (Param &q : params_) advanceParam(q, seconds);

@@ -39,12 +39,25 @@ public:
     // the consumer's rate and advances the slides by that much time. A set value is ramped from the
     // consumer's last applied value; a slide is evaluated at every frame. Returns true when both are
     // constant across the block, and then writes only vol[0] and pan[0] (the common case, kept cheap).
-    bool renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan);
+    bool renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan) {
+        if (!unchangedFor(state)) return renderGainsLocking(state, frames, consumerRateHz, vol, pan);
+        vol[0] = state.lastVol;
+        pan[0] = state.lastPan;
+        return true;
+    }
     // Consumer thread: advances the slides without producing gains (a source that contributes nothing
     // this block still runs on its consumer's clock).
-    void advance(GainState &state, uint32_t frames, uint32_t consumerRateHz);
+    void advance(GainState &state, uint32_t frames, uint32_t consumerRateHz) {
+        if (!unchangedFor(state)) advanceLocking(state, frames, consumerRateHz);
+    }
 
 private:
+    bool unchangedFor(const GainState &state) const {
+        return state.steady && changes_.load(std::memory_order_acquire) == state.seenChanges;
+    }
+    bool renderGainsLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan);
+    void advanceLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz);
+
     struct Param {
         float value = 0.0f;
         bool sliding = false;

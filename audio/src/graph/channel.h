@@ -20,6 +20,7 @@
 #include "graph/attributes.h"
 #include "graph/chain.h"
 #include "graph/host_hooks.h"
+#include "graph/process_lock.h"
 
 namespace aul {
 
@@ -56,7 +57,7 @@ public:
     uint32_t frameBytes() const { return chans_ * 2; }
     bool decoding() const { return (flags_ & AUL_STREAM_DECODE) != 0; }
 
-    std::mutex &processMutex() { return processMutex_; }
+    ProcessLock &processMutex() { return processMutex_; }
     Attributes &attributes() { return attributes_; }
 
     // Pulling thread, processing lock held: up to `frames` (at most kMaxBlockFrames) frames into `out`,
@@ -111,7 +112,7 @@ private:
     const uint32_t chans_;
     const uint32_t flags_;
 
-    std::mutex processMutex_;
+    ProcessLock processMutex_;
     Attributes attributes_;
     Chain chain_;
     std::vector<SinkEntry> sinks_;
