@@ -101,7 +101,8 @@ void checkShapes() {
                 const size_t outChans = c.shape == Shape::Stereo || c.shape == Shape::MonoToStereo ? 2 : 1;
                 // One element in front of each buffer, so that none starts on a vector boundary.
                 const auto in = samples<S>(rng, frames * c.stride + 1);
-                const auto l = gains(rng, frames + 1), r = gains(rng, frames + 1);
+                // Gains for at least one frame: the constant forms read the first even for no frames.
+                const auto l = gains(rng, frames + 2), r = gains(rng, frames + 2);
                 const auto start = gains(rng, frames * outChans + 1);
                 std::vector<float> expected = start, got = start;
                 reference<S>(c, expected.data() + 1, in.data() + 1, frames, l.data() + 1, r.data() + 1, assign);
