@@ -2,19 +2,43 @@
 //
 // The loops are plain C++ over size_t indices that GCC vectorises. Each public function picks a loop
 // for the common shapes (stereo sources two samples per frame, mono one, assigning or adding) so the
-// vectoriser sees constant strides, and is cloned per instruction set with the choice made once by the
-// dynamic loader. The graph's module is compiled with -ffp-contract=off: a fused multiply-add would round
-// differently from the separate multiply and add, and the mix must not depend on the machine.
+// vectoriser sees constant strides, and is compiled twice, once with AVX2 enabled; a flag read once
+// from the processor picks the copy. (Not GCC's target_clones: its resolvers run while the dynamic
+// loader relocates, before a sanitizer's runtime is up, and crash the ThreadSanitizer build.) The
+// graph's module is compiled with -ffp-contract=off: a fused multiply-add would round differently from
+// the separate multiply and add, and the mix must not depend on the machine.
 #include "graph/mix_kernels.h"
 
 #include "graph/sample_convert.h"
 
-#if defined(__x86_64__) && !defined(__clang__)
-#define AUL_MIX_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define AUL_MIX_CLONES
-#endif
 #define AUL_INLINE __attribute__((always_inline)) inline
+
+#if defined(__x86_64__)
+#define AUL_AVX2 __attribute__((target("avx2")))
+namespace {
+bool hasAvx2() {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2;
+}
+} // namespace
+// Defines `name` with `params` and the body that follows, built a second time for AVX2 and run so
+// where the processor has it.
+#define AUL_MIX_FUNCTION(name, params, args, ...)                                                                \
+    namespace {                                                                                                   \
+    void name##Baseline params { __VA_ARGS__ }                                                                    \
+    AUL_AVX2 void name##Avx2 params { __VA_ARGS__ }                                                               \
+    }                                                                                                             \
+    void name params {                                                                                            \
+        if (hasAvx2()) name##Avx2 args;                                                                           \
+        else name##Baseline args;                                                                                 \
+    }
+#else
+#define AUL_MIX_FUNCTION(name, params, args, ...) \
+    void name params { __VA_ARGS__ }
+#endif
 
 namespace aul::mix {
 
@@ -105,61 +129,70 @@ AUL_INLINE void toMonoAny(float *sum, const S *in, size_t stride, size_t frames,
 
 } // namespace
 
-AUL_MIX_CLONES void stereo(float *sum, const int16_t *in, size_t stride, size_t frames, float l, float r, bool assign) {
-    AUL_DISPATCH(stereoLoop, 2, l, r);
-}
-AUL_MIX_CLONES void stereo(float *sum, const float *in, size_t stride, size_t frames, float l, float r, bool assign) {
-    AUL_DISPATCH(stereoLoop, 2, l, r);
-}
-AUL_MIX_CLONES void stereoRamp(float *sum, const int16_t *in, size_t stride, size_t frames, const float *l,
-                               const float *r, bool assign) {
-    AUL_DISPATCH(stereoRampLoop, 2, l, r);
-}
-AUL_MIX_CLONES void stereoRamp(float *sum, const float *in, size_t stride, size_t frames, const float *l,
-                               const float *r, bool assign) {
-    AUL_DISPATCH(stereoRampLoop, 2, l, r);
-}
+AUL_MIX_FUNCTION(stereo,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames, float l, float r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(stereoLoop, 2, l, r);)
+AUL_MIX_FUNCTION(stereo,
+                 (float *sum, const float *in, size_t stride, size_t frames, float l, float r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(stereoLoop, 2, l, r);)
+AUL_MIX_FUNCTION(stereoRamp,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames,
+                  const float *l, const float *r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(stereoRampLoop, 2, l, r);)
+AUL_MIX_FUNCTION(stereoRamp,
+                 (float *sum, const float *in, size_t stride, size_t frames,
+                  const float *l, const float *r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(stereoRampLoop, 2, l, r);)
 
-AUL_MIX_CLONES void monoToStereo(float *sum, const int16_t *in, size_t stride, size_t frames, float l, float r,
-                                 bool assign) {
-    AUL_DISPATCH(monoLoop, 1, l, r);
-}
-AUL_MIX_CLONES void monoToStereo(float *sum, const float *in, size_t stride, size_t frames, float l, float r,
-                                 bool assign) {
-    AUL_DISPATCH(monoLoop, 1, l, r);
-}
-AUL_MIX_CLONES void monoToStereoRamp(float *sum, const int16_t *in, size_t stride, size_t frames, const float *l,
-                                     const float *r, bool assign) {
-    AUL_DISPATCH(monoRampLoop, 1, l, r);
-}
-AUL_MIX_CLONES void monoToStereoRamp(float *sum, const float *in, size_t stride, size_t frames, const float *l,
-                                     const float *r, bool assign) {
-    AUL_DISPATCH(monoRampLoop, 1, l, r);
-}
+AUL_MIX_FUNCTION(monoToStereo,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames, float l, float r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(monoLoop, 1, l, r);)
+AUL_MIX_FUNCTION(monoToStereo,
+                 (float *sum, const float *in, size_t stride, size_t frames, float l, float r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(monoLoop, 1, l, r);)
+AUL_MIX_FUNCTION(monoToStereoRamp,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames,
+                  const float *l, const float *r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(monoRampLoop, 1, l, r);)
+AUL_MIX_FUNCTION(monoToStereoRamp,
+                 (float *sum, const float *in, size_t stride, size_t frames,
+                  const float *l, const float *r, bool assign),
+                 (sum, in, stride, frames, l, r, assign),
+                 AUL_DISPATCH(monoRampLoop, 1, l, r);)
 
-AUL_MIX_CLONES void toMono(float *sum, const int16_t *in, size_t stride, size_t frames, bool average, float g,
-                           bool assign) {
-    toMonoAny<false>(sum, in, stride, frames, average, &g, assign);
-}
-AUL_MIX_CLONES void toMono(float *sum, const float *in, size_t stride, size_t frames, bool average, float g,
-                           bool assign) {
-    toMonoAny<false>(sum, in, stride, frames, average, &g, assign);
-}
-AUL_MIX_CLONES void toMonoRamp(float *sum, const int16_t *in, size_t stride, size_t frames, bool average,
-                               const float *g, bool assign) {
-    toMonoAny<true>(sum, in, stride, frames, average, g, assign);
-}
-AUL_MIX_CLONES void toMonoRamp(float *sum, const float *in, size_t stride, size_t frames, bool average,
-                               const float *g, bool assign) {
-    toMonoAny<true>(sum, in, stride, frames, average, g, assign);
-}
+AUL_MIX_FUNCTION(toMono,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames, bool average, float g, bool assign),
+                 (sum, in, stride, frames, average, g, assign),
+                 toMonoAny<false>(sum, in, stride, frames, average, &g, assign);)
+AUL_MIX_FUNCTION(toMono,
+                 (float *sum, const float *in, size_t stride, size_t frames, bool average, float g, bool assign),
+                 (sum, in, stride, frames, average, g, assign),
+                 toMonoAny<false>(sum, in, stride, frames, average, &g, assign);)
+AUL_MIX_FUNCTION(toMonoRamp,
+                 (float *sum, const int16_t *in, size_t stride, size_t frames,
+                  bool average, const float *g, bool assign),
+                 (sum, in, stride, frames, average, g, assign),
+                 toMonoAny<true>(sum, in, stride, frames, average, g, assign);)
+AUL_MIX_FUNCTION(toMonoRamp,
+                 (float *sum, const float *in, size_t stride, size_t frames, bool average, const float *g, bool assign),
+                 (sum, in, stride, frames, average, g, assign),
+                 toMonoAny<true>(sum, in, stride, frames, average, g, assign);)
 
-AUL_MIX_CLONES void roundClip(float *samples, size_t n) {
-    for (size_t i = 0; i < n; ++i) samples[i] = roundClipToInt16Range(samples[i]);
-}
+AUL_MIX_FUNCTION(roundClip,
+                 (float *samples, size_t n),
+                 (samples, n),
+                 for (size_t i = 0; i < n; ++i) samples[i] = roundClipToInt16Range(samples[i]);)
 
-AUL_MIX_CLONES void roundClip(const float *__restrict sum, int16_t *__restrict out, size_t n) {
-    for (size_t i = 0; i < n; ++i) out[i] = floatToInt16(sum[i]);
-}
+AUL_MIX_FUNCTION(roundClip,
+                 (const float *__restrict sum, int16_t *__restrict out, size_t n),
+                 (sum, out, n),
+                 for (size_t i = 0; i < n; ++i) out[i] = floatToInt16(sum[i]);)
 
 } // namespace aul::mix
