@@ -156,6 +156,7 @@ int main(int argc, char **argv) {
         if (wanted("users")) run("in-memory user streams", false, dir, block);
         if (wanted("users")) run("  the same, no meter DSPs", false, dir, block, false);
         if (wanted("wav")) run("WAV file-stream sources", true, dir, block);
+        if (wanted("wav")) run("  the same, no meter DSPs", true, dir, block, false);
     }
     aul_free();
     tf::removeTree(dir);
