@@ -9,6 +9,8 @@
 // the separate multiply and add, and the mix must not depend on the machine.
 #include "graph/mix_kernels.h"
 
+#include <atomic>
+
 #include "graph/sample_convert.h"
 
 #define AUL_INLINE __attribute__((always_inline)) inline
@@ -16,12 +18,13 @@
 #if defined(__x86_64__)
 #define AUL_AVX2 __attribute__((target("avx2")))
 namespace {
+std::atomic<bool> g_baselineOnly{false};
 bool hasAvx2() {
     static const bool avx2 = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return avx2;
+    return avx2 && !g_baselineOnly.load(std::memory_order_relaxed);
 }
 } // namespace
 // Defines `name` with `params` and the body that follows, built a second time for AVX2 and run so
@@ -194,5 +197,13 @@ AUL_MIX_FUNCTION(roundClip,
                  (const float *__restrict sum, int16_t *__restrict out, size_t n),
                  (sum, out, n),
                  for (size_t i = 0; i < n; ++i) out[i] = floatToInt16(sum[i]);)
+
+void useBaselineOnly(bool baselineOnly) {
+#if defined(__x86_64__)
+    g_baselineOnly.store(baselineOnly, std::memory_order_relaxed);
+#else
+    (void)baselineOnly;
+#endif
+}
 
 } // namespace aul::mix

@@ -43,4 +43,7 @@ void toMonoRamp(float *sum, const float *in, size_t stride, size_t frames, bool 
 void roundClip(float *samples, size_t n);
 void roundClip(const float *sum, int16_t *out, size_t n);
 
+// Tests: runs the baseline copies even where the processor has AVX2, so that both can be checked.
+void useBaselineOnly(bool baselineOnly);
+
 } // namespace aul::mix

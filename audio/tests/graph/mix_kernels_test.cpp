@@ -1,7 +1,7 @@
 // The mixers' loops against the plain arithmetic they stand for, sample for sample: every shape, adding
 // and assigning, int16 and float sources, the expected strides and others, lengths that leave vector
-// remainders and buffers that start off alignment. Whichever copy of the loops this processor runs
-// (baseline or AVX2) must give what one multiply and one add per sample give.
+// remainders and buffers that start off alignment. Both copies of the loops (baseline and, where this
+// processor has it, AVX2) must give what one multiply and one add per sample give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,9 +113,22 @@ void checkShapes() {
     }
 }
 
+// Runs `check` with the copies this processor picks, then with the baseline ones.
+template <typename Fn>
+void onEveryCopy(Fn check) {
+    for (const bool baselineOnly : {false, true}) {
+        SCOPED_TRACE(baselineOnly ? "baseline copies" : "the processor's copies");
+        mix::useBaselineOnly(baselineOnly);
+        check();
+    }
+    mix::useBaselineOnly(false);
+}
+
 TEST(MixKernels, EveryShapeMatchesOneMultiplyAndOneAddPerSample) {
-    checkShapes<int16_t>();
-    checkShapes<float>();
+    onEveryCopy([] {
+        checkShapes<int16_t>();
+        checkShapes<float>();
+    });
 }
 
 TEST(MixKernels, RoundingClipsAndRoundsHalvesToEven) {
@@ -125,20 +138,22 @@ TEST(MixKernels, RoundingClipsAndRoundsHalvesToEven) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> d(-40000.0f, 40000.0f);
     for (int i = 0; i < 997; ++i) values.push_back(d(rng));
-    for (const size_t offset : {size_t{0}, size_t{1}, size_t{3}}) {
-        const size_t n = values.size() - offset;
-        std::vector<int16_t> pcm(n);
-        std::vector<float> inPlace(values.begin() + static_cast<std::ptrdiff_t>(offset), values.end());
-        mix::roundClip(values.data() + offset, pcm.data(), n);
-        mix::roundClip(inPlace.data(), n);
-        for (size_t i = 0; i < n; ++i) {
-            const float v = values[i + offset];
-            // nearbyint rounds halves to even in the default rounding mode.
-            const float expected = std::nearbyint(std::clamp(v, -32768.0f, 32767.0f));
-            ASSERT_EQ(pcm[i], static_cast<int16_t>(expected)) << v;
-            ASSERT_EQ(inPlace[i], expected) << v;
+    onEveryCopy([&] {
+        for (const size_t offset : {size_t{0}, size_t{1}, size_t{3}}) {
+            const size_t n = values.size() - offset;
+            std::vector<int16_t> pcm(n);
+            std::vector<float> inPlace(values.begin() + static_cast<std::ptrdiff_t>(offset), values.end());
+            mix::roundClip(values.data() + offset, pcm.data(), n);
+            mix::roundClip(inPlace.data(), n);
+            for (size_t i = 0; i < n; ++i) {
+                const float v = values[i + offset];
+                // nearbyint rounds halves to even in the default rounding mode.
+                const float expected = std::nearbyint(std::clamp(v, -32768.0f, 32767.0f));
+                ASSERT_EQ(pcm[i], static_cast<int16_t>(expected)) << v;
+                ASSERT_EQ(inPlace[i], expected) << v;
+            }
         }
-    }
+    });
 }
 
 } // namespace
