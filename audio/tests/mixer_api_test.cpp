@@ -1,9 +1,13 @@
 // Mixers through the C API: arithmetic and clipping, attributes applied by the consumer, source
-// errors, ends and stalls, length limits, and rate conversion accuracy.
+// errors, ends and stalls, length limits, rate conversion accuracy, and the shortcuts stages take
+// between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +226,99 @@ TEST_F(MixerTest, AddExLimitCountsSourceBytes) {
         if (std::abs(out[2 * f]) > 4000) last = f;
     EXPECT_NEAR(last, 4410, 3);
     EXPECT_EQ(out[2 * 6000], 0);
+}
+
+// A deterministic noisy signal of any channel count that may end after a number of frames.
+struct Noise {
+    uint32_t chans = 2;
+    uint32_t seed = 1;
+    int amplitude = 20000;
+    uint64_t endFrame = UINT64_MAX;
+    uint64_t frame = 0;
+};
+uint32_t noiseProc(aul_handle, void *buffer, uint32_t length, void *user) {
+    auto *n = static_cast<Noise *>(user);
+    auto *out = static_cast<int16_t *>(buffer);
+    const uint64_t want = length / (2 * n->chans);
+    const uint64_t frames = std::min<uint64_t>(want, n->endFrame - n->frame);
+    for (uint64_t i = 0; i < frames * n->chans; ++i) {
+        n->seed = n->seed * 1664525u + 1013904223u;
+        out[i] = static_cast<int16_t>(static_cast<int>((n->seed >> 8) % (2u * n->amplitude + 1)) - n->amplitude);
+    }
+    n->frame += frames;
+    const auto bytes = static_cast<uint32_t>(frames * 2 * n->chans);
+    return frames < want ? (bytes | AUL_STREAMPROC_END) : bytes;
+}
+
+void keepDsp(aul_fxh, aul_handle, void *, uint32_t, void *) {}
+
+TEST_F(MixerTest, ShortcutsBetweenStagesGiveWhatObservedStagesGive) {
+    // The same graph twice: once with a DSP on every mixer, so that every stage hands int16 blocks on
+    // and none is passed through, once bare, so that stages hand float sums on and lone unity sources
+    // pass. Sources: a lone stereo one whose volume leaves unity and comes back, a lone one that ends
+    // mid-block (the rest of the block is silence), two summed (one mono,
+    // one ending mid-block), a mono mixer averaging a stereo source, a three-channel source, a stage
+    // at another rate (its float sum goes through the converter), a mixer that is not non-stop and
+    // whose source ends, and loud sums that clip at inner stages.
+    struct Graph {
+        std::vector<std::unique_ptr<Noise>> noises;
+        aul_handle master = 0, lone = 0, pannedOut = 0;
+    };
+    const auto build = [&](bool observed, Graph &g) {
+        const auto noise = [&](Noise n, uint32_t rate = 44100) {
+            g.noises.push_back(std::make_unique<Noise>(n));
+            return aul_stream_create(rate, n.chans, AUL_STREAM_DECODE, noiseProc, g.noises.back().get());
+        };
+        const auto mixer = [&](uint32_t chans, uint32_t rate = 44100, bool nonstop = true) {
+            const aul_handle m = aul_mixer_create(rate, chans, AUL_STREAM_DECODE | (nonstop ? AUL_MIXER_NONSTOP : 0));
+            if (observed) {
+                EXPECT_NE(aul_dsp_set(m, keepDsp, nullptr, 0), 0u);
+            }
+            return m;
+        };
+        const auto add = [](aul_handle m, aul_handle s) { EXPECT_TRUE(aul_mixer_add(m, s, 0)) << aul_get_last_error(); };
+        g.master = mixer(2);
+        // A strip: source(s) -> input mixer -> output mixer -> master.
+        const auto strip = [&](std::vector<aul_handle> sources, uint32_t inChans = 2) {
+            const aul_handle in = mixer(inChans), out = mixer(2);
+            for (aul_handle s : sources) add(in, s);
+            add(out, in);
+            add(g.master, out);
+            return out;
+        };
+        g.lone = noise({2, 11});
+        strip({g.lone});
+        g.pannedOut = strip({noise({2, 12, 30000}), noise({1, 13, 30000, 1000})});
+        aul_attr_set(g.pannedOut, AUL_ATTR_VOL, 0.7f);
+        strip({noise({2, 14})}, 1);
+        strip({noise({2, 18, 20000, 2500})});
+        strip({noise({3, 15})});
+        const aul_handle slow = mixer(2, 48000);
+        add(slow, noise({2, 16}, 48000));
+        strip({slow});
+        const aul_handle ending = mixer(2, 44100, false);
+        add(ending, noise({2, 17, 20000, 3000}));
+        add(g.master, ending);
+    };
+    Graph a, b;
+    build(true, a);
+    build(false, b);
+    size_t block = 0, clipped = 0;
+    for (const uint32_t frames : {441u, 100u, 1u, 1000u, 441u, 441u, 4410u, 441u, 441u, 777u, 441u, 441u}) {
+        SCOPED_TRACE(testing::Message() << "block " << block << " of " << frames << " frames");
+        for (Graph *g : {&a, &b}) {
+            if (block == 2) aul_attr_set(g->lone, AUL_ATTR_VOL, 0.5f);
+            if (block == 5) aul_attr_set(g->lone, AUL_ATTR_VOL, 1.0f);
+            if (block == 6) aul_attr_slide(g->pannedOut, AUL_ATTR_PAN, -0.6f, 50);
+        }
+        const auto fromA = pull(a.master, frames), fromB = pull(b.master, frames);
+        for (size_t i = 0; i < fromA.size(); ++i) {
+            ASSERT_EQ(fromB[i], fromA[i]) << "sample " << i;
+            clipped += fromA[i] == 32767 || fromA[i] == -32768;
+        }
+        ++block;
+    }
+    EXPECT_GT(clipped, 0u) << "the sums must be loud enough to clip";
 }
 
 // Frequency from upward zero crossings, interpolated between samples.

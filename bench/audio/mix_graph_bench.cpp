@@ -1,6 +1,7 @@
 // The program's mixing graph, pulled offline on one thread: 64 stereo 44.1 kHz sources, each through
 // an input mixer and an output mixer (channel volume 0.8, a peak meter DSP like the strips') into the
-// master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it. Prints
+// master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it (and once
+// more without the meters, whose scalar loop is a cost of the callback rather than of the graph). Prints
 // how many times faster than real time the graph runs, for user-stream sources and for WAV file
 // streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
 // The reference side of the ratio, a plain float sum of the same sources with clipping, is timed in the
@@ -60,7 +61,8 @@ double cpuSeconds(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames) {
+__attribute__((noinline)) void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames,
+                                   bool meters = true) {
     std::vector<Loop> loops(kChannels);
     const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
     for (int c = 0; c < kChannels; ++c) {
@@ -75,7 +77,7 @@ void run(const char *label, bool files, const std::string &dir, uint32_t blockFr
         const aul_handle in = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         const aul_handle out = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         aul_attr_set(out, AUL_ATTR_VOL, 0.8f);
-        aul_dsp_set(out, peakDsp, nullptr, 0);
+        if (meters) aul_dsp_set(out, peakDsp, nullptr, 0);
         if (!source || !aul_mixer_add(in, source, 0) || !aul_mixer_add(out, in, 0) || !aul_mixer_add(master, out, 0)) {
             std::printf("%s: graph could not be built (error %d)\n", label, aul_get_last_error());
             return;
@@ -97,7 +99,7 @@ void run(const char *label, bool files, const std::string &dir, uint32_t blockFr
 
 // The reference: the same 64 looped sources summed in plain float with the channel volume, then
 // clipped and rounded to int16, block by block on one thread. The graph's figure is compared to this.
-void runFloatSum(uint32_t blockFrames) {
+__attribute__((noinline)) void runFloatSum(uint32_t blockFrames) {
     std::vector<Loop> loops(kChannels);
     for (int c = 0; c < kChannels; ++c) loops[c].frames = tf::tone(kRate, 2, 0.1, 110.0 + 10.0 * c, 0.1).samples;
     std::vector<int16_t> in(static_cast<size_t>(blockFrames) * 2);
@@ -123,7 +125,21 @@ void runFloatSum(uint32_t blockFrames) {
 
 } // namespace
 
-int main() {
+// Arguments, for profiling one case alone: "sum", "users" or "wav" picks the case (all by default), a
+// number the block length (441 and 4410 by default).
+int main(int argc, char **argv) {
+    std::string only;
+    std::vector<uint32_t> blocks{441u, 4410u};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "sum" || arg == "users" || arg == "wav") only = arg;
+        else if (const long n = std::strtol(arg.c_str(), nullptr, 10); n > 0 && n <= 8192) blocks = {static_cast<uint32_t>(n)};
+        else {
+            std::printf("usage: %s [sum|users|wav] [block frames]\n", argv[0]);
+            return 2;
+        }
+    }
+    const auto wanted = [&](const char *name) { return only.empty() || only == name; };
     setenv("AUL_OUTPUT", "none", 1);
     if (!aul_init(0, kRate, 0, nullptr)) {
         std::printf("init failed: %d\n", aul_get_last_error());
@@ -131,14 +147,16 @@ int main() {
     }
     const std::string dir = tf::makeTempDir("mix-graph-bench");
     // Eight different 70 s files, each opened by eight channels, so that the pull never runs dry.
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8 && wanted("wav"); ++i)
         tf::writeWav(dir + "/source" + std::to_string(i) + ".wav", tf::tone(kRate, 2, kSeconds + 10, 200.0 + 50 * i, 0.1));
     std::printf("%d channels, source -> input mixer -> output mixer -> master decode mixer, %.0f s pulled\n",
                 kChannels, kSeconds);
-    for (uint32_t block : {441u, 4410u}) {
-        runFloatSum(block);
-        run("in-memory user streams", false, dir, block);
-        run("WAV file-stream sources", true, dir, block);
+    for (uint32_t block : blocks) {
+        if (wanted("sum")) runFloatSum(block);
+        if (wanted("users")) run("in-memory user streams", false, dir, block);
+        if (wanted("users")) run("  the same, no meter DSPs", false, dir, block, false);
+        if (wanted("wav")) run("WAV file-stream sources", true, dir, block);
+        if (wanted("wav")) run("  the same, no meter DSPs", true, dir, block, false);
     }
     aul_free();
     tf::removeTree(dir);

@@ -82,6 +82,8 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::open(int fd, bool prescan) {
     std::unique_ptr<SndfileDecoder> d(new SndfileDecoder(file, fd, static_cast<uint32_t>(info.samplerate),
                                                          static_cast<uint32_t>(info.channels),
                                                          static_cast<uint64_t>(info.frames), floatSource));
+    // 16-bit samples are read as they are, straight into the caller's buffer: no conversion to make.
+    d->int16Source_ = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
     if (prescan && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
         // Reading to the end settles the length on what really decodes; then back to frame 0.
         while (d->readFrames(nullptr, kScratchFrames) == kScratchFrames) {
@@ -140,6 +142,15 @@ uint32_t SndfileDecoder::read(int16_t *out, uint32_t frames) {
 
 uint32_t SndfileDecoder::readFrames(int16_t *out, uint32_t wanted) {
     if (!file_) return 0;
+    if (int16Source_ && out) {
+        // The whole request at once: one read of the file, no conversion.
+        const sf_count_t got = sf_readf_short(file_, out, wanted);
+        const uint32_t gotFrames = got > 0 ? static_cast<uint32_t>(got) : 0;
+        positionFrames_ += gotFrames;
+        // Short of the header's count: a truncated file, see below.
+        if (gotFrames < wanted) lengthFrames_.store(positionFrames_, std::memory_order_relaxed);
+        return gotFrames;
+    }
     uint32_t done = 0;
     while (done < wanted) {
         const uint32_t chunk = std::min(kScratchFrames, wanted - done);

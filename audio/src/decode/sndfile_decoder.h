@@ -56,6 +56,7 @@ private:
     std::atomic<uint64_t> lengthFrames_;
     uint64_t positionFrames_ = 0;
     bool floatSource_; // read as float (float, double, Vorbis, Opus); otherwise as left-justified int32
+    bool int16Source_ = false; // 16-bit PCM: read as int16 directly
     std::vector<int32_t> intScratch_;
     std::vector<float> floatScratch_;
 };

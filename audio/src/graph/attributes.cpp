@@ -40,6 +40,7 @@ bool Attributes::set(uint32_t attr, float value) {
     Param &p = params_[i];
     p.value = clampValue(i, value);
     p.sliding = false;
+    noteChangeLocked();
     setError(AUL_OK);
     return true;
 }
@@ -70,6 +71,7 @@ bool Attributes::slide(uint32_t attr, float target, uint32_t durationMs) {
         p.elapsedSec = 0.0;
         p.sliding = true;
     }
+    noteChangeLocked();
     setError(AUL_OK);
     return true;
 }
@@ -114,21 +116,25 @@ void Attributes::fill(const Param &s, float last, bool started, uint32_t frames,
     out[frames - 1] = s.value;
 }
 
-bool Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol, float *pan) {
+bool Attributes::renderGainsLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz, float *vol,
+                                    float *pan) {
     if (frames == 0) return true;
     Param v, p;
+    Settled after;
     {
         std::lock_guard lk(lock_);
         v = params_[kVol];
         p = params_[kPan];
         const double seconds = static_cast<double>(frames) / consumerRateHz;
         for (Param &q : params_) advanceParam(q, seconds);
+        after = settledLocked();
     }
     const auto steady = [&](const Param &q, float last) { return !q.sliding && (!state.started || last == q.value); };
     if (steady(v, state.lastVol) && steady(p, state.lastPan)) {
         vol[0] = state.lastVol = v.value;
         pan[0] = state.lastPan = p.value;
         state.started = true;
+        noteSettled(state, after);
         return true;
     }
     fill(v, state.lastVol, state.started, frames, consumerRateHz, vol);
@@ -136,10 +142,11 @@ bool Attributes::renderGains(GainState &state, uint32_t frames, uint32_t consume
     state.lastVol = vol[frames - 1];
     state.lastPan = pan[frames - 1];
     state.started = true;
+    noteSettled(state, after);
     return false;
 }
 
-void Attributes::advance(GainState &state, uint32_t frames, uint32_t consumerRateHz) {
+void Attributes::advanceLocking(GainState &state, uint32_t frames, uint32_t consumerRateHz) {
     if (frames == 0) return;
     std::lock_guard lk(lock_);
     const double seconds = static_cast<double>(frames) / consumerRateHz;
@@ -147,6 +154,19 @@ void Attributes::advance(GainState &state, uint32_t frames, uint32_t consumerRat
     state.lastVol = params_[kVol].value;
     state.lastPan = params_[kPan].value;
     state.started = true;
+    noteSettled(state, settledLocked());
+}
+
+Attributes::Settled Attributes::settledLocked() const {
+    return {params_[kVol].value, params_[kPan].value,
+            params_[kVol].sliding || params_[kPan].sliding || params_[kFreq].sliding,
+            changes_.load(std::memory_order_relaxed)};
+}
+
+void Attributes::noteSettled(GainState &state, const Settled &after) {
+    // The next block may skip the lock when it would apply the same values with nothing moving.
+    state.steady = !after.sliding && state.lastVol == after.vol && state.lastPan == after.pan;
+    state.seenChanges = after.changes;
 }
 
 } // namespace aul

@@ -20,11 +20,22 @@
 #include "graph/attributes.h"
 #include "graph/chain.h"
 #include "graph/host_hooks.h"
+#include "graph/process_lock.h"
 
 namespace aul {
 
 class Mixer;
 class PlaybackBuffer;
+
+// A block handed from a source to the mixer pulling it: `frames` frames of the source's format, either
+// int16 samples (`pcm`) or, from a mixer whose own blocks no DSP, effect or sink sees, its sum as floats
+// already rounded and clipped to int16 values (`sum`), which the next mixer takes without a conversion
+// to int16 and back.
+struct BlockView {
+    const int16_t *pcm = nullptr;
+    const float *sum = nullptr;
+    uint32_t frames = 0;
+};
 
 struct SinkEntry {
     uint32_t id = 0;
@@ -46,13 +57,17 @@ public:
     uint32_t frameBytes() const { return chans_ * 2; }
     bool decoding() const { return (flags_ & AUL_STREAM_DECODE) != 0; }
 
-    std::mutex &processMutex() { return processMutex_; }
+    ProcessLock &processMutex() { return processMutex_; }
     Attributes &attributes() { return attributes_; }
 
     // Pulling thread, processing lock held: up to `frames` (at most kMaxBlockFrames) frames into `out`,
     // run through the chain and handed to the sinks. Fewer frames mean the end or a stall;
     // endedLocked() tells which.
     uint32_t pullLocked(int16_t *out, uint32_t frames);
+    // Pulling thread, processing lock held: the same frames as pullLocked, for a mixer. `pcm` has room
+    // for `frames` frames; the result is either there or (a mixer's float sum) in the channel's own
+    // buffer, and stays valid while the processing lock is held.
+    virtual BlockView pullViewLocked(int16_t *pcm, uint32_t frames) { return {pcm, nullptr, pullLocked(pcm, frames)}; }
     // Processing lock held: the channel will produce nothing more (its source ended, it was stopped or
     // freed).
     bool endedLocked() const;
@@ -97,7 +112,7 @@ private:
     const uint32_t chans_;
     const uint32_t flags_;
 
-    std::mutex processMutex_;
+    ProcessLock processMutex_;
     Attributes attributes_;
     Chain chain_;
     std::vector<SinkEntry> sinks_;

@@ -103,16 +103,17 @@ uint32_t FileStream::produce(int16_t *out, uint32_t frames) {
         return frames;
     }
     // An ordinary thread pulling faster than the reader (or a stream not reading ahead): take what the
-    // reader added meanwhile, then decode here with the reader kept out. The decoder fills the ring a
-    // chunk at a time rather than the pull's few hundred frames, so that small pulls do not each cost
-    // a read of the file; the ring is empty whenever it is filled, so its order is the file's.
+    // reader added meanwhile, then decode here with the reader kept out. The decoder fills the whole
+    // ring rather than the pull's few hundred frames, so that small pulls do not each cost a read of
+    // the file (a 16-bit file is then one read straight into the ring); the ring is empty whenever it
+    // is filled, so its order is the file's.
     std::lock_guard lk(decoderMutex_);
     for (;;) {
         done += ring_.read(out + static_cast<size_t>(done) * chans(), frames - done);
         if (done == frames || !decoder_ || decoderEnded_.load(std::memory_order_relaxed)) break;
         // The decoder returns fewer frames only at the end; asking again confirms it with 0 (fillLocked
         // then marks the end), so the short read and the end are reported in the same pull.
-        fillLocked(std::max(frames - done, kFillChunkFrames));
+        fillLocked(ring_.capacityFrames());
     }
     if (done < frames) ended_ = true;
     return done;

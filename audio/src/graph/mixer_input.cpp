@@ -2,20 +2,23 @@
 #include "graph/mixer_input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
+#include "graph/mix_kernels.h"
 
 namespace aul {
 
 MixerInput::MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
                        uint64_t limitFrames)
     : source_(std::move(source)), mixerRateHz_(mixerRateHz), mixerChans_(mixerChans),
-      workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited),
-      framesLeft_(limitFrames), pullBuffer_(static_cast<size_t>(kMaxBlockFrames) * source_->chans()) {
-    // Same rate: the source's int16 frames are summed straight from pullBuffer_; only a converted
-    // source needs the float working buffer.
+      workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited), framesLeft_(limitFrames) {
+    // Same rate: the source's frames are summed straight from the mixer's scratch block when they fit
+    // there, else from pullBuffer_; only a converted source needs the float working buffer.
+    if (source_->rateHz() != mixerRateHz || source_->chans() > mixerChans)
+        pullBuffer_.resize(static_cast<size_t>(kMaxBlockFrames) * source_->chans());
     if (source_->rateHz() != mixerRateHz) {
         work_.resize(static_cast<size_t>(kMaxBlockFrames) * workChans_);
         resampler_ = std::make_unique<Resampler>(source_->rateHz(), mixerRateHz, workChans_, kMaxBlockFrames,
@@ -27,29 +30,31 @@ MixerInput::~MixerInput() = default;
 
 bool MixerInput::exhaustedLocked() const { return source_->endedLocked() || (limited_ && framesLeft_ == 0); }
 
-uint32_t MixerInput::pullRaw(uint32_t frames) {
+BlockView MixerInput::pullRaw(int16_t *pcm, uint32_t frames) {
     uint32_t want = std::min(frames, kMaxBlockFrames);
     if (limited_) want = static_cast<uint32_t>(std::min<uint64_t>(want, framesLeft_));
-    const uint32_t got = want ? source_->pullLocked(pullBuffer_.data(), want) : 0;
-    if (limited_) framesLeft_ -= got;
-    return got;
+    if (want == 0) return {pcm, nullptr, 0};
+    const BlockView block = source_->pullViewLocked(pcm, want);
+    if (limited_) framesLeft_ -= block.frames;
+    return block;
 }
 
 uint32_t MixerInput::pullSource(float *out, uint32_t frames) {
-    const uint32_t got = pullRaw(frames);
+    const BlockView block = pullRaw(pullBuffer_.data(), frames);
+    const uint32_t got = block.frames;
     const uint32_t srcChans = source_->chans();
-    const int16_t *in = pullBuffer_.data();
+    const auto sample = [&](size_t i) { return block.sum ? block.sum[i] : static_cast<float>(block.pcm[i]); };
     if (workChans_ == 2) {
         for (uint32_t i = 0; i < got; ++i) {
-            out[2 * i] = in[static_cast<size_t>(i) * srcChans];
-            out[2 * i + 1] = in[static_cast<size_t>(i) * srcChans + 1];
+            out[2 * i] = sample(static_cast<size_t>(i) * srcChans);
+            out[2 * i + 1] = sample(static_cast<size_t>(i) * srcChans + 1);
         }
     } else if (srcChans == 1) {
-        for (uint32_t i = 0; i < got; ++i) out[i] = in[i];
+        for (uint32_t i = 0; i < got; ++i) out[i] = sample(i);
     } else {
         // Into a mono mixer: the average of the first two channels.
         for (uint32_t i = 0; i < got; ++i)
-            out[i] = 0.5f * (static_cast<float>(in[static_cast<size_t>(i) * srcChans]) + in[static_cast<size_t>(i) * srcChans + 1]);
+            out[i] = 0.5f * (sample(static_cast<size_t>(i) * srcChans) + sample(static_cast<size_t>(i) * srcChans + 1));
     }
     if (got < frames && exhaustedLocked()) silentTailFrames_ += frames - got;
     return got;
@@ -59,76 +64,38 @@ uint32_t MixerInput::pullThunk(void *self, float *out, uint32_t frames) {
     return static_cast<MixerInput *>(self)->pullSource(out, frames);
 }
 
-namespace {
-
-// Adds `frames` frames of `in` (`stride` samples apart; the first one or two used) into the mixer's
-// float sum with the gains applied. Written as plain loops over a few fixed shapes, indexed with size_t
-// (a 32-bit index may wrap, which stops the compiler from vectorising), because this is where a big
-// graph spends its time.
-//   toMono:   the mixer is mono; a stereo source is averaged (`average`).
-//   monoIn:   a mono source feeds both sides of a stereo mixer.
-struct Gains {
-    bool constant;
-    const float *left;  // per frame, or left[0] when constant
-    const float *right;
-};
-
-template <typename Sample, uint32_t kStride>
-void accumulate(const Sample *in, uint32_t runtimeStride, size_t frames, float *sum, bool toMono, bool monoIn,
-                bool average, const Gains &g) {
-    const size_t stride = kStride ? kStride : runtimeStride;
-    if (toMono) {
-        for (size_t i = 0; i < frames; ++i) {
-            const float x = average ? 0.5f * (static_cast<float>(in[i * stride]) + static_cast<float>(in[i * stride + 1]))
-                                    : static_cast<float>(in[i * stride]);
-            sum[i] += x * (g.constant ? g.left[0] : g.left[i]);
-        }
-        return;
-    }
-    if (g.constant) {
-        const float l = g.left[0], r = g.right[0];
-        if (monoIn) {
-            for (size_t i = 0; i < frames; ++i) {
-                const float x = static_cast<float>(in[i * stride]);
-                sum[2 * i] += x * l;
-                sum[2 * i + 1] += x * r;
-            }
-        } else {
-            for (size_t i = 0; i < frames; ++i) {
-                sum[2 * i] += static_cast<float>(in[i * stride]) * l;
-                sum[2 * i + 1] += static_cast<float>(in[i * stride + 1]) * r;
+void MixerInput::accumulate(const BlockView &block, uint32_t stride, bool average, float *sum, uint32_t filledFrames,
+                            bool constant, const float *left, const float *right) const {
+    // Up to filledFrames the sum holds earlier sources' frames and this one adds; beyond, it writes.
+    const size_t frames = block.frames;
+    const size_t added = std::min<size_t>(frames, filledFrames);
+    const bool monoIn = stride == 1;
+    const auto run = [&](const auto *in) {
+        for (const bool assign : {false, true}) {
+            const size_t from = assign ? added : 0, count = assign ? frames - added : added;
+            if (count == 0) continue;
+            const auto *src = in + from * stride;
+            float *dst = sum + from * mixerChans_;
+            const float *l = constant ? left : left + from, *r = constant ? right : right + from;
+            if (mixerChans_ == 1) {
+                if (constant) mix::toMono(dst, src, stride, count, average, l[0], assign);
+                else mix::toMonoRamp(dst, src, stride, count, average, l, assign);
+            } else if (monoIn) {
+                if (constant) mix::monoToStereo(dst, src, stride, count, l[0], r[0], assign);
+                else mix::monoToStereoRamp(dst, src, stride, count, l, r, assign);
+            } else {
+                if (constant) mix::stereo(dst, src, stride, count, l[0], r[0], assign);
+                else mix::stereoRamp(dst, src, stride, count, l, r, assign);
             }
         }
-        return;
-    }
-    if (monoIn) {
-        for (size_t i = 0; i < frames; ++i) {
-            const float x = static_cast<float>(in[i * stride]);
-            sum[2 * i] += x * g.left[i];
-            sum[2 * i + 1] += x * g.right[i];
-        }
-    } else {
-        for (size_t i = 0; i < frames; ++i) {
-            sum[2 * i] += static_cast<float>(in[i * stride]) * g.left[i];
-            sum[2 * i + 1] += static_cast<float>(in[i * stride + 1]) * g.right[i];
-        }
-    }
+    };
+    if (block.sum) run(block.sum);
+    else run(block.pcm);
 }
 
-template <typename Sample>
-void accumulateAny(const Sample *in, uint32_t stride, uint32_t frames, float *sum, bool toMono, bool monoIn,
-                   bool average, const Gains &g) {
-    // Stereo and mono sources are nearly all there is; give them loops with a known stride.
-    if (stride == 2) accumulate<Sample, 2>(in, 2, frames, sum, toMono, monoIn, average, g);
-    else if (stride == 1) accumulate<Sample, 1>(in, 1, frames, sum, toMono, monoIn, average, g);
-    else accumulate<Sample, 0>(in, stride, frames, sum, toMono, monoIn, average, g);
-}
-
-} // namespace
-
-uint32_t MixerInput::mixInto(float *sum, uint32_t frames, MixScratch &scratch) {
+uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+                             BlockView *passed) {
     Attributes &attrs = source_->attributes();
-    uint32_t delivered = 0;
     std::unique_lock lk(source_->processMutex());
     // A stopped or freed source contributes nothing from now on, not even its converter's tail.
     if (source_->stoppedLocked() || source_->freedLocked()) {
@@ -136,6 +103,8 @@ uint32_t MixerInput::mixInto(float *sum, uint32_t frames, MixScratch &scratch) {
         attrs.advance(gains_, frames, mixerRateHz_);
         return 0;
     }
+    BlockView block;
+    uint32_t stride = source_->chans();
     if (resampler_) {
         if (!exhaustedLocked()) silentTailFrames_ = 0; // revived by a new position
         // A second of padding after the end is far more than the filter holds: the source is done.
@@ -145,17 +114,19 @@ uint32_t MixerInput::mixInto(float *sum, uint32_t frames, MixScratch &scratch) {
             return 0;
         }
         resampler_->output(work_.data(), frames);
-        delivered = frames;
+        lk.unlock(); // the converted frames are ours
+        block = {nullptr, work_.data(), frames};
+        stride = workChans_;
     } else {
         // A short pull (the end, a stall, the limit) leaves the rest of the block silent: nothing to add.
-        delivered = pullRaw(frames);
+        // The lock stays held while the block is summed: a float block is the source mixer's own sum.
+        block = pullRaw(pullBuffer_.empty() ? pcm : pullBuffer_.data(), frames);
     }
-    lk.unlock();
 
     float *vol = scratch.vol.data();
     float *pan = scratch.pan.data();
     const bool constant = attrs.renderGains(gains_, frames, mixerRateHz_, vol, pan);
-    if (delivered == 0) return 0;
+    if (block.frames == 0) return 0;
     // Balance law: each side keeps full level until the pan moves away from it. vol[] and pan[] are
     // turned into the left and right factors in place.
     const uint32_t n = constant ? 1 : frames;
@@ -166,15 +137,18 @@ uint32_t MixerInput::mixInto(float *sum, uint32_t frames, MixScratch &scratch) {
             pan[i] = v * std::min(1.0f, 1.0f + p);
         }
     }
-    const Gains g{constant, vol, pan};
-    const bool toMono = mixerChans_ == 1;
-    if (resampler_) {
-        accumulateAny(work_.data(), workChans_, delivered, sum, toMono, workChans_ == 1, false, g);
-    } else {
-        const uint32_t srcChans = source_->chans();
-        accumulateAny(pullBuffer_.data(), srcChans, delivered, sum, toMono, srcChans == 1, srcChans > 1, g);
+    if (passed && !resampler_ && constant && source_->chans() == mixerChans_ && vol[0] == 1.0f &&
+        (mixerChans_ == 1 || pan[0] == 1.0f)) {
+        // Alone and at unity gain: the sum would be this block itself.
+        *passed = block;
+        if (block.sum) {
+            std::memcpy(sum, block.sum, static_cast<size_t>(block.frames) * mixerChans_ * sizeof(float));
+            passed->sum = sum;
+        }
+        return block.frames;
     }
-    return delivered;
+    accumulate(block, stride, stride > 1 && mixerChans_ == 1 && !resampler_, sum, filledFrames, constant, vol, pan);
+    return block.frames;
 }
 
 } // namespace aul

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "graph/attributes.h"
+#include "graph/channel.h"
 #include "graph/resampler.h"
 
 namespace aul {
-
-class Channel;
 
 // Per-frame gains of the source being mixed; shared by a mixer's inputs, which are mixed one by one.
 struct MixScratch {
@@ -35,14 +34,23 @@ public:
     Channel &source() const { return *source_; }
 
     // Mixer's pulling thread, mixer's processing lock held (takes the source's): adds the source's next
-    // `frames` frames at the mixer's rate, VOL and PAN applied, into `sum` (mixer channels per frame).
-    // Returns how many frames the source really delivered.
-    uint32_t mixInto(float *sum, uint32_t frames, MixScratch &scratch);
+    // `frames` frames at the mixer's rate, VOL and PAN applied, into `sum` (mixer channels per frame),
+    // whose first `filledFrames` frames hold the sum of the sources before it and the rest nothing yet.
+    // `pcm` (room for `frames` frames of the mixer) is scratch space the source may be pulled into.
+    // With `passed`, the source's block may instead be handed over unchanged when mixing it alone would
+    // give it back (unity gain, the mixer's rate and layout): then *passed is set, pointing into `pcm`,
+    // or into `sum` for a float block. Returns how many frames the source really delivered.
+    uint32_t mixInto(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+                     BlockView *passed);
 
 private:
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
-    // Source's processing lock held: up to `frames` source frames into pullBuffer_ (limit applied).
-    uint32_t pullRaw(uint32_t frames);
+    // Source's processing lock held: up to `frames` source frames (limit applied), into `pcm` or
+    // (a mixer's float sum) the source's own buffer.
+    BlockView pullRaw(int16_t *pcm, uint32_t frames);
+    // Adds `block` (source frames at the mixer's rate) with this block's gains into the sum.
+    void accumulate(const BlockView &block, uint32_t stride, bool average, float *sum, uint32_t filledFrames,
+                    bool constant, const float *left, const float *right) const;
     // Source's processing lock held: up to `frames` source frames as float in the working layout (the
     // converter's input).
     uint32_t pullSource(float *out, uint32_t frames);
@@ -56,7 +64,7 @@ private:
     uint64_t framesLeft_;
     std::unique_ptr<Resampler> resampler_;
     uint64_t silentTailFrames_ = 0; // converter input padded since the source ended
-    std::vector<int16_t> pullBuffer_;
+    std::vector<int16_t> pullBuffer_; // converted sources, and sources with more channels than the mixer
     std::vector<float> work_;
     GainState gains_;
 };
