@@ -1,7 +1,12 @@
 // LevelTable.cpp — finding, handing out and writing level entries.
 #include "LevelTable.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "FaultGuard.h"
 
@@ -42,6 +47,34 @@ int32_t LevelTable::levelOf(int32_t peak, uint32_t lengthBytes) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(squared)));
 }
 
+void LevelTable::stereoPeaks(const int16_t *frames, uint32_t frameCount, int32_t &left, int32_t &right) {
+    int32_t peakLeft = 0;
+    int32_t peakRight = 0;
+    uint32_t f = 0;
+#if defined(__SSE2__)
+    // Eight samples a lane set: even lanes hold left samples, odd lanes right ones. Two running maxima
+    // keep two loads in flight.
+    __m128i a = _mm_setzero_si128();
+    __m128i b = _mm_setzero_si128();
+    for (; f + 8 <= frameCount; f += 8) {
+        a = _mm_max_epi16(a, _mm_loadu_si128(reinterpret_cast<const __m128i *>(frames + 2 * f)));
+        b = _mm_max_epi16(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(frames + 2 * f + 8)));
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), _mm_max_epi16(a, b));
+    for (int i = 0; i < 8; i += 2) {
+        peakLeft = std::max<int32_t>(peakLeft, lanes[i]);
+        peakRight = std::max<int32_t>(peakRight, lanes[i + 1]);
+    }
+#endif
+    for (; f < frameCount; ++f) {
+        peakLeft = std::max<int32_t>(peakLeft, frames[2 * f]);
+        peakRight = std::max<int32_t>(peakRight, frames[2 * f + 1]);
+    }
+    left = peakLeft;
+    right = peakRight;
+}
+
 int32_t LevelTable::claim(uint32_t handle, uint32_t tickMs) {
     while (claiming.test_and_set(std::memory_order_acquire)) {
     }
@@ -80,13 +113,7 @@ void LevelTable::measure(uint32_t handle, const int16_t *frames, uint32_t length
         index = claim(handle, tickMs);
     int32_t peakLeft = 0;
     int32_t peakRight = 0;
-    const uint32_t frameCount = lengthBytes / 4u;
-    for (uint32_t f = 0; f < frameCount; ++f) {
-        if (frames[2 * f] > peakLeft)
-            peakLeft = frames[2 * f];
-        if (frames[2 * f + 1] > peakRight)
-            peakRight = frames[2 * f + 1];
-    }
+    stereoPeaks(frames, lengthBytes / 4u, peakLeft, peakRight);
     LevelListItem &entry = LevelList[static_cast<size_t>(index)];
     entry.rmsLeft.store(levelOf(peakLeft, lengthBytes), std::memory_order_relaxed);
     entry.rmsRight.store(levelOf(peakRight, lengthBytes), std::memory_order_relaxed);

@@ -39,6 +39,8 @@ public:
     // whole numbers by one more than the count of whole 7056-byte steps in the buffer, square-rooted
     // and truncated.
     static int32_t levelOf(int32_t peak, uint32_t lengthBytes);
+    // Per side the largest sample of interleaved 16-bit stereo frames, at least 0.
+    static void stereoPeaks(const int16_t *frames, uint32_t frameCount, int32_t &left, int32_t &right);
 
 private:
     int32_t claim(uint32_t handle, uint32_t tickMs);

@@ -2,6 +2,9 @@
 // saturation, the level table with its eviction rule, and the record stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "EngineTest.h"
@@ -122,6 +125,37 @@ TEST_F(CallbackTest, LevelsFollowThePeakOfTheLastBuffer) {
     tambrel::get_GetLevelDSP_memaddress(); // only the first request empties the table
     tambrel::GetRMSLevel(42, &left, &right);
     EXPECT_EQ(left, 100);
+}
+
+// Whatever the length and wherever the peaks lie, the meter reads each side's peak of a plain scan
+// (buffers under one 7056-byte step read the plain peak).
+TEST_F(CallbackTest, LevelsAreEachSidesPeakWhateverTheLengthAndPlace) {
+    const aul_dsp_proc level = tambrel::get_GetLevelDSP_memaddress();
+    constexpr aul_handle handle = 77;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    for (uint32_t frames : {0u, 1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 441u, 1763u}) {
+        for (int round = 0; round < 20; ++round) {
+            // Mostly negative content so that the peak is a rare sample, and sometimes none above 0.
+            std::vector<int16_t> buffer(frames * 2 + 2);
+            for (int16_t &s : buffer)
+                s = static_cast<int16_t>(-(std::abs(sample(random)) % 30000));
+            if (frames > 0 && round % 4 != 0)
+                buffer[static_cast<size_t>(sample(random) + 32768) % (frames * 2)] = static_cast<int16_t>(sample(random));
+            int32_t expectLeft = 0, expectRight = 0;
+            for (uint32_t f = 0; f < frames; ++f) {
+                expectLeft = std::max<int32_t>(expectLeft, buffer[2 * f]);
+                expectRight = std::max<int32_t>(expectRight, buffer[2 * f + 1]);
+            }
+            buffer[frames * 2] = 32767; // past the frames: never counted
+            buffer[frames * 2 + 1] = 32767;
+            level(1, handle, buffer.data(), frames * 4, nullptr);
+            int32_t left = -1, right = -1;
+            tambrel::GetRMSLevel(handle, &left, &right);
+            EXPECT_EQ(left, expectLeft) << frames << " frames, round " << round;
+            EXPECT_EQ(right, expectRight) << frames << " frames, round " << round;
+        }
+    }
 }
 
 TEST_F(CallbackTest, TheTwoHundredAndFirstHandleTakesTheEntryWrittenLongestAgo) {

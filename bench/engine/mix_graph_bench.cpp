@@ -1,7 +1,7 @@
 // The program's mixing graph, pulled offline on one thread: 64 stereo 44.1 kHz sources, each through
-// an input mixer and an output mixer (channel volume 0.8, a peak meter DSP like the strips') into the
+// an input mixer and an output mixer (channel volume 0.8, the engine's level meter DSP as on the strips) into the
 // master decode mixer, which is pulled with aul_channel_get_data the way the export pulls it (and once
-// more without the meters, whose scalar loop is a cost of the callback rather than of the graph). Prints
+// more without the meters, a cost of the callback rather than of the graph). Prints
 // how many times faster than real time the graph runs, for user-stream sources and for WAV file
 // streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
 // The reference side of the ratio, a plain float sum of the same sources with clipping, is timed in the
@@ -18,8 +18,12 @@
 
 #include "audio_fixtures.h"
 #include "aul.h"
+#include "program_dir.h"
+#include "tambrel/TambrelBinding.h"
 
 namespace {
+
+int g_peak = 0; // keeps the reference's result alive
 
 namespace tf = testing_fixtures;
 
@@ -47,14 +51,6 @@ uint32_t loopProc(aul_handle, void *buffer, uint32_t length, void *user) {
     return length;
 }
 
-int g_peak = 0;
-void peakDsp(aul_fxh, aul_handle, void *buffer, uint32_t length, void *) {
-    const auto *s = static_cast<const int16_t *>(buffer);
-    int peak = 0;
-    for (uint32_t i = 0; i < length / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-    g_peak = peak;
-}
-
 double cpuSeconds(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
@@ -77,7 +73,7 @@ __attribute__((noinline)) void run(const char *label, bool files, const std::str
         const aul_handle in = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         const aul_handle out = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         aul_attr_set(out, AUL_ATTR_VOL, 0.8f);
-        if (meters) aul_dsp_set(out, peakDsp, nullptr, 0);
+        if (meters) aul_dsp_set(out, tambrel::get_GetLevelDSP_memaddress(), nullptr, 0);
         if (!source || !aul_mixer_add(in, source, 0) || !aul_mixer_add(out, in, 0) || !aul_mixer_add(master, out, 0)) {
             std::printf("%s: graph could not be built (error %d)\n", label, aul_get_last_error());
             return;
@@ -141,6 +137,7 @@ int main(int argc, char **argv) {
     }
     const auto wanted = [&](const char *name) { return only.empty() || only == name; };
     setenv("AUL_OUTPUT", "none", 1);
+    useProgramDirBesideTheBench();
     if (!aul_init(0, kRate, 0, nullptr)) {
         std::printf("init failed: %d\n", aul_get_last_error());
         return 1;
