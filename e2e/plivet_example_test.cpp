@@ -52,7 +52,7 @@ TEST(PlivetExample, PlaysToItsFirstTextInTheRealWindow)
 {
     const QString example = qEnvironmentVariable("CORVANTA_PROGRAM_DIR") + QStringLiteral("/examples/example.videodemo");
     ASSERT_TRUE(QFileInfo(example).isFile()) << example.toStdString();
-    e2e::VirtualDisplay display(QStringLiteral("800x660x24"));
+    testing_fixtures::VirtualDisplay display(QStringLiteral("800x660x24"));
     if (!display.start())
         GTEST_SKIP() << "no Xvfb to start (scripts/setup.sh installs it)";
     QTemporaryDir home;

@@ -367,7 +367,7 @@ protected:
         return texts.join(QStringLiteral(" | "));
     }
 
-    e2e::VirtualDisplay display;
+    testing_fixtures::VirtualDisplay display;
     QTemporaryDir home;
     std::unique_ptr<QApplication> app;
     QString shots;

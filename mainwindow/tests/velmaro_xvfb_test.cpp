@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,50 +35,6 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
-// An Xvfb on the first display number whose lock file is free, stopped when the object goes.
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        for (int number = 91; number < 160; ++number) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            server_.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server_.waitForStarted(10000))
-                return false;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            QElapsedTimer clock;
-            clock.start();
-            while (server_.state() == QProcess::Running && !QFileInfo::exists(socket) && clock.elapsed() < 20000)
-                QThread::msleep(50);
-            if (server_.state() == QProcess::Running && QFileInfo::exists(socket)) {
-                display_ = QStringLiteral(":%1").arg(number);
-                return true;
-            }
-            server_.waitForFinished(5000); // lost the race for this number: try the next one
-        }
-        return false;
-    }
-    ~VirtualDisplay()
-    {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(10000))
-                server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
-
 TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
 {
     const QString velmaro = programFolder() + QStringLiteral("/velmaro");
@@ -84,7 +42,7 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     ASSERT_TRUE(QFileInfo(velmaro).isExecutable()) << velmaro.toStdString();
     ASSERT_TRUE(QFileInfo(example).isFile()) << example.toStdString();
 
-    VirtualDisplay display;
+    testing_fixtures::VirtualDisplay display(QStringLiteral("1280x800x24"));
     if (!display.start())
         GTEST_SKIP() << "no Xvfb to start (scripts/setup.sh installs it)";
 

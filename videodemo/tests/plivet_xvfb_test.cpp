@@ -2,6 +2,8 @@
 // (Xvfb on a free display): it shows its window and plays the example's video with its first text.
 // Screenshots come from the ffmpeg tool's X11 capture; with PLIVET_SHOT_DIR set the last one is kept
 // there to look at.
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -78,18 +80,10 @@ TEST(PlivetProgram, PlaysTheExampleOnARealDisplay)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
-    Process xvfb;
-    xvfb.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x660x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.process.waitForStarted(30000));
-    QByteArray number;
+    testing_fixtures::VirtualDisplay xvfb(QStringLiteral("800x660x24"));
+    ASSERT_TRUE(xvfb.start()) << "Xvfb gave no display number";
+    const QString display = xvfb.display();
     QElapsedTimer waited;
-    waited.start();
-    while (!number.contains('\n') && waited.elapsed() < 60000) {
-        xvfb.process.waitForReadyRead(1000);
-        number += xvfb.process.readAllStandardOutput();
-    }
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display number";
-    const QString display = ":" + QString::fromLatin1(number.trimmed());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);

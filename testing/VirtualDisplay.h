@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QString>
 
-namespace e2e {
+namespace testing_fixtures {
 
 class VirtualDisplay {
 public:
@@ -50,4 +50,4 @@ private:
     QString display_;
 };
 
-} // namespace e2e
+} // namespace testing_fixtures
