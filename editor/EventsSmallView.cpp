@@ -216,16 +216,7 @@ void EventsSmallView::RebuildShownEvents()
         const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelObj_by_Index(c);
         if (!channel || !channel->CDC)
             continue;
-        const ChannelDataClass &store = *channel->CDC;
-        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-            int32_t type = -1;
-            double timePos = 0;
-            if (!store.GetEventData(id, type, timePos) || type != ChannelDataClass::EventType_Wave)
-                continue;
-            std::shared_ptr<CDC_Event_Wave_Class> event;
-            store.GetEventOBJ(id, event);
-            if (!event)
-                continue;
+        channel->CDC->ForEachWaveEvent([&](int32_t id, double timePos, const std::shared_ptr<CDC_Event_Wave_Class> &event) {
             if (shownEventsUBound_ + 1 >= static_cast<int32_t>(shownEvents_.size()))
                 shownEvents_.resize(shownEvents_.size() + TableGrowth);
             ShownEvent &entry = shownEvents_[static_cast<size_t>(++shownEventsUBound_)];
@@ -236,7 +227,7 @@ void EventsSmallView::RebuildShownEvents()
             entry.ChannelClassID = channel->ClassID();
             entry.Row = c;
             entryOf_.insert(EventKey(static_cast<qint64>(entry.ChannelClassID), id), shownEventsUBound_);
-        }
+        });
     }
 }
 

@@ -123,20 +123,11 @@ std::vector<WaveEventRef> waveEvents(ProjectFile_Class &project, std::vector<std
         if (!channel || !channel->CDC)
             continue;
         keepAlive.push_back(channel);
-        ChannelDataClass &store = *channel->CDC;
-        store.FastExport_ClearFlags();
-        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-            int32_t type = -1;
-            double timePos = 0;
-            if (!store.GetEventData(id, type, timePos) || type != ChannelDataClass::EventType_Wave)
-                continue;
-            std::shared_ptr<CDC_Event_Wave_Class> event;
-            store.GetEventOBJ(id, event);
-            if (!event)
-                continue;
+        channel->CDC->FastExport_ClearFlags();
+        channel->CDC->ForEachWaveEvent([&](int32_t, double timePos, const std::shared_ptr<CDC_Event_Wave_Class> &event) {
             keepAlive.push_back(event);
             events.push_back({channel.get(), event.get(), timePos});
-        }
+        });
     }
     return events;
 }

@@ -43,17 +43,8 @@ void forEachWaveEvent(ProjectFile_Class &project, Visit visit)
         const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(c);
         if (!channel || !channel->CDC)
             continue;
-        ChannelDataClass &store = *channel->CDC;
-        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-            int32_t type = -1;
-            double timePos = 0;
-            if (!store.GetEventData(id, type, timePos) || type != ChannelDataClass::EventType_Wave)
-                continue;
-            std::shared_ptr<CDC_Event_Wave_Class> event;
-            store.GetEventOBJ(id, event);
-            if (event)
-                visit(*event);
-        }
+        channel->CDC->ForEachWaveEvent(
+            [&](int32_t, double, const std::shared_ptr<CDC_Event_Wave_Class> &event) { visit(*event); });
     }
 }
 

@@ -56,6 +56,21 @@ public:
     // The latest end (time + the object's length; an event without object ends at its time) among the
     // events, never below 0: what a walk along the order finds, in one pass over the table.
     double LatestEventEnd() const;
+    // Calls visit(id, timePos, event) for each wave event that has its object, in time order.
+    template <class Visit>
+    void ForEachWaveEvent(Visit &&visit) const
+    {
+        for (int32_t id = GetFirstEvent_ID(); id != -1; id = GetNextEvent_ID(id)) {
+            int32_t type = -1;
+            double timePos = 0;
+            if (!GetEventData(id, type, timePos) || type != EventType_Wave)
+                continue;
+            std::shared_ptr<CDC_Event_Wave_Class> event;
+            GetEventOBJ(id, event);
+            if (event)
+                visit(id, timePos, event);
+        }
+    }
 
     // Master tag "ChannelData_Class".
     QString GetXMLData() const;

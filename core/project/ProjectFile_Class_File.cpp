@@ -315,16 +315,10 @@ QStringList ProjectFile_Class::waveEventFilePaths() const
         const std::shared_ptr<Channel_Class> channel = Chn_GetChannelObj_by_Index(i);
         if (!channel || !channel->CDC)
             continue;
-        const ChannelDataClass &store = *channel->CDC;
-        for (int32_t id = store.GetFirstEvent_ID(); id != -1; id = store.GetNextEvent_ID(id)) {
-            int32_t type = -1;
-            double timePos = 0;
-            std::shared_ptr<CDC_Event_Wave_Class> event;
-            store.GetEventData(id, type, timePos);
-            store.GetEventOBJ(id, event);
-            if (type == ChannelDataClass::EventType_Wave && event && !event->FilePath.isEmpty())
+        channel->CDC->ForEachWaveEvent([&](int32_t, double, const std::shared_ptr<CDC_Event_Wave_Class> &event) {
+            if (!event->FilePath.isEmpty())
                 paths << event->FilePath;
-        }
+        });
     }
     return paths;
 }
