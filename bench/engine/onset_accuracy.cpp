@@ -83,6 +83,7 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
         const double onsetMs = recorder->pulledAtMs(f);
         const int fileFrame = recorder->left(f); // left = frame index of the ramp
         onsets.push_back(onsetMs - timeMs);
+        if (getenv("DBG_ONSET") && std::abs(onsetMs - timeMs) > 3) std::fprintf(stderr, "event %d at %.0f: onset %.2f file frame %d\n", i, timeMs, onsetMs - timeMs, fileFrame);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
     }
 

@@ -17,6 +17,7 @@ Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags)
 Mixer::~Mixer() = default;
 
 uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
+    const int64_t startNs = MixerClock::nowNs();
     const size_t samples = static_cast<size_t>(frames) * chans();
     std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
     uint32_t delivered = 0;
@@ -25,6 +26,7 @@ uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
     const size_t outSamples = static_cast<size_t>(n) * chans();
     const float *sum = sum_.data();
     for (size_t i = 0; i < outSamples; ++i) out[i] = floatToInt16(sum[i]);
+    if (n != 0) clock_.noteBlock(n, startNs);
     return n;
 }
 

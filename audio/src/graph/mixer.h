@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/channel.h"
+#include "graph/mixer_clock.h"
 #include "graph/mixer_input.h"
 
 namespace aul {
@@ -27,6 +28,9 @@ public:
     // destroyed outside the processing lock.
     void swapInputsLocked(std::vector<std::shared_ptr<MixerInput>> &other) noexcept { inputs_.swap(other); }
 
+    // Any thread: where the output stands (aul_mixer_get_clock).
+    const MixerClock &clock() const { return clock_; }
+
 protected:
     uint32_t produce(int16_t *out, uint32_t frames) override;
     bool sourceEndedLocked() const override { return false; }
@@ -35,6 +39,7 @@ private:
     std::vector<std::shared_ptr<MixerInput>> inputs_;
     std::vector<float> sum_;
     MixScratch scratch_;
+    MixerClock clock_;
 };
 
 } // namespace aul

@@ -10,10 +10,10 @@
 namespace aul {
 
 MixerInput::MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
-                       uint64_t limitFrames)
+                       uint64_t limitFrames, uint64_t startFrames)
     : source_(std::move(source)), mixerRateHz_(mixerRateHz), mixerChans_(mixerChans),
       workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited),
-      framesLeft_(limitFrames), pullBuffer_(static_cast<size_t>(kMaxBlockFrames) * source_->chans()) {
+      framesLeft_(limitFrames), waitFrames_(startFrames), pullBuffer_(static_cast<size_t>(kMaxBlockFrames) * source_->chans()) {
     // Same rate: the source's int16 frames are summed straight from pullBuffer_; only a converted
     // source needs the float working buffer.
     if (source_->rateHz() != mixerRateHz) {
@@ -127,6 +127,17 @@ void accumulateAny(const Sample *in, uint32_t stride, uint32_t frames, float *su
 } // namespace
 
 uint32_t MixerInput::mixInto(float *sum, uint32_t frames, MixScratch &scratch) {
+    if (waitFrames_ == 0) return mixJoined(sum, frames, scratch);
+    // Added with a start: the source is not pulled (nor its slides run) until that many of the mixer's
+    // frames have gone by, and then joins in the middle of the block. The wait counts as delivered
+    // silence, so a mixer that is not non-stop still plays up to the join.
+    const auto wait = static_cast<uint32_t>(std::min<uint64_t>(waitFrames_, frames));
+    waitFrames_ -= wait;
+    if (wait == frames) return frames;
+    return wait + mixJoined(sum + static_cast<size_t>(wait) * mixerChans_, frames - wait, scratch);
+}
+
+uint32_t MixerInput::mixJoined(float *sum, uint32_t frames, MixScratch &scratch) {
     Attributes &attrs = source_->attributes();
     uint32_t delivered = 0;
     std::unique_lock lk(source_->processMutex());

@@ -24,9 +24,9 @@ struct MixScratch {
 class MixerInput {
 public:
     // API thread. With `limited`, the mixer takes `limitFrames` of the source's frames and then counts
-    // the source as ended.
+    // the source as ended. The source joins after `startFrames` of the mixer's frames.
     MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
-               uint64_t limitFrames);
+               uint64_t limitFrames, uint64_t startFrames = 0);
     ~MixerInput();
     MixerInput(const MixerInput &) = delete;
     MixerInput &operator=(const MixerInput &) = delete;
@@ -40,6 +40,8 @@ public:
     uint32_t mixInto(float *sum, uint32_t frames, MixScratch &scratch);
 
 private:
+    // mixInto once the source has joined.
+    uint32_t mixJoined(float *sum, uint32_t frames, MixScratch &scratch);
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
     // Source's processing lock held: up to `frames` source frames into pullBuffer_ (limit applied).
     uint32_t pullRaw(uint32_t frames);
@@ -54,6 +56,7 @@ private:
     const uint32_t workChans_; // 1 when the source or the mixer is mono, else 2
     const bool limited_;
     uint64_t framesLeft_;
+    uint64_t waitFrames_; // mixer frames still to pass before the source joins (pulling thread)
     std::unique_ptr<Resampler> resampler_;
     uint64_t silentTailFrames_ = 0; // converter input padded since the source ended
     std::vector<int16_t> pullBuffer_;
