@@ -2,7 +2,9 @@
 // wiring, with a DSP on the master mix recording what is pulled. For each event: the onset error (the
 // engine position at which its first sample was pulled, minus its timeline position) and the alignment
 // error (where that first sample puts the event's frame 0, minus its timeline position; the file is a
-// ramp, so a sample's value names its frame). Median and worst, per buffer length.
+// ramp, so a sample's value names its frame). Median and worst, per buffer length. Also where each
+// event's frame 0 lands in the mix itself, against the timeline at the mix's own (median) latency: the
+// sample-exactness of the placement, free of when the update thread happened to pull.
 #include <algorithm>
 #include <memory>
 #include <chrono>
@@ -69,7 +71,7 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     tambrel::player_Pause();
     tambrel::freedata();
 
-    std::vector<double> onsets, alignments;
+    std::vector<double> onsets, alignments, placements;
     const uint64_t total = recorder->frames();
     uint64_t f = 0;
     for (int i = 0; i < kEvents; ++i) {
@@ -83,8 +85,9 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
         const double onsetMs = recorder->pulledAtMs(f);
         const int fileFrame = recorder->left(f); // left = frame index of the ramp
         onsets.push_back(onsetMs - timeMs);
-        if (getenv("DBG_ONSET") && std::abs(onsetMs - timeMs) > 3) std::fprintf(stderr, "event %d at %.0f: onset %.2f file frame %d\n", i, timeMs, onsetMs - timeMs, fileFrame);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
+        // Where the event's frame 0 sits in the mix, against the timeline, in ms (offset removed below).
+        placements.push_back((static_cast<double>(f) - fileFrame) / kFramesPerMs - timeMs);
     }
 
     for (int c = 0; c < 2; ++c) {
@@ -101,9 +104,15 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     }
     const Stats onset = stats(onsets);
     const Stats alignment = stats(alignments);
+    // The mix runs at a fixed latency behind the timeline; each event's deviation from it is how far it
+    // sits from its place relative to the others, whenever the blocks holding it were pulled.
+    const double latency = stats(placements).median;
+    for (double &p : placements) p -= latency;
+    const Stats placement = stats(placements);
     std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms; "
-                "alignment error median %.1f ms, worst %.1f ms\n",
-                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, alignment.median, alignment.worst);
+                "alignment error median %.1f ms, worst %.1f ms; place in the mix: worst %.3f ms (%.0f frames)\n",
+                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, alignment.median, alignment.worst,
+                placement.worst, placement.worst * kFramesPerMs);
 }
 
 } // namespace
