@@ -202,7 +202,8 @@ AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flag
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t flags);
 /* length: a limit counted in the source's own bytes; 0 = no limit.
  * start: how many of the mixer's frames (at the mixer's rate) the source waits before it joins,
- * counted from the first frame of the mixer's next block: with start = s, the mixer's next s frames
+ * counted from the first frame of the mixer's next block as it stands when the call is made (blocks
+ * the mixer produces while the call runs count towards it): with start = s, the mixer's next s frames
  * hold nothing of it and its first frame is mixed at frame s (of that block, or of a later one when s
  * is longer than the block). While it waits the source is not pulled, so its position, chain and
  * slides stand still and its limit is not used up. 0 = from the next block, as aul_mixer_add. */

@@ -32,12 +32,14 @@ constexpr int32_t kLengthMs = 60;
 struct Stats {
     double median;
     double worst;
+    double within2Ms; // share of events within 2 ms either way
 };
 
 Stats stats(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const double worst = std::max(std::abs(values.front()), std::abs(values.back()));
-    return Stats{values[values.size() / 2], worst};
+    const auto close = std::count_if(values.begin(), values.end(), [](double v) { return std::abs(v) <= 2.0; });
+    return Stats{values[values.size() / 2], worst, 100.0 * static_cast<double>(close) / static_cast<double>(values.size())};
 }
 
 void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
@@ -109,10 +111,11 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     const double latency = stats(placements).median;
     for (double &p : placements) p -= latency;
     const Stats placement = stats(placements);
-    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms; "
+    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms, "
+                "%.0f %% within 2 ms; "
                 "alignment error median %.1f ms, worst %.1f ms; place in the mix: worst %.3f ms (%.0f frames)\n",
-                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, alignment.median, alignment.worst,
-                placement.worst, placement.worst * kFramesPerMs);
+                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, onset.within2Ms, alignment.median,
+                alignment.worst, placement.worst, placement.worst * kFramesPerMs);
 }
 
 } // namespace

@@ -30,6 +30,9 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     if (!source->decoding()) return fail(AUL_ERROR_DECODE, false);
     if (source->owner()) return fail(AUL_ERROR_ALREADY, false);
     auto *mixer = static_cast<Mixer *>(target.get());
+    // The start counts from the mixer's next block as it stands now; blocks the mixer produces while
+    // the input is being made (or while the swap waits for a block in progress) count towards it.
+    const uint64_t framesAtCall = mixer->clock().read().frames;
     // A mixer fed (directly or further down) by its own output would pull itself forever.
     for (Mixer *m = mixer; m; m = m->owner())
         if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
@@ -45,6 +48,7 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     startReadAhead(source);
     {
         std::lock_guard lk(mixer->processMutex());
+        inputs.back()->shortenWait(mixer->clock().read().frames - framesAtCall);
         mixer->swapInputsLocked(inputs);
     }
     source->setOwner(mixer);

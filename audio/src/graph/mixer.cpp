@@ -9,7 +9,8 @@
 namespace aul {
 
 Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags)
-    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans) {
+    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans),
+      clock_(rateHz) {
     scratch_.vol.resize(kMaxBlockFrames);
     scratch_.pan.resize(kMaxBlockFrames);
 }

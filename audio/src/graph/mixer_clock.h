@@ -15,27 +15,58 @@ public:
     struct Reading {
         uint64_t frames = 0;       // produced so far
         uint32_t blockFrames = 0;  // the last block's length (a burst of blocks counts as one)
-        int64_t blockStartNs = 0;  // monotonic time that block was begun
+        int64_t blockStartNs = 0;  // monotonic time of the block's first frame
     };
 
     // Pieces begun this close one after the other belong to one round: the update thread's rounds are
     // at least 5 ms apart.
     static constexpr int64_t kSameRoundNs = 2000000;
+    // A round this far off the average footing is a new footing (the consumer stalled, or pulled
+    // faster than real time); nearer ones move the average by 1/kFootingAveraging of their distance.
+    static constexpr int64_t kNewFootingNs = 50000000;
+    static constexpr int64_t kFootingAveraging = 8;
+
+    explicit MixerClock(uint32_t rateHz) : rateHz_(rateHz) {}
 
     // Pulling thread: a block of `frames` frames produced, begun at `startNs`. A block begun right
     // after the one before (a consumer topping its buffer up in several pieces in one go) continues it:
     // the block keeps its start and grows, so the pieces of one round read as the round they are.
+    //
+    // Where a round begins in time is taken from the rounds' average footing (the moment its frame 0
+    // would have had, by the round) rather than from the round alone: a round the machine held up or
+    // let through early is the same frames at the same moments, and the next one comes back to time.
     void noteBlock(uint32_t frames, int64_t startNs) {
+        const uint64_t before = frames_.load(std::memory_order_relaxed);
         const uint32_t lastFrames = blockFrames_.load(std::memory_order_relaxed);
         const bool continues = lastFrames != 0 && startNs - lastPieceNs_ < kSameRoundNs &&
                                lastFrames + uint64_t{frames} <= UINT32_MAX;
         lastPieceNs_ = startNs;
+        int64_t blockStartNs = blockStartNs_.load(std::memory_order_relaxed);
+        if (!continues) {
+            const int64_t footingNs = startNs - framesToNs(before);
+            const int64_t off = footingNs - footingNs_;
+            // A new footing: the first round, or the consumer stalled. The round after it starts the
+            // average afresh too (a consumer's first round fills its whole buffer, and puts frame 0 a
+            // buffer's length before the rounds after it do); the next ones build a plain mean until
+            // the average has its full length.
+            if (lastFrames == 0 || off > kNewFootingNs || off < -kNewFootingNs) {
+                footingNs_ = footingNs;
+                roundsAveraged_ = 0;
+            } else if (roundsAveraged_ == 0) {
+                footingNs_ = footingNs;
+                roundsAveraged_ = 1;
+            } else {
+                if (roundsAveraged_ < kFootingAveraging) ++roundsAveraged_;
+                footingNs_ += off / roundsAveraged_;
+            }
+            blockStartNs = footingNs_ + framesToNs(before);
+        }
         const uint32_t s = seq_.load(std::memory_order_relaxed);
         seq_.store(s + 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
-        frames_.store(frames_.load(std::memory_order_relaxed) + frames, std::memory_order_relaxed);
+        frames_.store(before + frames, std::memory_order_relaxed);
         blockFrames_.store(continues ? lastFrames + frames : frames, std::memory_order_relaxed);
-        if (!continues) blockStartNs_.store(startNs, std::memory_order_relaxed);
+        blockStartNs_.store(blockStartNs, std::memory_order_relaxed);
         seq_.store(s + 2, std::memory_order_release);
     }
 
@@ -59,7 +90,15 @@ public:
     }
 
 private:
-    int64_t lastPieceNs_ = 0; // pulling thread only
+    int64_t framesToNs(uint64_t frames) const {
+        return static_cast<int64_t>(frames / rateHz_ * 1000000000ull + frames % rateHz_ * 1000000000ull / rateHz_);
+    }
+
+    const uint32_t rateHz_;
+    // Pulling thread only.
+    int64_t lastPieceNs_ = 0;
+    int64_t footingNs_ = 0; // average moment frame 0 would have been produced, by recent rounds
+    int64_t roundsAveraged_ = 0;
     std::atomic<uint32_t> seq_{0};
     std::atomic<uint64_t> frames_{0};
     std::atomic<uint32_t> blockFrames_{0};

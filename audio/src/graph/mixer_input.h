@@ -4,6 +4,7 @@
 // needs while pulling is allocated when the source is added.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     MixerInput &operator=(const MixerInput &) = delete;
 
     bool ok() const { return !resampler_ || resampler_->ok(); }
+    // Mixer's processing lock held, before the input joins the mixer: `frames` of its wait have gone
+    // by already (as much of it as there is).
+    void shortenWait(uint64_t frames) { waitFrames_ -= std::min(waitFrames_, frames); }
     Channel &source() const { return *source_; }
 
     // Mixer's pulling thread, mixer's processing lock held (takes the source's): adds the source's next
