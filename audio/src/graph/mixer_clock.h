@@ -1,12 +1,14 @@
 // Where a mixer's output stands and when it produced its last block, so that a source can be placed at
 // a moment given in time rather than in frames (aul_mixer_add_ex's start). One writer, the thread
-// pulling the mixer (under its processing lock); readers on any thread take no lock and retry while a
-// block's note is being written (a sequence count, odd while writing).
+// pulling the mixer (under its processing lock); readers on any thread take a spin lock held for a
+// few instructions.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+
+#include "graph/spin_lock.h"
 
 namespace aul {
 
@@ -36,12 +38,12 @@ public:
     // would have had, by the round) rather than from the round alone: a round the machine held up or
     // let through early is the same frames at the same moments, and the next one comes back to time.
     void noteBlock(uint32_t frames, int64_t startNs) {
-        const uint64_t before = frames_.load(std::memory_order_relaxed);
-        const uint32_t lastFrames = blockFrames_.load(std::memory_order_relaxed);
+        const uint64_t before = frames_;
+        const uint32_t lastFrames = blockFrames_;
         const bool continues = lastFrames != 0 && startNs - lastPieceNs_ < kSameRoundNs &&
                                lastFrames + uint64_t{frames} <= UINT32_MAX;
         lastPieceNs_ = startNs;
-        int64_t blockStartNs = blockStartNs_.load(std::memory_order_relaxed);
+        int64_t blockStartNs = blockStartNs_;
         if (!continues) {
             const int64_t footingNs = startNs - framesToNs(before);
             const int64_t off = footingNs - footingNs_;
@@ -61,26 +63,16 @@ public:
             }
             blockStartNs = footingNs_ + framesToNs(before);
         }
-        const uint32_t s = seq_.load(std::memory_order_relaxed);
-        seq_.store(s + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-        frames_.store(before + frames, std::memory_order_relaxed);
-        blockFrames_.store(continues ? lastFrames + frames : frames, std::memory_order_relaxed);
-        blockStartNs_.store(blockStartNs, std::memory_order_relaxed);
-        seq_.store(s + 2, std::memory_order_release);
+        std::lock_guard lk(lock_);
+        frames_ = before + frames;
+        blockFrames_ = continues ? lastFrames + frames : frames;
+        blockStartNs_ = blockStartNs;
     }
 
-    // Any thread, lock-free.
+    // Any thread; a spin lock held for three stores at most.
     Reading read() const {
-        for (;;) {
-            const uint32_t before = seq_.load(std::memory_order_acquire);
-            Reading r;
-            r.frames = frames_.load(std::memory_order_relaxed);
-            r.blockFrames = blockFrames_.load(std::memory_order_relaxed);
-            r.blockStartNs = blockStartNs_.load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if ((before & 1u) == 0 && seq_.load(std::memory_order_relaxed) == before) return r;
-        }
+        std::lock_guard lk(lock_);
+        return Reading{frames_, blockFrames_, blockStartNs_};
     }
 
     // The monotonic clock the notes are taken on, in nanoseconds.
@@ -99,10 +91,10 @@ private:
     int64_t lastPieceNs_ = 0;
     int64_t footingNs_ = 0; // average moment frame 0 would have been produced, by recent rounds
     int64_t roundsAveraged_ = 0;
-    std::atomic<uint32_t> seq_{0};
-    std::atomic<uint64_t> frames_{0};
-    std::atomic<uint32_t> blockFrames_{0};
-    std::atomic<int64_t> blockStartNs_{0};
+    mutable SpinLock lock_;
+    uint64_t frames_ = 0;       // written under lock_ by the pulling thread, which alone reads it
+    uint32_t blockFrames_ = 0;  // without the lock
+    int64_t blockStartNs_ = 0;
 };
 
 } // namespace aul
