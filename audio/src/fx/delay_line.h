@@ -39,6 +39,19 @@ public:
         std::copy_n(in + first, count - first, buffer_.data());
         position_ = (position_ + count) & mask_;
     }
+    // Real-time, for runs processed in place: where a read of lag `lagFrames` (or the next write) is,
+    // and how many frames follow it before the buffer wraps; advance() then moves the write position on
+    // by the frames written through writePointer.
+    const float *readPointer(uint32_t lagFrames, uint32_t *contiguous) const {
+        const uint32_t from = (position_ - lagFrames) & mask_;
+        *contiguous = mask_ + 1 - from;
+        return buffer_.data() + from;
+    }
+    float *writePointer(uint32_t *contiguous) {
+        *contiguous = mask_ + 1 - position_;
+        return buffer_.data() + position_;
+    }
+    void advance(uint32_t frames) { position_ = (position_ + frames) & mask_; }
     // Real-time. Fractional lag (>= 1), linearly interpolated; used where the lag is modulated.
     float readFractional(float lagFrames) const;
 

@@ -91,18 +91,10 @@ aul_fx_reverb ReverbEffect::clampRecord(const aul_fx_reverb &r) const {
 }
 
 void ReverbEffect::configure(uint32_t rateHz, uint32_t) {
-    uint32_t maxLag = 0;
     for (uint32_t i = 0; i < kLines; ++i) {
         lineLagFrames_[i] = primeFramesFromMs(kLineMs[i], rateHz);
-        maxLag = std::max(maxLag, lineLagFrames_[i]);
+        lines_[i].allocate(lineLagFrames_[i]);
     }
-    uint32_t slots = 2;
-    while (slots < maxLag + 2) slots <<= 1;
-    // Twice the slots, every frame written at its slot and again one history further on, so that a
-    // run of reads that goes past the last slot carries on in the copy instead of wrapping.
-    network_.assign(static_cast<size_t>(slots) * 2 * kLines, 0.0f);
-    networkMask_ = slots - 1;
-    networkPosition_ = 0;
     lossState_[0] = lossState_[1] = Lanes{};
     for (uint32_t side = 0; side < 2; ++side)
         for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
@@ -144,7 +136,6 @@ void ReverbEffect::designLosses() {
 void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
     const float ap = crossoverAllpass_;
     const Lanes allpass = {ap, ap, ap, ap};
-    const uint32_t mask = networkMask_;
     uint32_t lag[kLines];
     for (uint32_t i = 0; i < kLines; ++i) lag[i] = lineLagFrames_[i];
     uint32_t done = 0;
@@ -159,10 +150,19 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
         const Lanes c0lo = lossC0_[0], c0hi = lossC0_[1];
         const Lanes c1lo = lossC1_[0], c1hi = lossC1_[1];
         Lanes stateLo = lossState_[0], stateHi = lossState_[1];
-        float *network = network_.data();
-        uint32_t position = networkPosition_;
         for (uint32_t chunkDone = 0; chunkDone < run;) {
-            const uint32_t m = std::min({chunkFrames_, run - chunkDone, mask + 1 - position});
+            // A run of frames in which no line's reads or writes wrap round its buffer, and no line
+            // reads what the run writes (every line is longer than a run).
+            uint32_t m = std::min(chunkFrames_, run - chunkDone);
+            const float *read[kLines];
+            float *write[kLines];
+            for (uint32_t i = 0; i < kLines; ++i) {
+                uint32_t contiguous = 0;
+                read[i] = lines_[i].readPointer(lag[i], &contiguous);
+                m = std::min(m, contiguous);
+                write[i] = lines_[i].writePointer(&contiguous);
+                m = std::min(m, contiguous);
+            }
             float xl[kChunkFrames], xr[kChunkFrames], mixGain[kChunkFrames];
             float dl[kChunkFrames], dr[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
             for (uint32_t n = 0; n < m; ++n) {
@@ -179,18 +179,10 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             }
             if (chans == 1) std::memcpy(dr, dl, sizeof(float) * m);
 
-            // Lines read `lag` slots back; in the doubled history that is slot position + slots - lag,
-            // and the run's reads stay inside it. Its writes do not wrap either (see m).
-            const size_t slots = static_cast<size_t>(mask) + 1;
-            const float *read[kLines];
-            for (uint32_t i = 0; i < kLines; ++i) read[i] = network + (position + slots - lag[i]) * kLines + i;
-            float *write = network + static_cast<size_t>(position) * kLines;
-            float *mirror = write + slots * kLines;
             for (uint32_t n = 0; n < m; ++n) {
                 // Each line's output through its loss: a = A x + s; s = x - A a; v = c0 x + c1 a.
-                const size_t at = static_cast<size_t>(n) * kLines;
-                const Lanes xlo = {read[0][at], read[1][at], read[2][at], read[3][at]};
-                const Lanes xhi = {read[4][at], read[5][at], read[6][at], read[7][at]};
+                const Lanes xlo = {read[0][n], read[1][n], read[2][n], read[3][n]};
+                const Lanes xhi = {read[4][n], read[5][n], read[6][n], read[7][n]};
                 const Lanes alo = allpass * xlo + stateLo;
                 const Lanes ahi = allpass * xhi + stateHi;
                 stateLo = xlo - allpass * alo;
@@ -205,12 +197,12 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
                 const Lanes inject = Lanes{dl[n], dr[n], dl[n], dr[n]} * kInjectGain;
                 const Lanes wlo = vlo + inject;
                 const Lanes whi = vhi + inject;
-                std::memcpy(write + at, &wlo, sizeof wlo);
-                std::memcpy(write + at + 4, &whi, sizeof whi);
-                std::memcpy(mirror + at, &wlo, sizeof wlo);
-                std::memcpy(mirror + at + 4, &whi, sizeof whi);
+                for (uint32_t i = 0; i < 4; ++i) {
+                    write[i][n] = wlo[i];
+                    write[i + 4][n] = whi[i];
+                }
             }
-            position = (position + m) & mask;
+            for (DelayLine &line : lines_) line.advance(m);
 
             // Converted in plain runs (vectorised), then stored into the frames.
             int16_t yl[kChunkFrames], yr[kChunkFrames];
@@ -224,7 +216,6 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
         }
         lossState_[0] = stateLo;
         lossState_[1] = stateHi;
-        networkPosition_ = position;
         done += run;
     }
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "aul_fx_records.h"
 #include "fx/delay_line.h"
@@ -47,11 +46,7 @@ private:
     static void hadamard8(Lanes &lo, Lanes &hi);
     static Lanes butterflies4(Lanes v);
 
-    // The eight lines share one history, a frame of eight values per slot (all lines write at the same
-    // slot, each reads at its own lag), so that a frame's eight writes are two vector stores.
-    std::vector<float> network_;
-    uint32_t networkMask_ = 0; // slots - 1 (a power of two)
-    uint32_t networkPosition_ = 0;
+    std::array<DelayLine, kLines> lines_;
     std::array<uint32_t, kLines> lineLagFrames_{};
     // The per-line loss, c0 + c1 x first-order allpass, i.e. gain g0 at DC and gHigh at Nyquist; lines
     // 0-3 in [0], 4-7 in [1].
