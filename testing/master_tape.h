@@ -1,5 +1,5 @@
 // What a decode mixer (the master mix, in the program's wiring) produced, block by block, with the
-// engine's position when each block was pulled: set `record` as a DSP on the mixer with the tape as its
+// engine's position when each block was pulled (pieces pulled in one go follow one another): set `record` as a DSP on the mixer with the tape as its
 // user data. Interleaved stereo int16.
 // Header only: the engine tests and the benchmarks that use it link the engine's binding; the fixture
 // library does not.
@@ -36,7 +36,15 @@ public:
         const uint64_t count = lengthBytes / 4u;
         if ((first + count) * 2 > self->samples_.size() || block >= self->blocks_.size())
             return;
-        self->blocks_[block] = Block{first, tambrel::player_GetTimePos()};
+        // Pieces pulled in one go (a buffer topped up in two pieces at once) follow one another in time
+        // rather than all starting at the same moment.
+        const int32_t pulledAtMs = tambrel::player_GetTimePos();
+        double positionMs = pulledAtMs;
+        if (block > 0 && pulledAtMs - self->blocks_[block - 1].pulledAtMs <= 2) {
+            const Block &previous = self->blocks_[block - 1];
+            positionMs = previous.positionMs + static_cast<double>(first - previous.firstFrame) / self->framesPerMs_;
+        }
+        self->blocks_[block] = Block{first, positionMs, pulledAtMs};
         const auto *in = static_cast<const int16_t *>(buffer);
         std::copy(in, in + count * 2, self->samples_.begin() + static_cast<ptrdiff_t>(first * 2));
         self->blockCount_.store(block + 1, std::memory_order_release);
@@ -83,7 +91,8 @@ public:
 private:
     struct Block {
         uint64_t firstFrame;
-        int32_t positionMs;
+        double positionMs;
+        int32_t pulledAtMs;
     };
     double framesPerMs_;
     std::vector<int16_t> samples_;

@@ -200,9 +200,31 @@ AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flag
  * a freed mixer or source: AUL_ERROR_HANDLE. Taken from the mixer's next block. Pan law: left x
  * min(1, 1 - pan), right x min(1, 1 + pan). */
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t flags);
-/* length: a limit counted in the source's own bytes; 0 = no limit. start: unused, must be 0. */
+/* length: a limit counted in the source's own bytes; 0 = no limit.
+ * start: how many of the mixer's frames (at the mixer's rate) the source waits before it joins,
+ * counted from the first frame of the mixer's next block as it stands when the call is made (blocks
+ * the mixer produces while the call runs count towards it): with start = s, the mixer's next s frames
+ * hold nothing of it and its first frame is mixed at frame s (of that block, or of a later one when s
+ * is longer than the block). While it waits the source is not pulled, so its position, chain and
+ * slides stand still and its limit is not used up. 0 = from the next block, as aul_mixer_add. */
 AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length);
 AUL_API bool aul_mixer_remove(aul_handle source); /* AUL_ERROR_HANDLE when it is in no mixer */
+/* A mixer's clock, for placing a source with aul_mixer_add_ex's start: where its output stands, and
+ * when (whoever pulls it) its last block began. The frame at offset k of the last block belongs to the
+ * moment block_age_us before the call plus k frames at the mixer's rate; the next block starts at frame
+ * `frames`. Blocks begun within 2 ms of one another (a playback buffer topped up in two pieces in one
+ * round) count as one block. The moment is the one the mixer's recent blocks agree on (their average
+ * footing against its frame count), so a block the machine held up or let through early does not move
+ * it; a jump of more than 50 ms (a stall, or pulls faster than real time) starts it afresh. A mixer
+ * that has produced nothing yet reads block_frames 0. Never waits for a block in progress.
+ * Errors: not a mixer AUL_ERROR_HANDLE, clock NULL AUL_ERROR_ILLPARAM. */
+typedef struct aul_mixer_clock {
+  uint64_t frames;       /* frames produced so far: the next block starts at this frame */
+  uint32_t block_frames; /* length of the last block; 0 when there was none */
+  uint32_t rate;         /* the mixer's rate */
+  uint64_t block_age_us; /* microseconds since the last block began (monotonic clock) */
+} aul_mixer_clock;
+AUL_API bool aul_mixer_get_clock(aul_handle mixer, aul_mixer_clock *clock);
 
 /* ---- Attributes and slides -------------------------------------------------------------------- */
 AUL_API bool aul_attr_set(aul_handle h, uint32_t attr, float value);

@@ -218,7 +218,6 @@ TEST_F(MixerTest, AddExLimitCountsSourceBytes) {
     const uint64_t limit = aul_channel_seconds_to_bytes(source, 0.1);
     ASSERT_EQ(limit, 9600u);
     const aul_handle mixer = decodeMixer();
-    EXPECT_FALSE(aul_mixer_add_ex(mixer, source, 0, 5, limit));
     ASSERT_TRUE(aul_mixer_add_ex(mixer, source, 0, 0, limit));
     const auto out = pull(mixer, 8820);
     uint32_t last = 0;
@@ -319,6 +318,114 @@ TEST_F(MixerTest, ShortcutsBetweenStagesGiveWhatObservedStagesGive) {
         ++block;
     }
     EXPECT_GT(clipped, 0u) << "the sums must be loud enough to clip";
+}
+
+// A mono user stream whose frame n holds n + 1, so that a mixed sample names the source frame it came
+// from and 0 means "nothing of the source".
+struct Counter {
+    int16_t next = 1;
+};
+uint32_t counterProc(aul_handle, void *buffer, uint32_t length, void *user) {
+    auto *c = static_cast<Counter *>(user);
+    auto *out = static_cast<int16_t *>(buffer);
+    for (uint32_t i = 0; i < length / 2; ++i) out[i] = c->next++;
+    return length;
+}
+
+// add_ex's start: the source's frame 0 lands exactly `start` frames into the mixer's next block,
+// whatever the blocks the mixer is pulled in, and nothing of it is taken before (it counts from 1 on
+// from there, frame by frame).
+TEST_F(MixerTest, AddExStartPlacesTheSourcesFirstFrameExactly) {
+    struct Case {
+        uint64_t start;
+        uint32_t block;
+    };
+    for (const Case c : {Case{0, 441}, Case{1, 441}, Case{100, 441}, Case{440, 441}, Case{441, 441}, Case{1000, 441},
+                         Case{1000, 64}, Case{5000, 4096}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", blocks of " << c.block);
+        Counter counter;
+        const aul_handle source = aul_stream_create(44100, 1, AUL_STREAM_DECODE, counterProc, &counter);
+        const aul_handle mixer = decodeMixer();
+        pull(mixer, 300); // a mixer already running: the start counts from its next block
+        ASSERT_TRUE(aul_mixer_add_ex(mixer, source, 0, c.start, 0));
+        std::vector<int16_t> left;
+        while (left.size() < c.start + 2000) {
+            const auto out = pull(mixer, c.block);
+            for (uint32_t i = 0; i < c.block; ++i) left.push_back(out[2 * i]);
+        }
+        for (uint64_t f = 0; f < c.start; ++f) ASSERT_EQ(left[f], 0) << "frame " << f;
+        for (uint64_t f = c.start; f < c.start + 2000; ++f)
+            ASSERT_EQ(left[f], static_cast<int16_t>(f - c.start + 1)) << "frame " << f;
+        aul_stream_free(mixer);
+        aul_stream_free(source);
+    }
+}
+
+// While it waits, the source is not consumed: its limit, its slide and its rate converter all begin at
+// the join. A mixer that is not non-stop hands the wait out as silence instead of stalling.
+TEST_F(MixerTest, AddExStartWaitsWithoutConsumingTheSource) {
+    const aul_handle limited = constantStream({8000}, 48000);
+    const aul_handle sliding = constantStream({8000});
+    ASSERT_TRUE(aul_attr_set(sliding, AUL_ATTR_VOL, 0.0f));
+    ASSERT_TRUE(aul_attr_slide(sliding, AUL_ATTR_VOL, 1.0f, 100));
+    const aul_handle mixerA = decodeMixer(1);
+    const aul_handle mixerB = aul_mixer_create(44100, 1, AUL_STREAM_DECODE); // stalls without sources
+    ASSERT_TRUE(aul_mixer_add_ex(mixerA, limited, 0, 3000, aul_channel_seconds_to_bytes(limited, 0.1)));
+    ASSERT_TRUE(aul_mixer_add_ex(mixerB, sliding, 0, 3000, 0));
+    std::vector<int16_t> a, b;
+    for (int block = 0; block < 40; ++block) {
+        const auto outA = pull(mixerA, 441, 1);
+        a.insert(a.end(), outA.begin(), outA.end());
+        std::vector<int16_t> outB(441);
+        ASSERT_EQ(aul_channel_get_data(mixerB, outB.data(), 882), 882u) << "block " << block;
+        b.insert(b.end(), outB.begin(), outB.end());
+    }
+    // The 48 kHz source, limited to 0.1 s, sounds from frame 3000 for 4410 frames.
+    uint32_t first = 0, last = 0;
+    for (uint32_t f = 0; f < a.size(); ++f)
+        if (std::abs(a[f]) > 4000) {
+            if (first == 0) first = f;
+            last = f;
+        }
+    EXPECT_NEAR(first, 3000, 2);
+    EXPECT_NEAR(last, 3000 + 4410, 3);
+    for (uint32_t f = 0; f < 3000; ++f) ASSERT_EQ(a[f], 0) << "frame " << f;
+    // The slide over 100 ms starts at the join: half way 50 ms later.
+    EXPECT_EQ(b[2999], 0);
+    EXPECT_LT(b[3000], 100);
+    EXPECT_NEAR(b[3000 + 2205], 4000, 100);
+    EXPECT_EQ(b[3000 + 4410 + 10], 8000);
+}
+
+TEST_F(MixerTest, MixerClockCountsFramesAndTheLastBlock) {
+    const aul_handle mixer = decodeMixer();
+    aul_mixer_clock clock{};
+    ASSERT_TRUE(aul_mixer_get_clock(mixer, &clock));
+    EXPECT_EQ(clock.frames, 0u);
+    EXPECT_EQ(clock.block_frames, 0u);
+    EXPECT_EQ(clock.rate, 44100u);
+    // Pulled back to back: one block.
+    pull(mixer, 441);
+    pull(mixer, 300);
+    ASSERT_TRUE(aul_mixer_get_clock(mixer, &clock));
+    EXPECT_EQ(clock.frames, 741u);
+    EXPECT_EQ(clock.block_frames, 741u);
+    // Pulled later: a block of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pull(mixer, 200);
+    ASSERT_TRUE(aul_mixer_get_clock(mixer, &clock));
+    EXPECT_EQ(clock.frames, 941u);
+    EXPECT_EQ(clock.block_frames, 200u);
+    EXPECT_LT(clock.block_age_us, 10000000u);
+
+    const aul_handle stream = constantStream({1, 2});
+    EXPECT_FALSE(aul_mixer_get_clock(stream, &clock));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
+    EXPECT_FALSE(aul_mixer_get_clock(mixer, nullptr));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_ILLPARAM);
+    aul_stream_free(mixer);
+    EXPECT_FALSE(aul_mixer_get_clock(mixer, &clock));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
 }
 
 // Frequency from upward zero crossings, interpolated between samples.

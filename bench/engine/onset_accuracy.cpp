@@ -2,7 +2,9 @@
 // wiring, with a DSP on the master mix recording what is pulled. For each event: the onset error (the
 // engine position at which its first sample was pulled, minus its timeline position) and the alignment
 // error (where that first sample puts the event's frame 0, minus its timeline position; the file is a
-// ramp, so a sample's value names its frame). Median and worst, per buffer length.
+// ramp, so a sample's value names its frame). Median and worst, per buffer length. Also where each
+// event's frame 0 lands in the mix itself, against the timeline at the mix's own (median) latency: the
+// sample-exactness of the placement, free of when the update thread happened to pull.
 #include <algorithm>
 #include <memory>
 #include <chrono>
@@ -30,12 +32,14 @@ constexpr int32_t kLengthMs = 60;
 struct Stats {
     double median;
     double worst;
+    double within2Ms; // share of events within 2 ms either way
 };
 
 Stats stats(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const double worst = std::max(std::abs(values.front()), std::abs(values.back()));
-    return Stats{values[values.size() / 2], worst};
+    const auto close = std::count_if(values.begin(), values.end(), [](double v) { return std::abs(v) <= 2.0; });
+    return Stats{values[values.size() / 2], worst, 100.0 * static_cast<double>(close) / static_cast<double>(values.size())};
 }
 
 void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
@@ -69,7 +73,7 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     tambrel::player_Pause();
     tambrel::freedata();
 
-    std::vector<double> onsets, alignments;
+    std::vector<double> onsets, alignments, placements;
     const uint64_t total = recorder->frames();
     uint64_t f = 0;
     for (int i = 0; i < kEvents; ++i) {
@@ -84,6 +88,8 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
         const int fileFrame = recorder->left(f); // left = frame index of the ramp
         onsets.push_back(onsetMs - timeMs);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
+        // Where the event's frame 0 sits in the mix, against the timeline, in ms (offset removed below).
+        placements.push_back((static_cast<double>(f) - fileFrame) / kFramesPerMs - timeMs);
     }
 
     for (int c = 0; c < 2; ++c) {
@@ -100,9 +106,16 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     }
     const Stats onset = stats(onsets);
     const Stats alignment = stats(alignments);
-    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms; "
-                "alignment error median %.1f ms, worst %.1f ms\n",
-                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, alignment.median, alignment.worst);
+    // The mix runs at a fixed latency behind the timeline; each event's deviation from it is how far it
+    // sits from its place relative to the others, whenever the blocks holding it were pulled.
+    const double latency = stats(placements).median;
+    for (double &p : placements) p -= latency;
+    const Stats placement = stats(placements);
+    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms, "
+                "%.0f %% within 2 ms; "
+                "alignment error median %.1f ms, worst %.1f ms; place in the mix: worst %.3f ms (%.0f frames)\n",
+                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, onset.within2Ms, alignment.median,
+                alignment.worst, placement.worst, placement.worst * kFramesPerMs);
 }
 
 } // namespace

@@ -27,6 +27,10 @@ aul_fxh AulAudioLibrary::dspSet(aul_handle h, aul_dsp_proc proc, void *user, int
 bool AulAudioLibrary::mixerAdd(aul_handle mixer, aul_handle source, uint32_t flags) {
     return aul_mixer_add(mixer, source, flags);
 }
+bool AulAudioLibrary::mixerAddEx(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length) {
+    return aul_mixer_add_ex(mixer, source, flags, start, length);
+}
+bool AulAudioLibrary::mixerGetClock(aul_handle mixer, aul_mixer_clock *clock) { return aul_mixer_get_clock(mixer, clock); }
 bool AulAudioLibrary::attrSet(aul_handle h, uint32_t attr, float value) { return aul_attr_set(h, attr, value); }
 bool AulAudioLibrary::attrSlide(aul_handle h, uint32_t attr, float target, uint32_t ms) {
     return aul_attr_slide(h, attr, target, ms);

@@ -19,6 +19,8 @@ public:
     bool channelPlay(aul_handle h, bool restart) override;
     aul_fxh dspSet(aul_handle h, aul_dsp_proc proc, void *user, int priority) override;
     bool mixerAdd(aul_handle mixer, aul_handle source, uint32_t flags) override;
+    bool mixerAddEx(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length) override;
+    bool mixerGetClock(aul_handle mixer, aul_mixer_clock *clock) override;
     bool attrSet(aul_handle h, uint32_t attr, float value) override;
     bool attrSlide(aul_handle h, uint32_t attr, float target, uint32_t ms) override;
     bool attrIsSliding(aul_handle h, uint32_t attr) override;

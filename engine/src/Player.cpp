@@ -206,9 +206,12 @@ void Player::playingPass() {
             const int64_t start = entry.timePosMs;
             const int64_t length = entry.lengthMs();
             if (start > nowMs) {
-                freeStream(entry.stream);
+                if (start - nowMs > ArmAheadMs)
+                    freeStream(entry.stream);
+                else if (entry.stream == 0 && entry.preload != 0)
+                    startEvent(i, entry, nowMs, true);
                 // One preload per pass at most: opening prescans the file.
-                if (entry.preload == 0 && !preloadChosen && start - nowMs <= PreloadWindowMs) {
+                if (entry.stream == 0 && entry.preload == 0 && !preloadChosen && start - nowMs <= PreloadWindowMs) {
                     opens.push_back(pendingOpen(i));
                     preloadChosen = true;
                 }
@@ -246,28 +249,59 @@ void Player::playingPass() {
         freeStream(open.stream);
 }
 
-bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs) {
+bool Player::framesUntil(aul_handle mixer, int64_t eventMs, int32_t nowMs, int64_t &frames, uint32_t &rateHz) {
+    aul_mixer_clock clock{};
+    if (!Seams::audio().mixerGetClock(mixer, &clock) || clock.block_frames == 0 || clock.rate == 0 ||
+        clock.block_age_us > MixerClockMaxAgeUs)
+        return false;
+    // The last block's first frame was produced block_age_us ago, and the mixer runs in real time from
+    // there: the event's frame counts on from it at the mixer's rate.
+    const double lastBlockMs = static_cast<double>(nowMs) - static_cast<double>(clock.block_age_us) / 1000.0;
+    const double fromLastBlock = (static_cast<double>(eventMs) - lastBlockMs) * clock.rate / 1000.0;
+    frames = std::llround(fromLastBlock) - static_cast<int64_t>(clock.block_frames);
+    rateHz = clock.rate;
+    return true;
+}
+
+bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead) {
     const int32_t channel = session.channels.getChannelI(entry.channelId);
     if (channel < 0)
         return false;
     const aul_handle stream = entry.preload;
     if (stream == 0)
         return false;
+    const aul_handle mixer = session.channels.item(channel).mixHandle;
+
+    // Opening may have taken a while: where the event falls is measured after it. With the mixer's
+    // clock the stream joins at the event's own frame (sample-exact), or, when the mixer has already
+    // gone past it, is sought by exactly that much; without one it joins at the mixer's next block,
+    // sought by the time passed since the event's start.
+    nowMs = timePosMs();
+    int64_t framesAhead = 0;
+    uint32_t mixerRateHz = 0;
+    const bool placed = framesUntil(mixer, entry.timePosMs, nowMs, framesAhead, mixerRateHz);
+    if (ahead && !placed)
+        return false;
+    const double intoEventMs = placed ? (framesAhead >= 0 ? 0.0 : static_cast<double>(-framesAhead) * 1000.0 / mixerRateHz)
+                                      : static_cast<double>(nowMs) - entry.timePosMs;
+
     entry.preload = 0;
     entry.stream = stream;
     entry.fadeInStarted = false;
     entry.fadeOutStarted = false;
 
     AudioLibrary &audio = Seams::audio();
-    // Opening may have taken a while: the offset is measured after it, so the first sample lands in time.
-    nowMs = timePosMs();
-    const double offsetSeconds = std::max(0.0, (static_cast<double>(nowMs) - entry.timePosMs + entry.startMs) / 1000.0);
+    const double offsetSeconds = std::max(0.0, (intoEventMs + entry.startMs) / 1000.0);
     audio.channelSetPosition(stream, audio.channelSecondsToBytes(stream, offsetSeconds), AUL_POS_BYTE);
     audio.dspSet(stream, StreamGainDSP, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), 0);
     // The start volume of a fade is set before the stream joins the mixer: a block mixed in between
-    // would otherwise sound at full volume.
-    applyFades(entry, static_cast<int64_t>(nowMs) - entry.timePosMs);
-    if (!audio.mixerAdd(session.channels.item(channel).mixHandle, stream, 0)) {
+    // would otherwise sound at full volume. A slide runs on the mixer's clock from the stream's first
+    // mixed frame, so a stream placed ahead starts its fade at the event's start.
+    applyFades(entry, static_cast<int64_t>(std::floor(intoEventMs)));
+    const bool added = placed && framesAhead > 0
+                           ? audio.mixerAddEx(mixer, stream, 0, static_cast<uint64_t>(framesAhead), 0)
+                           : audio.mixerAdd(mixer, stream, 0);
+    if (!added) {
         Engine::instance().dbg_testcounter.store(audio.lastError());
         HostHooks::beep(0);
     }

@@ -1,9 +1,11 @@
 // Player.h — the player thread and the transport.
 //
 // The engine plays by scheduling, not by mixing: a thread wakes every 5 ms while playing, compares the
-// clock with every event, opens an event's file shortly before it starts, and at the event's time seeks
-// the stream to the right sample, puts the event's gain on it and adds it to its channel's input mixer,
-// which the host pulls through its own mixers. Fades are volume slides; streams are freed after the
+// clock with every event, opens an event's file shortly before it starts, and shortly before the event's
+// time seeks the stream to the right sample, puts the event's gain on it and adds it to its channel's
+// input mixer, which the host pulls through its own mixers. The input mixer's clock says which of its
+// frames the event's time falls on, and the stream is added to wait until exactly that frame, so onsets
+// do not depend on when the passes fall (a mixer without a clock gets the stream when it is due). Fades are volume slides; streams are freed after the
 // event's end. Files are opened (and prescanned, which is slow) with the lists' lock released, and the
 // stream is handed to its entry under the lock afterwards, if the entry still wants it. The clock is the tick count minus the tick count at position 0, taken on 32 bits; once a
 // stream sounds its own sample position keeps it in time, so it is never sought again.
@@ -31,6 +33,12 @@ public:
     static constexpr uint32_t StoppedPassMs = 20;
     static constexpr uint32_t SeekSettleMs = 99; // a seek waits until more than this has passed
     static constexpr uint32_t SeekSleepMs = 10;
+    // An event due within this is handed to its mixer ahead of time, to join at its own frame; longer
+    // than one pass plus the longest block the update thread pulls (one update period, at most 100 ms).
+    static constexpr int32_t ArmAheadMs = 200;
+    // A mixer that has not produced a block for this long is not running in real time: its clock says
+    // nothing about when the next block will be heard.
+    static constexpr uint64_t MixerClockMaxAgeUs = 500000;
 
     explicit Player(EngineSession &session);
     Player(const Player &) = delete;
@@ -66,7 +74,12 @@ private:
     void PlayerThread();
     void metronomeStep();
     void playingPass();
-    bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs);
+    // `ahead`: the event is not due yet, and is only started when its mixer's clock can place it.
+    bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead = false);
+    // Where the event time `eventMs` falls in the mixer's output, in mixer frames from the start of its
+    // next block (negative: the mixer has already produced that far past it), read from the mixer's
+    // clock at engine time `nowMs`. False when the mixer has no running clock.
+    static bool framesUntil(aul_handle mixer, int64_t eventMs, int32_t nowMs, int64_t &frames, uint32_t &rateHz);
     void applyFades(EventListItem &entry, int64_t relMs);
     // Under eventDataAccess: a pending open for entry `index`.
     PendingOpen pendingOpen(int32_t index) const;

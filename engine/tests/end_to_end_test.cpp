@@ -81,12 +81,15 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     ASSERT_TRUE(reachedSeek && reachedEnd) << "the clock stalled";
     const testing_fixtures::MasterTape &r = *recorder;
 
-    // Starts within one pass plus one buffer of its time (by the position at which it was pulled), and
-    // the file frame it starts with puts the event's first frame at its time, give or take a block.
+    // Starts at its time by the position at which it was pulled: the player hands the stream to the
+    // mixer ahead, placed by the mixer's clock; the pulls themselves come a little early or late on a
+    // busy machine, hence the slack (late: one pass plus one buffer and then some). The file frame it
+    // starts with puts the event's first frame at its time, give or take a block.
     const double lateBoundMs = 5 + kBufferMs + 60;
+    const double earlyBoundMs = 5;
     const uint64_t aStart = r.firstSoundFrom(0);
     const double aOnsetMs = r.pulledAtMs(aStart);
-    EXPECT_GE(aOnsetMs, 300 - 1);
+    EXPECT_GE(aOnsetMs, 300 - earlyBoundMs);
     EXPECT_LE(aOnsetMs, 300 + lateBoundMs);
     const int fileFrame = r.left(aStart);
     EXPECT_EQ(r.right(aStart), fileFrame + 1);
@@ -102,7 +105,7 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     // the event's own time, so in the samples they are lines of this slope, however the passes fell.
     const uint64_t bStart = r.firstSoundFrom(r.frameAt(900));
     const double bOnsetMs = r.pulledAtMs(bStart);
-    EXPECT_GE(bOnsetMs, 1000 - 1);
+    EXPECT_GE(bOnsetMs, 1000 - earlyBoundMs);
     EXPECT_LE(bOnsetMs, 1000 + lateBoundMs);
     const int bFirst = r.left(bStart);
     EXPECT_LT(bFirst, 10000 * lateBoundMs / 200) << "B started loud: its fade volume was set after it joined the mixer";

@@ -103,6 +103,38 @@ TEST_F(TransportTest, StartingStreamIsSoughtToWhereTheClockIsAfterOpening) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s.dspUser), 0u) << "the gain callback reads the event's entry";
 }
 
+// With a mixer clock, an event is handed to its mixer ahead of its time and waits there for its own
+// frame: the mixer's last block began 3 ms ago with 441 frames, so an event 100 ms ahead falls
+// (100 + 3) ms x 44.1 - 441 frames into the next block. Its fade begins with its first frame. A mixer
+// that has already gone past the event's time gets it at once, sought by exactly the frames missed.
+TEST_F(TransportTest, WithAMixerClockEventsJoinAtTheirOwnFrame) {
+    audio.setMixerClock(aul_mixer_clock{100000, 441, 44100, 3000});
+    addEvent(Channel, 1, 1.0, "/music/a.wav", 400, 250, 5000, 2000, 0);
+    tambrel::player_Play(); // opens it ahead
+    ASSERT_TRUE(clock.runPass());
+    ASSERT_NE(event(0).preload, 0u);
+    EXPECT_EQ(event(0).stream, 0u);
+    clock.advanceMs(300);
+    ASSERT_TRUE(clock.runPass());
+    const FakeAudioLibrary::Stream s = audio.stream(event(0).stream);
+    ASSERT_EQ(s.mixer, Mixer) << "not handed over 100 ms ahead";
+    EXPECT_EQ(s.startFrames, 4542u - 441u);
+    EXPECT_EQ(s.positionBytes, audio.channelSecondsToBytes(s.handle, 0.250));
+    EXPECT_FLOAT_EQ(s.volume, 0.0f);
+    EXPECT_EQ(s.slideMs, 2000u);
+    EXPECT_TRUE(s.volumeSetBeforeAdd);
+
+    // Past it by 88 frames (5 ms before the event by the engine's clock).
+    addEvent(Channel, 2, 1.0, "/music/b.wav", 900, 250, 5000, 0, 0);
+    ASSERT_TRUE(clock.runPass());
+    clock.advanceMs(595);
+    ASSERT_TRUE(clock.runPass());
+    const FakeAudioLibrary::Stream late = audio.stream(event(1).stream);
+    ASSERT_EQ(late.mixer, Mixer);
+    EXPECT_EQ(late.startFrames, 0u);
+    EXPECT_EQ(late.positionBytes, audio.channelSecondsToBytes(late.handle, (88 * 1000.0 / 44100 + 250) / 1000.0));
+}
+
 // Opening a file (a whole prescan) happens with the engine's lock released: a pause from the window
 // goes through while the player thread is still inside the open, and the stream that open brings back
 // afterwards is not kept for a transport that has moved on.

@@ -34,10 +34,29 @@ int64_t timestampOf(const AVPacket *packet) {
 
 // One source channel per output channel: the frame's own channels in order; should a stream change its
 // channel count midway (concatenated MP3s), the last source channel fills the rest and extras are dropped.
+// The common layouts (samples already in our order, or two planes into stereo) get loops of their own
+// that the compiler can vectorise.
 template <typename T, typename Convert>
 void convertSamples(const AVFrame *frame, bool planar, int offset, uint32_t frames, int16_t *out,
                     uint32_t outChannels, Convert convert) {
+    using namespace sample_convert;
     const int sourceChannels = frame->ch_layout.nb_channels;
+    const size_t n = frames;
+    if (!planar && sourceChannels == static_cast<int>(outChannels)) {
+        const T *base = reinterpret_cast<const T *>(frame->extended_data[0]) + static_cast<size_t>(offset) * outChannels;
+        convertRun(base, out, n * outChannels, convert);
+        return;
+    }
+    if (planar && outChannels == 2 && sourceChannels >= 2) {
+        const T *left = reinterpret_cast<const T *>(frame->extended_data[0]) + offset;
+        const T *right = reinterpret_cast<const T *>(frame->extended_data[1]) + offset;
+        convertPlanarStereo(left, right, out, n, convert);
+        return;
+    }
+    if (planar && outChannels == 1) {
+        convertRun(reinterpret_cast<const T *>(frame->extended_data[0]) + offset, out, n, convert);
+        return;
+    }
     for (uint32_t c = 0; c < outChannels; ++c) {
         const int sc = std::min<int>(static_cast<int>(c), sourceChannels - 1);
         const T *base;
@@ -49,7 +68,7 @@ void convertSamples(const AVFrame *frame, bool planar, int offset, uint32_t fram
             base = reinterpret_cast<const T *>(frame->extended_data[0]) + static_cast<size_t>(offset) * sourceChannels + sc;
             stride = static_cast<size_t>(sourceChannels);
         }
-        for (uint32_t i = 0; i < frames; ++i) out[size_t{i} * outChannels + c] = convert(base[i * stride]);
+        convertStrided(base, stride, out + c, outChannels, n, convert);
     }
 }
 

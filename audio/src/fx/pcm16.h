@@ -12,12 +12,16 @@ inline constexpr float kInt16Scale = 32768.0f;
 
 inline float toFloat(int16_t s) { return static_cast<float>(s) * (1.0f / kInt16Scale); }
 
+// Written without a library call or branches (std::lrint is a call unless errno handling is off):
+// NaN to 0, clamped, then rounded by adding and removing 1.5 x 2^23, which leaves |v| <= 2^15 rounded
+// to the nearest integer, halves to even, exactly as lrint in the default rounding mode.
 inline int16_t toInt16(float x) {
-    const float v = x * kInt16Scale;
-    if (v >= 32767.0f) return 32767;
-    if (v <= -32768.0f) return -32768;
-    if (v != v) return 0; // a NaN must not reach the conversion (undefined) nor the speakers
-    return static_cast<int16_t>(std::lrint(v));
+    float v = x * kInt16Scale;
+    v = v == v ? v : 0.0f; // a NaN must not reach the conversion (undefined) nor the speakers
+    v = v > -32768.0f ? v : -32768.0f;
+    v = v < 32767.0f ? v : 32767.0f;
+    constexpr float kMagic = 12582912.0f;
+    return static_cast<int16_t>(static_cast<int32_t>((v + kMagic) - kMagic));
 }
 
 // Decibels to an amplitude factor; exactly 1 at 0 dB so that neutral gains stay bit-exact.

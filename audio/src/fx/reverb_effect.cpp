@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "fx/pcm16.h"
@@ -22,9 +23,6 @@ constexpr float kDiffuserGain = 0.6f;
 // Each side feeds half the lines; the network output is a +-1 sum over all eight.
 constexpr float kInjectGain = 0.5f;
 constexpr float kOutputGain = 0.35f;
-// Left and right read the network through orthogonal sign patterns, so the tail is wide.
-constexpr float kLeftSigns[ReverbEffect::kLines] = {1, 1, 1, 1, -1, -1, -1, -1};
-constexpr float kRightSigns[ReverbEffect::kLines] = {1, -1, 1, -1, 1, -1, 1, -1};
 
 bool isPrime(uint32_t n) {
     if (n < 2) return false;
@@ -45,28 +43,40 @@ float lossForFrames(uint32_t frames, float decayMs, uint32_t rateHz) {
     return exponent < -30.0 ? 0.0f : static_cast<float>(std::pow(10.0, exponent));
 }
 
-// In-place fast Walsh-Hadamard transform of eight values, scaled to stay orthogonal (lossless), so
-// that all the loss is in the per-line shelves and the decay time is what they make it.
-void hadamard8(float (&v)[ReverbEffect::kLines]) {
-    for (uint32_t span = 1; span < ReverbEffect::kLines; span <<= 1)
-        for (uint32_t i = 0; i < ReverbEffect::kLines; i += span << 1)
-            for (uint32_t j = i; j < i + span; ++j) {
-                const float a = v[j];
-                const float b = v[j + span];
-                v[j] = a + b;
-                v[j + span] = a - b;
-            }
-    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
-    for (float &x : v) x *= kScale;
-}
-
 } // namespace
 
-float ReverbEffect::Diffuser::process(float x) {
-    const float delayed = line.read(lagFrames);
-    const float in = x + kDiffuserGain * delayed;
-    line.write(in);
-    return delayed - kDiffuserGain * in;
+// In-place fast Walsh-Hadamard transform of eight values (lines 0-3 in lo, 4-7 in hi), scaled to stay
+// orthogonal (lossless), so that all the loss is in the per-line losses and the decay time is what they
+// make it. Butterflies of span 1, 2 and 4 in turn, each value's sums and differences in the same order
+// as a plain loop would take them.
+inline void ReverbEffect::hadamard8(Lanes &lo, Lanes &hi) {
+    const Lanes a = butterflies4(lo);
+    const Lanes b = butterflies4(hi);
+    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
+    lo = (a + b) * kScale;
+    hi = (a - b) * kScale;
+}
+
+// Spans 1 and 2 within four lines.
+inline ReverbEffect::Lanes ReverbEffect::butterflies4(Lanes v) {
+    typedef int LaneIndex __attribute__((vector_size(16)));
+    Lanes p = __builtin_shuffle(v, LaneIndex{0, 0, 2, 2});
+    Lanes q = __builtin_shuffle(v, LaneIndex{1, 1, 3, 3});
+    v = __builtin_shuffle(p + q, p - q, LaneIndex{0, 5, 2, 7});
+    p = __builtin_shuffle(v, LaneIndex{0, 1, 0, 1});
+    q = __builtin_shuffle(v, LaneIndex{2, 3, 2, 3});
+    return __builtin_shuffle(p + q, p - q, LaneIndex{0, 1, 6, 7});
+}
+
+void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
+    float delayed[kChunkFrames];
+    float in[kChunkFrames];
+    line.readRun(lagFrames, count, delayed);
+    for (uint32_t n = 0; n < count; ++n) {
+        in[n] = x[n] + kDiffuserGain * delayed[n];
+        x[n] = delayed[n] - kDiffuserGain * in[n];
+    }
+    line.writeRun(in, count);
 }
 
 ReverbEffect::ReverbEffect() : RecordEffect(kDefaults) {}
@@ -84,14 +94,18 @@ void ReverbEffect::configure(uint32_t rateHz, uint32_t) {
     for (uint32_t i = 0; i < kLines; ++i) {
         lineLagFrames_[i] = primeFramesFromMs(kLineMs[i], rateHz);
         lines_[i].allocate(lineLagFrames_[i]);
-        losses_[i].state = 0.0f;
     }
+    lossState_[0] = lossState_[1] = Lanes{};
     for (uint32_t side = 0; side < 2; ++side)
         for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
             Diffuser &d = diffusers_[side][k];
             d.lagFrames = primeFramesFromMs(kDiffuserMs[side][k], rateHz);
             d.line.allocate(d.lagFrames);
         }
+    // A run of the diffusers reads nothing it writes itself.
+    chunkFrames_ = kChunkFrames;
+    for (const auto &side : diffusers_)
+        for (const Diffuser &d : side) chunkFrames_ = std::min(chunkFrames_, d.lagFrames);
     const double t = std::tan(std::numbers::pi * std::min(kCrossoverHz, 0.45f * static_cast<float>(rateHz)) / rateHz);
     crossoverAllpass_ = static_cast<float>((t - 1.0) / (t + 1.0));
 }
@@ -114,12 +128,16 @@ void ReverbEffect::designLosses() {
         const float high = lossForFrames(lineLagFrames_[i], highRtMs, rateHz());
         // (1 + A) / 2 is the low band and (1 - A) / 2 the high band of the allpass A: weighting them
         // by low and high gives |H| <= low < 1 everywhere, so the loop can never grow.
-        losses_[i].c0 = 0.5f * (low + high);
-        losses_[i].c1 = 0.5f * (low - high);
+        lossC0_[i / 4][i % 4] = 0.5f * (low + high);
+        lossC1_[i / 4][i % 4] = 0.5f * (low - high);
     }
 }
 
 void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
+    const float ap = crossoverAllpass_;
+    const Lanes allpass = {ap, ap, ap, ap};
+    uint32_t lag[kLines];
+    for (uint32_t i = 0; i < kLines; ++i) lag[i] = lineLagFrames_[i];
     uint32_t done = 0;
     while (done < frames) {
         const bool gliding = reverbTimeMs_.ramping() || highRatio_.ramping();
@@ -129,35 +147,75 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             highRatio_.advance(run);
             designLosses();
         }
-        for (uint32_t n = 0; n < run; ++n, samples += stride) {
-            const float inGain = inGain_.next();
-            const float mixGain = mixGain_.next();
-            const float xl = toFloat(samples[0]);
-            const float xr = chans > 1 ? toFloat(samples[1]) : xl;
-
-            float dl = xl * inGain;
-            float dr = xr * inGain;
-            for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
-                dl = diffusers_[0][k].process(dl);
-                if (chans > 1) dr = diffusers_[1][k].process(dr);
-            }
-            if (chans == 1) dr = dl;
-
-            float v[kLines];
-            float wetL = 0.0f;
-            float wetR = 0.0f;
+        const Lanes c0lo = lossC0_[0], c0hi = lossC0_[1];
+        const Lanes c1lo = lossC1_[0], c1hi = lossC1_[1];
+        Lanes stateLo = lossState_[0], stateHi = lossState_[1];
+        for (uint32_t chunkDone = 0; chunkDone < run;) {
+            // A run of frames in which no line's reads or writes wrap round its buffer, and no line
+            // reads what the run writes (every line is longer than a run).
+            uint32_t m = std::min(chunkFrames_, run - chunkDone);
+            const float *read[kLines];
+            float *write[kLines];
             for (uint32_t i = 0; i < kLines; ++i) {
-                v[i] = losses_[i].process(lines_[i].read(lineLagFrames_[i]), crossoverAllpass_);
-                wetL += kLeftSigns[i] * v[i];
-                wetR += kRightSigns[i] * v[i];
+                uint32_t contiguous = 0;
+                read[i] = lines_[i].readPointer(lag[i], &contiguous);
+                m = std::min(m, contiguous);
+                write[i] = lines_[i].writePointer(&contiguous);
+                m = std::min(m, contiguous);
             }
-            hadamard8(v);
-            for (uint32_t i = 0; i < kLines; ++i)
-                lines_[i].write(v[i] + kInjectGain * ((i & 1) ? dr : dl));
+            float xl[kChunkFrames], xr[kChunkFrames], mixGain[kChunkFrames];
+            float dl[kChunkFrames], dr[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
+            for (uint32_t n = 0; n < m; ++n) {
+                const float inGain = inGain_.next();
+                mixGain[n] = mixGain_.next();
+                xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
+                xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
+                dl[n] = xl[n] * inGain;
+                dr[n] = xr[n] * inGain;
+            }
+            for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
+                diffusers_[0][k].processRun(dl, m);
+                if (chans > 1) diffusers_[1][k].processRun(dr, m);
+            }
+            if (chans == 1) std::memcpy(dr, dl, sizeof(float) * m);
 
-            samples[0] = toInt16(xl + wetL * kOutputGain * mixGain);
-            if (chans > 1) samples[1] = toInt16(xr + wetR * kOutputGain * mixGain);
+            for (uint32_t n = 0; n < m; ++n) {
+                // Each line's output through its loss: a = A x + s; s = x - A a; v = c0 x + c1 a.
+                const Lanes xlo = {read[0][n], read[1][n], read[2][n], read[3][n]};
+                const Lanes xhi = {read[4][n], read[5][n], read[6][n], read[7][n]};
+                const Lanes alo = allpass * xlo + stateLo;
+                const Lanes ahi = allpass * xhi + stateHi;
+                stateLo = xlo - allpass * alo;
+                stateHi = xhi - allpass * ahi;
+                Lanes vlo = c0lo * xlo + c1lo * alo;
+                Lanes vhi = c0hi * xhi + c1hi * ahi;
+                // Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and
+                // + - + - + - + -), so the tail is wide; summed in line order.
+                wetL[n] = 0.0f + vlo[0] + vlo[1] + vlo[2] + vlo[3] - vhi[0] - vhi[1] - vhi[2] - vhi[3];
+                wetR[n] = 0.0f + vlo[0] - vlo[1] + vlo[2] - vlo[3] + vhi[0] - vhi[1] + vhi[2] - vhi[3];
+                hadamard8(vlo, vhi);
+                const Lanes inject = Lanes{dl[n], dr[n], dl[n], dr[n]} * kInjectGain;
+                const Lanes wlo = vlo + inject;
+                const Lanes whi = vhi + inject;
+                for (uint32_t i = 0; i < 4; ++i) {
+                    write[i][n] = wlo[i];
+                    write[i + 4][n] = whi[i];
+                }
+            }
+            for (DelayLine &line : lines_) line.advance(m);
+
+            // Converted in plain runs (vectorised), then stored into the frames.
+            int16_t yl[kChunkFrames], yr[kChunkFrames];
+            for (uint32_t n = 0; n < m; ++n) yl[n] = toInt16(xl[n] + wetL[n] * kOutputGain * mixGain[n]);
+            for (uint32_t n = 0; n < m; ++n) yr[n] = toInt16(xr[n] + wetR[n] * kOutputGain * mixGain[n]);
+            for (uint32_t n = 0; n < m; ++n) samples[static_cast<size_t>(n) * stride] = yl[n];
+            if (chans > 1)
+                for (uint32_t n = 0; n < m; ++n) samples[static_cast<size_t>(n) * stride + 1] = yr[n];
+            samples += static_cast<size_t>(m) * stride;
+            chunkDone += m;
         }
+        lossState_[0] = stateLo;
+        lossState_[1] = stateHi;
         done += run;
     }
 }

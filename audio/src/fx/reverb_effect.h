@@ -24,35 +24,38 @@ public:
     ReverbEffect();
 
 private:
+    // Four lines' values side by side: the network is processed four lines to a vector, each lane doing
+    // exactly the scalar arithmetic of its line.
+    typedef float Lanes __attribute__((vector_size(16)));
+
     // Schroeder allpass: smears an input click into a short burst before it enters the network.
     struct Diffuser {
         DelayLine line;
         uint32_t lagFrames = 1;
-        float process(float x);
+        // `count` (at most lagFrames, kChunkFrames) samples in place.
+        void processRun(float *x, uint32_t count);
     };
-    // The per-line loss: c0 + c1 x first-order allpass, i.e. gain g0 at DC and gHigh at Nyquist.
-    struct Loss {
-        float c0 = 0.0f;
-        float c1 = 0.0f;
-        float state = 0.0f;
-        float process(float x, float allpassCoefficient) {
-            const float a = allpassCoefficient * x + state;
-            state = x - allpassCoefficient * a;
-            return c0 * x + c1 * a;
-        }
-    };
+    // Frames taken at a time; the diffusers' shortest lag bounds it too (see chunkFrames_).
+    static constexpr uint32_t kChunkFrames = 64;
 
     aul_fx_reverb clampRecord(const aul_fx_reverb &r) const override;
     void configure(uint32_t rateHz, uint32_t chans) override;
     void applyParameters(const aul_fx_reverb &r, bool immediate) override;
     void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
     void designLosses();
+    static void hadamard8(Lanes &lo, Lanes &hi);
+    static Lanes butterflies4(Lanes v);
 
     std::array<DelayLine, kLines> lines_;
     std::array<uint32_t, kLines> lineLagFrames_{};
-    std::array<Loss, kLines> losses_{};
+    // The per-line loss, c0 + c1 x first-order allpass, i.e. gain g0 at DC and gHigh at Nyquist; lines
+    // 0-3 in [0], 4-7 in [1].
+    Lanes lossC0_[2]{};
+    Lanes lossC1_[2]{};
+    Lanes lossState_[2]{};
     std::array<std::array<Diffuser, kDiffusersPerSide>, 2> diffusers_;
     float crossoverAllpass_ = 0.0f;
+    uint32_t chunkFrames_ = 1;
     LinearRamp inGain_;
     LinearRamp mixGain_;
     LinearRamp reverbTimeMs_;

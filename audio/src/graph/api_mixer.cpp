@@ -1,4 +1,5 @@
 // C API: mixers and their sources.
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +16,8 @@ using namespace aul;
 
 namespace {
 
-bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, uint64_t limitBytes) {
+bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, uint64_t limitBytes,
+               uint64_t startFrames) {
     Registry &reg = Registry::instance();
     std::lock_guard structure(reg.structureMutex());
     auto target = lookupChannel(mixerHandle);
@@ -28,12 +30,16 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     if (!source->decoding()) return fail(AUL_ERROR_DECODE, false);
     if (source->owner()) return fail(AUL_ERROR_ALREADY, false);
     auto *mixer = static_cast<Mixer *>(target.get());
+    // The start counts from the mixer's next block as it stands now; blocks the mixer produces while
+    // the input is being made (or while the swap waits for a block in progress) count towards it.
+    const uint64_t framesAtCall = mixer->clock().read().frames;
     // A mixer fed (directly or further down) by its own output would pull itself forever.
     for (Mixer *m = mixer; m; m = m->owner())
         if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
 
     const uint64_t limitFrames = limitBytes / source->frameBytes();
-    auto input = std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames);
+    auto input =
+        std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
     if (!input->ok()) return fail(AUL_ERROR_FORMAT, false);
     std::vector<std::shared_ptr<MixerInput>> inputs;
     inputs.reserve(mixer->inputs().size() + 1);
@@ -42,6 +48,7 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     startReadAhead(source);
     {
         std::lock_guard lk(mixer->processMutex());
+        inputs.back()->shortenWait(mixer->clock().read().frames - framesAtCall);
         mixer->swapInputsLocked(inputs);
     }
     source->setOwner(mixer);
@@ -61,12 +68,11 @@ AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flag
 }
 
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t) {
-    return addSource(mixer, source, false, 0);
+    return addSource(mixer, source, false, 0, 0);
 }
 
 AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t, uint64_t start, uint64_t length) {
-    if (start != 0) return fail(AUL_ERROR_ILLPARAM, false);
-    return addSource(mixer, source, length != 0, length);
+    return addSource(mixer, source, length != 0, length, start);
 }
 
 AUL_API bool aul_mixer_remove(aul_handle sourceHandle) {
@@ -88,6 +94,18 @@ AUL_API bool aul_mixer_remove(aul_handle sourceHandle) {
         source->setOwner(nullptr);
         stopReadAhead(*source);
     }
+    setError(AUL_OK);
+    return true;
+}
+
+AUL_API bool aul_mixer_get_clock(aul_handle mixerHandle, aul_mixer_clock *clock) {
+    if (!clock) return fail(AUL_ERROR_ILLPARAM, false);
+    auto target = lookupChannel(mixerHandle);
+    if (!target) return false;
+    if (target->kind() != AUL_KIND_MIXER) return fail(AUL_ERROR_HANDLE, false);
+    const MixerClock::Reading r = static_cast<Mixer *>(target.get())->clock().read();
+    const int64_t ageNs = r.blockFrames ? std::max<int64_t>(0, MixerClock::nowNs() - r.blockStartNs) : 0;
+    *clock = aul_mixer_clock{r.frames, r.blockFrames, target->rateHz(), static_cast<uint64_t>(ageNs / 1000)};
     setError(AUL_OK);
     return true;
 }

@@ -9,7 +9,8 @@
 namespace aul {
 
 Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags)
-    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans) {
+    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans),
+      clock_(rateHz) {
     scratch_.vol.resize(kMaxBlockFrames);
     scratch_.pan.resize(kMaxBlockFrames);
 }
@@ -53,13 +54,21 @@ BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
     return {nullptr, sum, n};
 }
 
-uint32_t Mixer::produce(int16_t *out, uint32_t frames) { return mixLocked(out, frames, true).frames; }
+uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
+    const int64_t startNs = MixerClock::nowNs();
+    const uint32_t n = mixLocked(out, frames, true).frames;
+    if (n != 0) clock_.noteBlock(n, startNs);
+    return n;
+}
 
 BlockView Mixer::pullViewLocked(int16_t *pcm, uint32_t frames) {
     // Whatever sees this mixer's own blocks sees them as int16: then they are made as usual.
     if (!chain().empty() || !sinks().empty()) return Channel::pullViewLocked(pcm, frames);
     if (freedLocked() || stoppedLocked() || frames == 0) return {pcm, nullptr, 0};
-    return mixLocked(pcm, std::min(frames, kMaxBlockFrames), false);
+    const int64_t startNs = MixerClock::nowNs();
+    const BlockView view = mixLocked(pcm, std::min(frames, kMaxBlockFrames), false);
+    if (view.frames != 0) clock_.noteBlock(view.frames, startNs);
+    return view;
 }
 
 } // namespace aul

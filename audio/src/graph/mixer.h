@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graph/channel.h"
+#include "graph/mixer_clock.h"
 #include "graph/mixer_input.h"
 
 namespace aul {
@@ -34,6 +35,8 @@ public:
     void swapInputsLocked(std::vector<std::shared_ptr<MixerInput>> &other) noexcept { inputs_.swap(other); }
 
     BlockView pullViewLocked(int16_t *pcm, uint32_t frames) override;
+    // Any thread: where the output stands (aul_mixer_get_clock).
+    const MixerClock &clock() const { return clock_; }
 
 protected:
     uint32_t produce(int16_t *out, uint32_t frames) override;
@@ -47,6 +50,7 @@ private:
     std::vector<std::shared_ptr<MixerInput>> inputs_;
     std::vector<float> sum_;
     MixScratch scratch_;
+    MixerClock clock_;
 };
 
 } // namespace aul

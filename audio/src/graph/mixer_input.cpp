@@ -12,9 +12,10 @@
 namespace aul {
 
 MixerInput::MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
-                       uint64_t limitFrames)
+                       uint64_t limitFrames, uint64_t startFrames)
     : source_(std::move(source)), mixerRateHz_(mixerRateHz), mixerChans_(mixerChans),
-      workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited), framesLeft_(limitFrames) {
+      workChans_(source_->chans() == 1 || mixerChans == 1 ? 1 : 2), limited_(limited), framesLeft_(limitFrames),
+      waitFrames_(startFrames) {
     // Same rate: the source's frames are summed straight from the mixer's scratch block when they fit
     // there, else from pullBuffer_; only a converted source needs the float working buffer.
     if (source_->rateHz() != mixerRateHz || source_->chans() > mixerChans)
@@ -95,6 +96,23 @@ void MixerInput::accumulate(const BlockView &block, uint32_t stride, bool averag
 
 uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
                              BlockView *passed) {
+    if (waitFrames_ == 0) return mixJoined(sum, filledFrames, frames, scratch, pcm, passed);
+    // Added with a start: the source is not pulled (nor its slides run) until that many of the mixer's
+    // frames have gone by, and then joins in the middle of the block. The wait counts as delivered
+    // silence, so a mixer that is not non-stop still plays up to the join.
+    const auto wait = static_cast<uint32_t>(std::min<uint64_t>(waitFrames_, frames));
+    waitFrames_ -= wait;
+    if (wait > filledFrames) {
+        std::fill(sum + static_cast<size_t>(filledFrames) * mixerChans_, sum + static_cast<size_t>(wait) * mixerChans_, 0.0f);
+        filledFrames = wait;
+    }
+    if (wait == frames) return frames;
+    return wait + mixJoined(sum + static_cast<size_t>(wait) * mixerChans_, filledFrames - wait, frames - wait, scratch, pcm,
+                            nullptr);
+}
+
+uint32_t MixerInput::mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+                               BlockView *passed) {
     Attributes &attrs = source_->attributes();
     std::unique_lock lk(source_->processMutex());
     // A stopped or freed source contributes nothing from now on, not even its converter's tail.

@@ -4,6 +4,7 @@
 // needs while pulling is allocated when the source is added.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,14 +24,17 @@ struct MixScratch {
 class MixerInput {
 public:
     // API thread. With `limited`, the mixer takes `limitFrames` of the source's frames and then counts
-    // the source as ended.
+    // the source as ended. The source joins after `startFrames` of the mixer's frames.
     MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
-               uint64_t limitFrames);
+               uint64_t limitFrames, uint64_t startFrames = 0);
     ~MixerInput();
     MixerInput(const MixerInput &) = delete;
     MixerInput &operator=(const MixerInput &) = delete;
 
     bool ok() const { return !resampler_ || resampler_->ok(); }
+    // Mixer's processing lock held, before the input joins the mixer: `frames` of its wait have gone
+    // by already (as much of it as there is).
+    void shortenWait(uint64_t frames) { waitFrames_ -= std::min(waitFrames_, frames); }
     Channel &source() const { return *source_; }
 
     // Mixer's pulling thread, mixer's processing lock held (takes the source's): adds the source's next
@@ -44,6 +48,9 @@ public:
                      BlockView *passed);
 
 private:
+    // mixInto once the source has joined.
+    uint32_t mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+                       BlockView *passed);
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
     // Source's processing lock held: up to `frames` source frames (limit applied), into `pcm` or
     // (a mixer's float sum) the source's own buffer.
@@ -62,6 +69,7 @@ private:
     const uint32_t workChans_; // 1 when the source or the mixer is mono, else 2
     const bool limited_;
     uint64_t framesLeft_;
+    uint64_t waitFrames_; // mixer frames still to pass before the source joins (pulling thread)
     std::unique_ptr<Resampler> resampler_;
     uint64_t silentTailFrames_ = 0; // converter input padded since the source ended
     std::vector<int16_t> pullBuffer_; // converted sources, and sources with more channels than the mixer

@@ -2,6 +2,7 @@
 // ratio, high frequencies die away much sooner than low ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "fx_test_support.h"
@@ -75,5 +76,46 @@ TEST(FxReverb, TailDecaysInTheReverbTime) {
         const double t60 = t60Ms(pcm);
         EXPECT_GE(t60, tc.minMs);
         EXPECT_LE(t60, tc.maxMs);
+    }
+}
+
+// The reverb's samples, bit for bit, against the figures it produced when they were recorded: any
+// rework of its processing (block structure, vector code) must leave every sample as it was. Noise and
+// tones loud enough to clip, in uneven blocks, with every parameter changed (and so gliding) midway;
+// stereo, mono, and a third channel the effect must leave alone.
+TEST(FxReverb, OutputIsBitIdenticalToTheRecordedRender) {
+    struct Case {
+        uint32_t rate;
+        uint32_t channels;
+        uint64_t expectedHash;
+    };
+    const Case cases[] = {{44100, 2, 0x88435de0c1872d55ull}, {22050, 1, 0x4867739dbcdce08bull}, {48000, 3, 0x3dc66bcf94be61baull}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Pcm pcm = testing_fixtures::tone(c.rate, c.channels, 3.0, 330.0, 0.6);
+        uint32_t noise = 99;
+        for (auto &v : pcm.samples) {
+            noise = noise * 1664525u + 1013904223u;
+            v = static_cast<int16_t>(std::clamp(static_cast<int>(v) + static_cast<int>(noise >> 19) - 4096, -32768, 32767));
+        }
+        auto effect = aul::fx::createEffect(AUL_FX_REVERB);
+        const aul_fx_reverb first{-3.0f, -2.0f, 1200.0f, 0.3f};
+        const aul_fx_reverb second{0.0f, 0.0f, 400.0f, 0.8f};
+        effect->setParameters(&first);
+        const std::vector<uint32_t> blocks = {441, 1, 2000, 37, 4096, 64};
+        const uint64_t frames = pcm.frames();
+        uint64_t done = 0;
+        for (size_t i = 0; done < frames; ++i) {
+            if (i == 7) effect->setParameters(&second);
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(blocks[i % blocks.size()], frames - done));
+            effect->process(pcm.samples.data() + done * pcm.channels, n, pcm.channels, pcm.rate);
+            done += n;
+        }
+        uint64_t hash = 1469598103934665603ull;
+        for (const int16_t v : pcm.samples) {
+            hash ^= static_cast<uint16_t>(v);
+            hash *= 1099511628211ull;
+        }
+        EXPECT_EQ(hash, c.expectedHash) << std::hex << "0x" << hash;
     }
 }

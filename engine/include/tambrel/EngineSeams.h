@@ -43,6 +43,11 @@ public:
     virtual bool channelPlay(aul_handle h, bool restart) = 0;
     virtual aul_fxh dspSet(aul_handle h, aul_dsp_proc proc, void *user, int priority) = 0;
     virtual bool mixerAdd(aul_handle mixer, aul_handle source, uint32_t flags) = 0;
+    // A layer without them (older fakes) has no mixer clock, and events then start when they are due.
+    virtual bool mixerAddEx(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length) {
+        return start == 0 && length == 0 && mixerAdd(mixer, source, flags);
+    }
+    virtual bool mixerGetClock(aul_handle, aul_mixer_clock *) { return false; }
     virtual bool attrSet(aul_handle h, uint32_t attr, float value) = 0;
     virtual bool attrSlide(aul_handle h, uint32_t attr, float target, uint32_t ms) = 0;
     virtual bool attrIsSliding(aul_handle h, uint32_t attr) = 0;

@@ -180,6 +180,28 @@ bool FakeAudioLibrary::mixerAdd(aul_handle mixer, aul_handle source, uint32_t) {
     return true;
 }
 
+bool FakeAudioLibrary::mixerAddEx(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t) {
+    if (!mixerAdd(mixer, source, flags))
+        return false;
+    std::lock_guard lock(mutex);
+    find(source)->startFrames = start;
+    return true;
+}
+
+void FakeAudioLibrary::setMixerClock(const aul_mixer_clock &clock) {
+    std::lock_guard lock(mutex);
+    haveMixerClock = true;
+    mixerClock = clock;
+}
+
+bool FakeAudioLibrary::mixerGetClock(aul_handle, aul_mixer_clock *clock) {
+    std::lock_guard lock(mutex);
+    if (!haveMixerClock)
+        return false;
+    *clock = mixerClock;
+    return true;
+}
+
 bool FakeAudioLibrary::attrSet(aul_handle h, uint32_t, float value) {
     std::lock_guard lock(mutex);
     Stream *s = find(h);

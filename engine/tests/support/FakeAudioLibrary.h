@@ -24,6 +24,7 @@ public:
         void *dspUser = nullptr;
         int dspPriority = 0;
         aul_handle mixer = 0;
+        uint64_t startFrames = 0; // add_ex's start
         bool volumeSetBeforeAdd = false;
         float volume = 1.0f;
         bool sliding = false;
@@ -44,6 +45,8 @@ public:
     int liveStreams() const;
     void finishSlides();
     void failMixer(aul_handle mixer, int error);
+    // Gives every mixer this clock (none until set: events then start when due).
+    void setMixerClock(const aul_mixer_clock &clock);
     void setChannelCount(aul_handle handle, uint32_t chans);
     // A recording with `bytes` bytes buffered (each 0x5A), or none at all (freed).
     void setRecording(aul_handle handle, uint32_t bytes);
@@ -61,6 +64,8 @@ public:
     bool channelPlay(aul_handle h, bool restart) override;
     aul_fxh dspSet(aul_handle h, aul_dsp_proc proc, void *user, int priority) override;
     bool mixerAdd(aul_handle mixer, aul_handle source, uint32_t flags) override;
+    bool mixerAddEx(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length) override;
+    bool mixerGetClock(aul_handle mixer, aul_mixer_clock *clock) override;
     bool attrSet(aul_handle h, uint32_t attr, float value) override;
     bool attrSlide(aul_handle h, uint32_t attr, float target, uint32_t ms) override;
     bool attrIsSliding(aul_handle h, uint32_t attr) override;
@@ -77,6 +82,8 @@ private:
     std::vector<aul_handle> clickLog;
     std::vector<std::pair<aul_enc, std::vector<uint8_t>>> wmaLog;
     std::map<aul_handle, int> failingMixers;
+    bool haveMixerClock = false;
+    aul_mixer_clock mixerClock{};
     std::map<aul_handle, uint32_t> channelCounts;
     std::map<aul_handle, uint32_t> recordings;
 };
