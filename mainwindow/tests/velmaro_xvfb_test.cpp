@@ -59,11 +59,12 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     const QString project = projects + QStringLiteral("/Welcome (Bar style).audioproj");
     const QString shot = home.path() + QStringLiteral("/velmaro.png");
     // In the sanitizer build: fontconfig's configuration and the D-Bus connection of Qt's X11 platform
-    // live to the end of the process (not ours).
+    // live to the end of the process (not ours); full stacks, so that the suppressions find the library
+    // under Qt's own frames.
     const QString suppressions = home.path() + QStringLiteral("/lsan.supp");
     QFile supp(suppressions);
     ASSERT_TRUE(supp.open(QIODevice::WriteOnly));
-    supp.write("leak:libfontconfig.so\nleak:libdbus-1.so\n");
+    supp.write("leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n");
     supp.close();
 
     QProcess program;
@@ -76,7 +77,7 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("VELMARO_SCREENSHOT"), shot);
-    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions + QStringLiteral(":fast_unwind_on_malloc=0"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(velmaro, {QLatin1Char('"') + project + QLatin1Char('"')});
