@@ -68,6 +68,89 @@ inline ReverbEffect::Lanes ReverbEffect::butterflies4(Lanes v) {
     return __builtin_shuffle(p + q, p - q, LaneIndex{0, 1, 6, 7});
 }
 
+namespace {
+
+typedef int LaneIndex __attribute__((vector_size(16)));
+
+// Rows a, b, c, d become columns: on return a holds the first element of each, and so on.
+template <class V>
+inline void transpose4(V &a, V &b, V &c, V &d) {
+    const V t0 = __builtin_shuffle(a, b, LaneIndex{0, 4, 1, 5});
+    const V t1 = __builtin_shuffle(a, b, LaneIndex{2, 6, 3, 7});
+    const V t2 = __builtin_shuffle(c, d, LaneIndex{0, 4, 1, 5});
+    const V t3 = __builtin_shuffle(c, d, LaneIndex{2, 6, 3, 7});
+    a = __builtin_shuffle(t0, t2, LaneIndex{0, 1, 4, 5});
+    b = __builtin_shuffle(t0, t2, LaneIndex{2, 3, 6, 7});
+    c = __builtin_shuffle(t1, t3, LaneIndex{0, 1, 4, 5});
+    d = __builtin_shuffle(t1, t3, LaneIndex{2, 3, 6, 7});
+}
+
+template <class V>
+inline V loadLanes(const float *p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+inline void storeLanes(float *p, const V &v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
+// Four lines' runs (line[0..3][0..m)) as one vector per frame, four frames at a time through a
+// transpose.
+void ReverbEffect::gatherLanes(const float *const *line, uint32_t m, Lanes *out) {
+    uint32_t n = 0;
+    for (; n + 4 <= m; n += 4) {
+        Lanes a = loadLanes<Lanes>(line[0] + n), b = loadLanes<Lanes>(line[1] + n);
+        Lanes c = loadLanes<Lanes>(line[2] + n), d = loadLanes<Lanes>(line[3] + n);
+        transpose4(a, b, c, d);
+        out[n] = a;
+        out[n + 1] = b;
+        out[n + 2] = c;
+        out[n + 3] = d;
+    }
+    for (; n < m; ++n) out[n] = Lanes{line[0][n], line[1][n], line[2][n], line[3][n]};
+}
+
+// The way back: one vector per frame into four lines' runs.
+void ReverbEffect::scatterLanes(const Lanes *in, uint32_t m, float *const *line) {
+    uint32_t n = 0;
+    for (; n + 4 <= m; n += 4) {
+        Lanes a = in[n], b = in[n + 1], c = in[n + 2], d = in[n + 3];
+        transpose4(a, b, c, d);
+        storeLanes(line[0] + n, a);
+        storeLanes(line[1] + n, b);
+        storeLanes(line[2] + n, c);
+        storeLanes(line[3] + n, d);
+    }
+    for (; n < m; ++n)
+        for (uint32_t i = 0; i < 4; ++i) line[i][n] = in[n][i];
+}
+
+// Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and + - + - + - + -),
+// so the tail is wide; summed in line order, four frames at a time (the lanes are frames there).
+void ReverbEffect::wetSums(const Lanes *lo, const Lanes *hi, uint32_t m, float *left, float *right) {
+    uint32_t n = 0;
+    for (; n + 4 <= m; n += 4) {
+        Lanes v0 = lo[n], v1 = lo[n + 1], v2 = lo[n + 2], v3 = lo[n + 3];
+        Lanes v4 = hi[n], v5 = hi[n + 1], v6 = hi[n + 2], v7 = hi[n + 3];
+        transpose4(v0, v1, v2, v3);
+        transpose4(v4, v5, v6, v7);
+        const Lanes zero = {};
+        storeLanes(left + n, zero + v0 + v1 + v2 + v3 - v4 - v5 - v6 - v7);
+        storeLanes(right + n, zero + v0 - v1 + v2 - v3 + v4 - v5 + v6 - v7);
+    }
+    for (; n < m; ++n) {
+        const Lanes &a = lo[n];
+        const Lanes &b = hi[n];
+        left[n] = 0.0f + a[0] + a[1] + a[2] + a[3] - b[0] - b[1] - b[2] - b[3];
+        right[n] = 0.0f + a[0] - a[1] + a[2] - a[3] + b[0] - b[1] + b[2] - b[3];
+    }
+}
+
 void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
     float delayed[kChunkFrames];
     float in[kChunkFrames];
@@ -165,13 +248,31 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             }
             float xl[kChunkFrames], xr[kChunkFrames], mixGain[kChunkFrames];
             float dl[kChunkFrames], dr[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
-            for (uint32_t n = 0; n < m; ++n) {
-                const float inGain = inGain_.next();
-                mixGain[n] = mixGain_.next();
-                xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
-                xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
-                dl[n] = xl[n] * inGain;
-                dr[n] = xr[n] * inGain;
+            if (inGain_.ramping() || mixGain_.ramping()) {
+                for (uint32_t n = 0; n < m; ++n) {
+                    const float inGain = inGain_.next();
+                    mixGain[n] = mixGain_.next();
+                    xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
+                    xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
+                    dl[n] = xl[n] * inGain;
+                    dr[n] = xr[n] * inGain;
+                }
+            } else {
+                // Steady gains: plain loops that vectorise.
+                const float inGain = inGain_.value();
+                for (uint32_t n = 0; n < m; ++n) mixGain[n] = mixGain_.value();
+                if (stride == 2) {
+                    for (size_t n = 0; n < m; ++n) {
+                        xl[n] = toFloat(samples[2 * n]);
+                        xr[n] = toFloat(samples[2 * n + 1]);
+                    }
+                } else {
+                    for (uint32_t n = 0; n < m; ++n) xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
+                    for (uint32_t n = 0; n < m; ++n)
+                        xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
+                }
+                for (uint32_t n = 0; n < m; ++n) dl[n] = xl[n] * inGain;
+                for (uint32_t n = 0; n < m; ++n) dr[n] = xr[n] * inGain;
             }
             for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
                 diffusers_[0][k].processRun(dl, m);
@@ -179,29 +280,32 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             }
             if (chans == 1) std::memcpy(dr, dl, sizeof(float) * m);
 
+            // The lines' outputs, four lines to a vector frame by frame (lines 0-3 in lo, 4-7 in hi).
+            Lanes inLo[kChunkFrames], inHi[kChunkFrames];
+            gatherLanes(read, m, inLo);
+            gatherLanes(read + 4, m, inHi);
+            Lanes outLo[kChunkFrames], outHi[kChunkFrames]; // each line through its loss
+            Lanes feedLo[kChunkFrames], feedHi[kChunkFrames]; // what the lines take in
             for (uint32_t n = 0; n < m; ++n) {
                 // Each line's output through its loss: a = A x + s; s = x - A a; v = c0 x + c1 a.
-                const Lanes xlo = {read[0][n], read[1][n], read[2][n], read[3][n]};
-                const Lanes xhi = {read[4][n], read[5][n], read[6][n], read[7][n]};
+                const Lanes xlo = inLo[n];
+                const Lanes xhi = inHi[n];
                 const Lanes alo = allpass * xlo + stateLo;
                 const Lanes ahi = allpass * xhi + stateHi;
                 stateLo = xlo - allpass * alo;
                 stateHi = xhi - allpass * ahi;
                 Lanes vlo = c0lo * xlo + c1lo * alo;
                 Lanes vhi = c0hi * xhi + c1hi * ahi;
-                // Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and
-                // + - + - + - + -), so the tail is wide; summed in line order.
-                wetL[n] = 0.0f + vlo[0] + vlo[1] + vlo[2] + vlo[3] - vhi[0] - vhi[1] - vhi[2] - vhi[3];
-                wetR[n] = 0.0f + vlo[0] - vlo[1] + vlo[2] - vlo[3] + vhi[0] - vhi[1] + vhi[2] - vhi[3];
+                outLo[n] = vlo;
+                outHi[n] = vhi;
                 hadamard8(vlo, vhi);
                 const Lanes inject = Lanes{dl[n], dr[n], dl[n], dr[n]} * kInjectGain;
-                const Lanes wlo = vlo + inject;
-                const Lanes whi = vhi + inject;
-                for (uint32_t i = 0; i < 4; ++i) {
-                    write[i][n] = wlo[i];
-                    write[i + 4][n] = whi[i];
-                }
+                feedLo[n] = vlo + inject;
+                feedHi[n] = vhi + inject;
             }
+            scatterLanes(feedLo, m, write);
+            scatterLanes(feedHi, m, write + 4);
+            wetSums(outLo, outHi, m, wetL, wetR);
             for (DelayLine &line : lines_) line.advance(m);
 
             // Converted in plain runs (vectorised), then stored into the frames.

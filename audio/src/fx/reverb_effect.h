@@ -44,6 +44,9 @@ private:
     void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
     void designLosses();
     static void hadamard8(Lanes &lo, Lanes &hi);
+    static void gatherLanes(const float *const *line, uint32_t m, Lanes *out);
+    static void scatterLanes(const Lanes *in, uint32_t m, float *const *line);
+    static void wetSums(const Lanes *lo, const Lanes *hi, uint32_t m, float *left, float *right);
     static Lanes butterflies4(Lanes v);
 
     std::array<DelayLine, kLines> lines_;
