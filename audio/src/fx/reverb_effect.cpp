@@ -45,29 +45,6 @@ float lossForFrames(uint32_t frames, float decayMs, uint32_t rateHz) {
 
 } // namespace
 
-// In-place fast Walsh-Hadamard transform of eight values (lines 0-3 in lo, 4-7 in hi), scaled to stay
-// orthogonal (lossless), so that all the loss is in the per-line losses and the decay time is what they
-// make it. Butterflies of span 1, 2 and 4 in turn, each value's sums and differences in the same order
-// as a plain loop would take them.
-inline void ReverbEffect::hadamard8(Lanes &lo, Lanes &hi) {
-    const Lanes a = butterflies4(lo);
-    const Lanes b = butterflies4(hi);
-    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
-    lo = (a + b) * kScale;
-    hi = (a - b) * kScale;
-}
-
-// Spans 1 and 2 within four lines.
-inline ReverbEffect::Lanes ReverbEffect::butterflies4(Lanes v) {
-    typedef int LaneIndex __attribute__((vector_size(16)));
-    Lanes p = __builtin_shuffle(v, LaneIndex{0, 0, 2, 2});
-    Lanes q = __builtin_shuffle(v, LaneIndex{1, 1, 3, 3});
-    v = __builtin_shuffle(p + q, p - q, LaneIndex{0, 5, 2, 7});
-    p = __builtin_shuffle(v, LaneIndex{0, 1, 0, 1});
-    q = __builtin_shuffle(v, LaneIndex{2, 3, 2, 3});
-    return __builtin_shuffle(p + q, p - q, LaneIndex{0, 1, 6, 7});
-}
-
 namespace {
 
 typedef int LaneIndex __attribute__((vector_size(16)));
@@ -115,39 +92,57 @@ void ReverbEffect::gatherLanes(const float *const *line, uint32_t m, Lanes *out)
     for (; n < m; ++n) out[n] = Lanes{line[0][n], line[1][n], line[2][n], line[3][n]};
 }
 
-// The way back: one vector per frame into four lines' runs.
-void ReverbEffect::scatterLanes(const Lanes *in, uint32_t m, float *const *line) {
-    uint32_t n = 0;
-    for (; n + 4 <= m; n += 4) {
-        Lanes a = in[n], b = in[n + 1], c = in[n + 2], d = in[n + 3];
-        transpose4(a, b, c, d);
-        storeLanes(line[0] + n, a);
-        storeLanes(line[1] + n, b);
-        storeLanes(line[2] + n, c);
-        storeLanes(line[3] + n, d);
-    }
-    for (; n < m; ++n)
-        for (uint32_t i = 0; i < 4; ++i) line[i][n] = in[n][i];
+namespace {
+
+// The lines' outputs v[0..7] (one value each, or one frame to a lane): the wet sums, and what the lines
+// take in. Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and
+// + - + - + - + -), so the tail is wide; summed in line order. The lines feed back through an orthogonal
+// (Hadamard) matrix of eight, butterflies of span 1, 2 and 4 in turn, scaled to stay lossless so that
+// all the loss is in the per-line losses and the decay time is what they make it; the input goes into
+// the even lines from the left, the odd ones from the right.
+template <class T>
+inline void mixLines(const T (&v)[8], T il, T ir, T &left, T &right, T (&feed)[8]) {
+    const T zero{};
+    left = zero + v[0] + v[1] + v[2] + v[3] - v[4] - v[5] - v[6] - v[7];
+    right = zero + v[0] - v[1] + v[2] - v[3] + v[4] - v[5] + v[6] - v[7];
+    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
+    const T u0 = v[0] + v[1], u1 = v[0] - v[1], u2 = v[2] + v[3], u3 = v[2] - v[3];
+    const T u4 = v[4] + v[5], u5 = v[4] - v[5], u6 = v[6] + v[7], u7 = v[6] - v[7];
+    const T a0 = u0 + u2, a1 = u1 + u3, a2 = u0 - u2, a3 = u1 - u3;
+    const T b0 = u4 + u6, b1 = u5 + u7, b2 = u4 - u6, b3 = u5 - u7;
+    feed[0] = (a0 + b0) * kScale + il;
+    feed[1] = (a1 + b1) * kScale + ir;
+    feed[2] = (a2 + b2) * kScale + il;
+    feed[3] = (a3 + b3) * kScale + ir;
+    feed[4] = (a0 - b0) * kScale + il;
+    feed[5] = (a1 - b1) * kScale + ir;
+    feed[6] = (a2 - b2) * kScale + il;
+    feed[7] = (a3 - b3) * kScale + ir;
 }
 
-// Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and + - + - + - + -),
-// so the tail is wide; summed in line order, four frames at a time (the lanes are frames there).
-void ReverbEffect::wetSums(const Lanes *lo, const Lanes *hi, uint32_t m, float *left, float *right) {
+} // namespace
+
+// Four frames at a time, turned so that each vector is one line over four frames: its feed is then a
+// plain run of that line.
+void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
+                              float *left, float *right, float *const *line) {
     uint32_t n = 0;
     for (; n + 4 <= m; n += 4) {
-        Lanes v0 = lo[n], v1 = lo[n + 1], v2 = lo[n + 2], v3 = lo[n + 3];
-        Lanes v4 = hi[n], v5 = hi[n + 1], v6 = hi[n + 2], v7 = hi[n + 3];
-        transpose4(v0, v1, v2, v3);
-        transpose4(v4, v5, v6, v7);
-        const Lanes zero = {};
-        storeLanes(left + n, zero + v0 + v1 + v2 + v3 - v4 - v5 - v6 - v7);
-        storeLanes(right + n, zero + v0 - v1 + v2 - v3 + v4 - v5 + v6 - v7);
+        Lanes v[8] = {lo[n], lo[n + 1], lo[n + 2], lo[n + 3], hi[n], hi[n + 1], hi[n + 2], hi[n + 3]};
+        transpose4(v[0], v[1], v[2], v[3]);
+        transpose4(v[4], v[5], v[6], v[7]);
+        Lanes wetL, wetR, feed[8];
+        mixLines(v, loadLanes<Lanes>(dl + n) * kInjectGain, loadLanes<Lanes>(dr + n) * kInjectGain, wetL, wetR,
+                 feed);
+        storeLanes(left + n, wetL);
+        storeLanes(right + n, wetR);
+        for (uint32_t i = 0; i < kLines; ++i) storeLanes(line[i] + n, feed[i]);
     }
     for (; n < m; ++n) {
-        const Lanes &a = lo[n];
-        const Lanes &b = hi[n];
-        left[n] = 0.0f + a[0] + a[1] + a[2] + a[3] - b[0] - b[1] - b[2] - b[3];
-        right[n] = 0.0f + a[0] - a[1] + a[2] - a[3] + b[0] - b[1] + b[2] - b[3];
+        const float v[8] = {lo[n][0], lo[n][1], lo[n][2], lo[n][3], hi[n][0], hi[n][1], hi[n][2], hi[n][3]};
+        float feed[8];
+        mixLines(v, dl[n] * kInjectGain, dr[n] * kInjectGain, left[n], right[n], feed);
+        for (uint32_t i = 0; i < kLines; ++i) line[i][n] = feed[i];
     }
 }
 
@@ -285,7 +280,6 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             gatherLanes(read, m, inLo);
             gatherLanes(read + 4, m, inHi);
             Lanes outLo[kChunkFrames], outHi[kChunkFrames]; // each line through its loss
-            Lanes feedLo[kChunkFrames], feedHi[kChunkFrames]; // what the lines take in
             for (uint32_t n = 0; n < m; ++n) {
                 // Each line's output through its loss: a = A x + s; s = x - A a; v = c0 x + c1 a.
                 const Lanes xlo = inLo[n];
@@ -294,18 +288,10 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
                 const Lanes ahi = allpass * xhi + stateHi;
                 stateLo = xlo - allpass * alo;
                 stateHi = xhi - allpass * ahi;
-                Lanes vlo = c0lo * xlo + c1lo * alo;
-                Lanes vhi = c0hi * xhi + c1hi * ahi;
-                outLo[n] = vlo;
-                outHi[n] = vhi;
-                hadamard8(vlo, vhi);
-                const Lanes inject = Lanes{dl[n], dr[n], dl[n], dr[n]} * kInjectGain;
-                feedLo[n] = vlo + inject;
-                feedHi[n] = vhi + inject;
+                outLo[n] = c0lo * xlo + c1lo * alo;
+                outHi[n] = c0hi * xhi + c1hi * ahi;
             }
-            scatterLanes(feedLo, m, write);
-            scatterLanes(feedHi, m, write + 4);
-            wetSums(outLo, outHi, m, wetL, wetR);
+            mixAndFeed(outLo, outHi, dl, dr, m, wetL, wetR, write);
             for (DelayLine &line : lines_) line.advance(m);
 
             // Converted in plain runs (vectorised), then stored into the frames.
