@@ -23,6 +23,11 @@ private:
     void applyParameters(const aul_fx_echo &r, bool immediate) override;
     void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
 
+    // Frames are processed in runs of at most this many, each no longer than any lag it reads.
+    static constexpr uint32_t kRunFrames = 256;
+    uint32_t runLimit(uint32_t side, uint32_t frames) const;
+    void readTaps(uint32_t side, uint32_t frames, float *out) const;
+
     DelayLine lines_[2];
     TapCrossfade taps_[2];
     LinearRamp wetFraction_;

@@ -45,27 +45,105 @@ float lossForFrames(uint32_t frames, float decayMs, uint32_t rateHz) {
 
 } // namespace
 
-// In-place fast Walsh-Hadamard transform of eight values (lines 0-3 in lo, 4-7 in hi), scaled to stay
-// orthogonal (lossless), so that all the loss is in the per-line losses and the decay time is what they
-// make it. Butterflies of span 1, 2 and 4 in turn, each value's sums and differences in the same order
-// as a plain loop would take them.
-inline void ReverbEffect::hadamard8(Lanes &lo, Lanes &hi) {
-    const Lanes a = butterflies4(lo);
-    const Lanes b = butterflies4(hi);
-    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
-    lo = (a + b) * kScale;
-    hi = (a - b) * kScale;
+namespace {
+
+typedef int LaneIndex __attribute__((vector_size(16)));
+
+// Rows a, b, c, d become columns: on return a holds the first element of each, and so on.
+template <class V>
+inline void transpose4(V &a, V &b, V &c, V &d) {
+    const V t0 = __builtin_shuffle(a, b, LaneIndex{0, 4, 1, 5});
+    const V t1 = __builtin_shuffle(a, b, LaneIndex{2, 6, 3, 7});
+    const V t2 = __builtin_shuffle(c, d, LaneIndex{0, 4, 1, 5});
+    const V t3 = __builtin_shuffle(c, d, LaneIndex{2, 6, 3, 7});
+    a = __builtin_shuffle(t0, t2, LaneIndex{0, 1, 4, 5});
+    b = __builtin_shuffle(t0, t2, LaneIndex{2, 3, 6, 7});
+    c = __builtin_shuffle(t1, t3, LaneIndex{0, 1, 4, 5});
+    d = __builtin_shuffle(t1, t3, LaneIndex{2, 3, 6, 7});
 }
 
-// Spans 1 and 2 within four lines.
-inline ReverbEffect::Lanes ReverbEffect::butterflies4(Lanes v) {
-    typedef int LaneIndex __attribute__((vector_size(16)));
-    Lanes p = __builtin_shuffle(v, LaneIndex{0, 0, 2, 2});
-    Lanes q = __builtin_shuffle(v, LaneIndex{1, 1, 3, 3});
-    v = __builtin_shuffle(p + q, p - q, LaneIndex{0, 5, 2, 7});
-    p = __builtin_shuffle(v, LaneIndex{0, 1, 0, 1});
-    q = __builtin_shuffle(v, LaneIndex{2, 3, 2, 3});
-    return __builtin_shuffle(p + q, p - q, LaneIndex{0, 1, 6, 7});
+template <class V>
+inline V loadLanes(const float *p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+inline void storeLanes(float *p, const V &v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
+// Four lines' runs (line[0..3][0..m)) as one vector per frame, four frames at a time through a
+// transpose.
+void ReverbEffect::gatherLanes(const float *const *line, uint32_t m, Lanes *out) {
+    uint32_t n = 0;
+    for (; n + 4 <= m; n += 4) {
+        Lanes a = loadLanes<Lanes>(line[0] + n), b = loadLanes<Lanes>(line[1] + n);
+        Lanes c = loadLanes<Lanes>(line[2] + n), d = loadLanes<Lanes>(line[3] + n);
+        transpose4(a, b, c, d);
+        out[n] = a;
+        out[n + 1] = b;
+        out[n + 2] = c;
+        out[n + 3] = d;
+    }
+    for (; n < m; ++n) out[n] = Lanes{line[0][n], line[1][n], line[2][n], line[3][n]};
+}
+
+namespace {
+
+// The lines' outputs v[0..7] (one value each, or one frame to a lane): the wet sums, and what the lines
+// take in. Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and
+// + - + - + - + -), so the tail is wide; summed in line order. The lines feed back through an orthogonal
+// (Hadamard) matrix of eight, butterflies of span 1, 2 and 4 in turn, scaled to stay lossless so that
+// all the loss is in the per-line losses and the decay time is what they make it; the input goes into
+// the even lines from the left, the odd ones from the right.
+template <class T>
+inline void mixLines(const T (&v)[8], T il, T ir, T &left, T &right, T (&feed)[8]) {
+    const T zero{};
+    left = zero + v[0] + v[1] + v[2] + v[3] - v[4] - v[5] - v[6] - v[7];
+    right = zero + v[0] - v[1] + v[2] - v[3] + v[4] - v[5] + v[6] - v[7];
+    constexpr float kScale = 0.35355339f; // 1 / sqrt(8)
+    const T u0 = v[0] + v[1], u1 = v[0] - v[1], u2 = v[2] + v[3], u3 = v[2] - v[3];
+    const T u4 = v[4] + v[5], u5 = v[4] - v[5], u6 = v[6] + v[7], u7 = v[6] - v[7];
+    const T a0 = u0 + u2, a1 = u1 + u3, a2 = u0 - u2, a3 = u1 - u3;
+    const T b0 = u4 + u6, b1 = u5 + u7, b2 = u4 - u6, b3 = u5 - u7;
+    feed[0] = (a0 + b0) * kScale + il;
+    feed[1] = (a1 + b1) * kScale + ir;
+    feed[2] = (a2 + b2) * kScale + il;
+    feed[3] = (a3 + b3) * kScale + ir;
+    feed[4] = (a0 - b0) * kScale + il;
+    feed[5] = (a1 - b1) * kScale + ir;
+    feed[6] = (a2 - b2) * kScale + il;
+    feed[7] = (a3 - b3) * kScale + ir;
+}
+
+} // namespace
+
+// Four frames at a time, turned so that each vector is one line over four frames: its feed is then a
+// plain run of that line.
+void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
+                              float *left, float *right, float *const *line) {
+    uint32_t n = 0;
+    for (; n + 4 <= m; n += 4) {
+        Lanes v[8] = {lo[n], lo[n + 1], lo[n + 2], lo[n + 3], hi[n], hi[n + 1], hi[n + 2], hi[n + 3]};
+        transpose4(v[0], v[1], v[2], v[3]);
+        transpose4(v[4], v[5], v[6], v[7]);
+        Lanes wetL, wetR, feed[8];
+        mixLines(v, loadLanes<Lanes>(dl + n) * kInjectGain, loadLanes<Lanes>(dr + n) * kInjectGain, wetL, wetR,
+                 feed);
+        storeLanes(left + n, wetL);
+        storeLanes(right + n, wetR);
+        for (uint32_t i = 0; i < kLines; ++i) storeLanes(line[i] + n, feed[i]);
+    }
+    for (; n < m; ++n) {
+        const float v[8] = {lo[n][0], lo[n][1], lo[n][2], lo[n][3], hi[n][0], hi[n][1], hi[n][2], hi[n][3]};
+        float feed[8];
+        mixLines(v, dl[n] * kInjectGain, dr[n] * kInjectGain, left[n], right[n], feed);
+        for (uint32_t i = 0; i < kLines; ++i) line[i][n] = feed[i];
+    }
 }
 
 void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
@@ -165,13 +243,31 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             }
             float xl[kChunkFrames], xr[kChunkFrames], mixGain[kChunkFrames];
             float dl[kChunkFrames], dr[kChunkFrames], wetL[kChunkFrames], wetR[kChunkFrames];
-            for (uint32_t n = 0; n < m; ++n) {
-                const float inGain = inGain_.next();
-                mixGain[n] = mixGain_.next();
-                xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
-                xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
-                dl[n] = xl[n] * inGain;
-                dr[n] = xr[n] * inGain;
+            if (inGain_.ramping() || mixGain_.ramping()) {
+                for (uint32_t n = 0; n < m; ++n) {
+                    const float inGain = inGain_.next();
+                    mixGain[n] = mixGain_.next();
+                    xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
+                    xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
+                    dl[n] = xl[n] * inGain;
+                    dr[n] = xr[n] * inGain;
+                }
+            } else {
+                // Steady gains: plain loops that vectorise.
+                const float inGain = inGain_.value();
+                for (uint32_t n = 0; n < m; ++n) mixGain[n] = mixGain_.value();
+                if (stride == 2) {
+                    for (size_t n = 0; n < m; ++n) {
+                        xl[n] = toFloat(samples[2 * n]);
+                        xr[n] = toFloat(samples[2 * n + 1]);
+                    }
+                } else {
+                    for (uint32_t n = 0; n < m; ++n) xl[n] = toFloat(samples[static_cast<size_t>(n) * stride]);
+                    for (uint32_t n = 0; n < m; ++n)
+                        xr[n] = chans > 1 ? toFloat(samples[static_cast<size_t>(n) * stride + 1]) : xl[n];
+                }
+                for (uint32_t n = 0; n < m; ++n) dl[n] = xl[n] * inGain;
+                for (uint32_t n = 0; n < m; ++n) dr[n] = xr[n] * inGain;
             }
             for (uint32_t k = 0; k < kDiffusersPerSide; ++k) {
                 diffusers_[0][k].processRun(dl, m);
@@ -179,29 +275,23 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
             }
             if (chans == 1) std::memcpy(dr, dl, sizeof(float) * m);
 
+            // The lines' outputs, four lines to a vector frame by frame (lines 0-3 in lo, 4-7 in hi).
+            Lanes inLo[kChunkFrames], inHi[kChunkFrames];
+            gatherLanes(read, m, inLo);
+            gatherLanes(read + 4, m, inHi);
+            Lanes outLo[kChunkFrames], outHi[kChunkFrames]; // each line through its loss
             for (uint32_t n = 0; n < m; ++n) {
                 // Each line's output through its loss: a = A x + s; s = x - A a; v = c0 x + c1 a.
-                const Lanes xlo = {read[0][n], read[1][n], read[2][n], read[3][n]};
-                const Lanes xhi = {read[4][n], read[5][n], read[6][n], read[7][n]};
+                const Lanes xlo = inLo[n];
+                const Lanes xhi = inHi[n];
                 const Lanes alo = allpass * xlo + stateLo;
                 const Lanes ahi = allpass * xhi + stateHi;
                 stateLo = xlo - allpass * alo;
                 stateHi = xhi - allpass * ahi;
-                Lanes vlo = c0lo * xlo + c1lo * alo;
-                Lanes vhi = c0hi * xhi + c1hi * ahi;
-                // Left and right read the lines through orthogonal sign patterns (+ + + + - - - - and
-                // + - + - + - + -), so the tail is wide; summed in line order.
-                wetL[n] = 0.0f + vlo[0] + vlo[1] + vlo[2] + vlo[3] - vhi[0] - vhi[1] - vhi[2] - vhi[3];
-                wetR[n] = 0.0f + vlo[0] - vlo[1] + vlo[2] - vlo[3] + vhi[0] - vhi[1] + vhi[2] - vhi[3];
-                hadamard8(vlo, vhi);
-                const Lanes inject = Lanes{dl[n], dr[n], dl[n], dr[n]} * kInjectGain;
-                const Lanes wlo = vlo + inject;
-                const Lanes whi = vhi + inject;
-                for (uint32_t i = 0; i < 4; ++i) {
-                    write[i][n] = wlo[i];
-                    write[i + 4][n] = whi[i];
-                }
+                outLo[n] = c0lo * xlo + c1lo * alo;
+                outHi[n] = c0hi * xhi + c1hi * ahi;
             }
+            mixAndFeed(outLo, outHi, dl, dr, m, wetL, wetR, write);
             for (DelayLine &line : lines_) line.advance(m);
 
             // Converted in plain runs (vectorised), then stored into the frames.

@@ -43,8 +43,9 @@ private:
     void applyParameters(const aul_fx_reverb &r, bool immediate) override;
     void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
     void designLosses();
-    static void hadamard8(Lanes &lo, Lanes &hi);
-    static Lanes butterflies4(Lanes v);
+    static void gatherLanes(const float *const *line, uint32_t m, Lanes *out);
+    static void mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
+                           float *left, float *right, float *const *line);
 
     std::array<DelayLine, kLines> lines_;
     std::array<uint32_t, kLines> lineLagFrames_{};

@@ -47,8 +47,23 @@ public:
         }
     }
 
+    // Real-time, for runs of frames: moves on by `frames` frames, as many advance() calls would; a run
+    // stops at the end of a fade (frames <= framesLeftInFade() while fading).
+    void advance(uint32_t frames) {
+        if (!fading() || frames == 0) return;
+        position_ += frames - 1;
+        advance();
+    }
+
     bool fading() const { return fadeFrames_ != 0; }
     uint32_t lagFrames() const { return from_; }
+    // While fading: the lag faded to, and the weight of its tap at the current frame plus `offset`
+    // (what read() uses, frame by frame).
+    uint32_t fadeLagFrames() const { return to_; }
+    uint32_t framesLeftInFade() const { return fadeFrames_ - position_; }
+    float fadeWeight(uint32_t offset) const {
+        return static_cast<float>(position_ + offset) / static_cast<float>(fadeFrames_);
+    }
 
 private:
     void start() {

@@ -2,6 +2,7 @@
 // it on its own side, and pan delay bounces the repeats between the sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -50,5 +51,50 @@ TEST(FxEcho, ImpulseRepeatsAtTheDelays) {
                 const int want = it == tc.expected.end() ? 0 : it->second;
                 ASSERT_EQ(at(pcm, f, c), want) << "frame " << f << " channel " << c;
             }
+    }
+}
+
+// The echo's samples, bit for bit, against the figures it produced when they were recorded: any rework
+// of its processing must leave every sample as it was. Tone and noise loud enough to clip, in uneven
+// blocks, with the mix, feedback, pan delay and both delays changed several times (one change arriving
+// while the previous delay fade still runs, one to the shortest delay); stereo, mono, a third channel
+// the effect must leave alone, and a low rate where the shortest delay is a few frames.
+TEST(FxEcho, OutputIsBitIdenticalToTheRecordedRender) {
+    struct Case {
+        uint32_t rate;
+        uint32_t channels;
+        uint64_t expectedHash;
+    };
+    const Case cases[] = {{44100, 2, 0xa63a612ea6526e9full}, {22050, 1, 0xd1880a23fabd7d0eull}, {48000, 3, 0x4553b888db462c29ull}, {8000, 2, 0x6d874368585bcb0aull}};
+    const std::map<size_t, aul_fx_echo> changes = {
+        {0, {40.0f, 60.0f, 120.0f, 75.0f, 0}},   {5, {70.0f, 85.0f, 30.0f, 200.0f, -1}},
+        {6, {70.0f, 85.0f, 3.0f, 210.0f, -1}},   {20, {100.0f, 99.0f, 1.0f, 1.0f, 0}},
+        {30, {25.0f, 50.0f, 500.0f, 2000.0f, 5}}, {31, {25.0f, 50.0f, 500.0f, 2000.0f, 5}},
+        {45, {0.0f, 100.0f, 7.5f, 1999.0f, 0}},   {60, {55.0f, 30.0f, 41.0f, 43.0f, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Pcm pcm = testing_fixtures::tone(c.rate, c.channels, 3.0, 330.0, 0.6);
+        uint32_t noise = 7;
+        for (auto &v : pcm.samples) {
+            noise = noise * 1664525u + 1013904223u;
+            v = static_cast<int16_t>(std::clamp(static_cast<int>(v) + static_cast<int>(noise >> 19) - 4096, -32768, 32767));
+        }
+        auto effect = aul::fx::createEffect(AUL_FX_ECHO);
+        const std::vector<uint32_t> blocks = {441, 1, 2000, 37, 4096, 64, 3};
+        const uint64_t frames = pcm.frames();
+        uint64_t done = 0;
+        for (size_t i = 0; done < frames; ++i) {
+            if (const auto it = changes.find(i); it != changes.end()) effect->setParameters(&it->second);
+            const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(blocks[i % blocks.size()], frames - done));
+            effect->process(pcm.samples.data() + done * pcm.channels, n, pcm.channels, pcm.rate);
+            done += n;
+        }
+        uint64_t hash = 1469598103934665603ull;
+        for (const int16_t v : pcm.samples) {
+            hash ^= static_cast<uint16_t>(v);
+            hash *= 1099511628211ull;
+        }
+        EXPECT_EQ(hash, c.expectedHash) << std::hex << "0x" << hash;
     }
 }
