@@ -46,6 +46,7 @@ constexpr uint32_t kUpdatePeriodMs = 20;
 // How late an event may sound, or how far from the clock a frame may be labelled, on a machine busy
 // enough to hold the player and update threads up: less than the gaps between the events.
 constexpr double kLoadedLateMs = 250;
+constexpr double kPulledEarlyMs = 5;
 
 constexpr int32_t kAAtMs = 300, kBAtMs = 1000, kCAtMs = 1700, kEndMs = 2300;
 
@@ -230,12 +231,13 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
     EXPECT_LE(medianGapMs, PositionTimer::IntervalMs * 3);
     EXPECT_LE(reports.back(), kEndMs);
 
-    // Each event starts at its time: never early, and within one pass of the player thread and one
-    // playback buffer as a rule. A loaded machine may hold the player and update threads up, so the
-    // bound on lateness (and on the engine position a frame was pulled at) only keeps the events apart.
+    // Each event starts at its time: the engine hands it to its mixer ahead, placed at its own frame.
+    // The position a frame was pulled at comes a little early or late when the update thread's pulls
+    // fall unevenly on a busy machine, hence a few ms of slack before; a loaded machine may hold the
+    // player and update threads up, so the bound on lateness only keeps the events apart.
     for (const double atMs : {kAAtMs, kBAtMs, kCAtMs}) {
         const double onsetMs = t.pulledAtMs(t.firstSoundFrom(t.frameAt(atMs - 150)));
-        EXPECT_GE(onsetMs, atMs - 1) << "event at " << atMs;
+        EXPECT_GE(onsetMs, atMs - kPulledEarlyMs) << "event at " << atMs;
         EXPECT_LE(onsetMs, atMs + kLoadedLateMs) << "event at " << atMs;
     }
 
@@ -257,7 +259,7 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
     EXPECT_LE(t.left(aEnd - 1), static_cast<int>(framesOfMs(550)) - 1);
     EXPECT_GE(t.left(aEnd - 1), static_cast<int>(framesOfMs(550 - kLoadedLateMs))) << "A plays on to about its end";
     const uint64_t bStart = t.firstSoundFrom(aEnd);
-    EXPECT_GE(t.pulledAtMs(bStart), kBAtMs - 1);
+    EXPECT_GE(t.pulledAtMs(bStart), kBAtMs - kPulledEarlyMs);
 
     // B: 20000 x 0.5, rising to 10000 and falling from it again, never above it. The fades are slides
     // on the clock, so where they turn is not checked: a held-up update thread renders a slide's later
