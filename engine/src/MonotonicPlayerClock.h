@@ -9,6 +9,7 @@ namespace tambrel {
 class MonotonicPlayerClock final : public PlayerClock {
 public:
     uint32_t tickCountMs() override;
+    uint32_t tickCountMsFine(double &fraction) override;
     void waitBetweenPasses(uint32_t ms) override;
     void sleepMs(uint32_t ms) override;
 };

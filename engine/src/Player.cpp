@@ -74,6 +74,14 @@ int32_t Player::timePosMs() const {
     return static_cast<int32_t>(Seams::clock().tickCountMs() - player_stimeMS.load());
 }
 
+double Player::timePosMsFine() const {
+    if (player_playing.load() == 0)
+        return player_paused_TimePosMS.load();
+    double fraction = 0.0;
+    const uint32_t tick = Seams::clock().tickCountMsFine(fraction);
+    return static_cast<double>(static_cast<int32_t>(tick - player_stimeMS.load())) + fraction;
+}
+
 void Player::player_Play() {
     if (player_playing.load() != 0)
         return;
@@ -249,14 +257,14 @@ void Player::playingPass() {
         freeStream(open.stream);
 }
 
-bool Player::framesUntil(aul_handle mixer, int64_t eventMs, int32_t nowMs, int64_t &frames, uint32_t &rateHz) {
+bool Player::framesUntil(aul_handle mixer, int64_t eventMs, double nowMs, int64_t &frames, uint32_t &rateHz) {
     aul_mixer_clock clock{};
     if (!Seams::audio().mixerGetClock(mixer, &clock) || clock.block_frames == 0 || clock.rate == 0 ||
         clock.block_age_us > MixerClockMaxAgeUs)
         return false;
     // The last block's first frame was produced block_age_us ago, and the mixer runs in real time from
     // there: the event's frame counts on from it at the mixer's rate.
-    const double lastBlockMs = static_cast<double>(nowMs) - static_cast<double>(clock.block_age_us) / 1000.0;
+    const double lastBlockMs = nowMs - static_cast<double>(clock.block_age_us) / 1000.0;
     const double fromLastBlock = (static_cast<double>(eventMs) - lastBlockMs) * clock.rate / 1000.0;
     frames = std::llround(fromLastBlock) - static_cast<int64_t>(clock.block_frames);
     rateHz = clock.rate;
@@ -279,7 +287,9 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, boo
     nowMs = timePosMs();
     int64_t framesAhead = 0;
     uint32_t mixerRateHz = 0;
-    const bool placed = framesUntil(mixer, entry.timePosMs, nowMs, framesAhead, mixerRateHz);
+    // The event's frame comes from the position to the fraction of a millisecond: whole ticks would put
+    // it up to a millisecond late, a different amount for every event.
+    const bool placed = framesUntil(mixer, entry.timePosMs, timePosMsFine(), framesAhead, mixerRateHz);
     if (ahead && !placed)
         return false;
     const double intoEventMs = placed ? (framesAhead >= 0 ? 0.0 : static_cast<double>(-framesAhead) * 1000.0 / mixerRateHz)

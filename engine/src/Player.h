@@ -56,6 +56,8 @@ public:
     void player_EndThread() { endthread.store(-1); }
     // Any thread.
     int32_t timePosMs() const;
+    // The position with the part of the current millisecond that has gone by, where the clock has it.
+    double timePosMsFine() const;
     int32_t isPlaying() const { return player_playing.load(); }
 
 private:
@@ -79,7 +81,7 @@ private:
     // Where the event time `eventMs` falls in the mixer's output, in mixer frames from the start of its
     // next block (negative: the mixer has already produced that far past it), read from the mixer's
     // clock at engine time `nowMs`. False when the mixer has no running clock.
-    static bool framesUntil(aul_handle mixer, int64_t eventMs, int32_t nowMs, int64_t &frames, uint32_t &rateHz);
+    static bool framesUntil(aul_handle mixer, int64_t eventMs, double nowMs, int64_t &frames, uint32_t &rateHz);
     void applyFades(EventListItem &entry, int64_t relMs);
     // Under eventDataAccess: a pending open for entry `index`.
     PendingOpen pendingOpen(int32_t index) const;

@@ -51,6 +51,9 @@ public:
         if (!unchangedFor(state)) advanceLocking(state, frames, consumerRateHz);
     }
 
+    // Consumer thread: asks the processor for what renderGains() reads first, ahead of the call.
+    void prefetch() const { __builtin_prefetch(&changes_); }
+
 private:
     bool unchangedFor(const GainState &state) const {
         return state.steady && changes_.load(std::memory_order_acquire) == state.seenChanges;

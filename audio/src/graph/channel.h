@@ -96,6 +96,12 @@ public:
     PlaybackBuffer *playback() const { return playback_.get(); }
     void attachPlayback(std::unique_ptr<PlaybackBuffer> buffer);
     bool playing() const { return playing_.load(std::memory_order_acquire); }
+    // Device thread: asks the processor for what the device reads of the channel itself, ahead of
+    // reading it (a few hundred channels' state is rarely still in the cache after a device period).
+    void prefetchForDevice() const {
+        __builtin_prefetch(&playback_);
+        attributes_.prefetch();
+    }
     void setPlaying(bool playing) { playing_.store(playing, std::memory_order_release); }
 
 protected:

@@ -6,6 +6,7 @@
 
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
+#include "graph/mix_kernels.h"
 #include "graph/sample_convert.h"
 #include "graph/play_list.h"
 #include "graph/playback_buffer.h"
@@ -14,8 +15,7 @@ namespace aul {
 
 DeviceMixer::DeviceMixer(PlayList &list, uint32_t deviceRateHz)
     : list_(list), rateHz_(deviceRateHz), snapshot_(PlayList::kCapacity), sum_(static_cast<size_t>(kMaxBlockFrames) * 2),
-      channelData_(static_cast<size_t>(kMaxBlockFrames) * 2), vol_(kMaxBlockFrames), pan_(kMaxBlockFrames),
-      monitorBlock_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+      vol_(kMaxBlockFrames), pan_(kMaxBlockFrames), monitorBlock_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
 
 void DeviceMixer::setMonitor(Monitor monitor) {
     Monitor old;
@@ -34,36 +34,55 @@ void DeviceMixer::render(int16_t *out, uint32_t frames, uint32_t outChans) {
 }
 
 void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans) {
-    std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
+    float *sum = sum_.data();
+    std::fill(sum, sum + static_cast<size_t>(frames) * 2, 0.0f);
+    float *left = vol_.data();
+    float *right = pan_.data();
     const uint32_t count = list_.begin(PlayList::kDeviceReader, snapshot_.data());
+    // Each channel's state sits apart from the others' and has mostly left the cache since the last
+    // block: it is asked for a few channels ahead, in the order the reads depend on each other.
+    const auto prefetch = [&](uint32_t c) {
+        if (c + 3 < count) snapshot_[c + 3]->prefetchForDevice();
+        if (c + 2 < count)
+            if (const PlaybackBuffer *pb = snapshot_[c + 2]->playback()) pb->prefetchState();
+        if (c + 1 < count)
+            if (const PlaybackBuffer *pb = snapshot_[c + 1]->playback()) pb->prefetchFrames();
+    };
+    for (uint32_t c = 0; c < 3 && c < count; ++c) snapshot_[c]->prefetchForDevice();
     for (uint32_t c = 0; c < count; ++c) {
+        prefetch(c);
         Channel &ch = *snapshot_[c];
         PlaybackBuffer *pb = ch.playback();
         if (!pb || !ch.playing()) continue;
-        pb->readForDevice(channelData_.data(), frames);
-        const bool constant = ch.attributes().renderGains(pb->deviceGains(), frames, rateHz_, vol_.data(), pan_.data());
-        const float *d = channelData_.data();
-        const bool mono = pb->deviceChans() == 1;
-        for (uint32_t i = 0; i < frames; ++i) {
-            const float v = constant ? vol_[0] : vol_[i];
-            const float p = constant ? pan_[0] : pan_[i];
-            const float l = v * std::min(1.0f, 1.0f - p);
-            const float r = v * std::min(1.0f, 1.0f + p);
-            const float inL = mono ? d[i] : d[2 * i];
-            const float inR = mono ? d[i] : d[2 * i + 1];
-            sum_[2 * i] += inL * l;
-            sum_[2 * i + 1] += inR * r;
+        const bool constant = ch.attributes().renderGains(pb->deviceGains(), frames, rateHz_, left, right);
+        // Balance law: each side keeps full level until the pan moves away from it. The volumes and pans
+        // are turned into the left and right factors in place.
+        const uint32_t gains = constant ? 1 : frames;
+        for (uint32_t i = 0; i < gains; ++i) {
+            const float v = left[i], p = right[i];
+            left[i] = v * std::min(1.0f, 1.0f - p);
+            right[i] = v * std::min(1.0f, 1.0f + p);
         }
+        const bool mono = pb->deviceChans() == 1;
+        // Frames the buffer does not have are silence: nothing to add.
+        pb->readForDevice(frames, [&](const int16_t *run, uint32_t stride, uint32_t at, uint32_t n) {
+            float *dst = sum + static_cast<size_t>(at) * 2;
+            if (constant) {
+                if (mono) mix::monoToStereo(dst, run, stride, n, left[0], right[0], false);
+                else mix::stereo(dst, run, stride, n, left[0], right[0], false);
+            } else {
+                if (mono) mix::monoToStereoRamp(dst, run, stride, n, left + at, right + at, false);
+                else mix::stereoRamp(dst, run, stride, n, left + at, right + at, false);
+            }
+        });
     }
     list_.end(PlayList::kDeviceReader);
 
-    int16_t *stereo = monitorBlock_.data();
-    for (uint32_t i = 0; i < frames * 2; ++i) stereo[i] = floatToInt16(sum_[i]);
-    if (outChans == 2) {
-        std::copy(stereo, stereo + static_cast<size_t>(frames) * 2, out);
-    } else {
-        for (uint32_t i = 0; i < frames; ++i) out[i] = floatToInt16(0.5f * (sum_[2 * i] + sum_[2 * i + 1]));
-    }
+    const size_t samples = static_cast<size_t>(frames) * 2;
+    int16_t *stereo = outChans == 2 ? out : monitorBlock_.data();
+    mix::roundClip(sum, stereo, samples);
+    if (outChans != 2)
+        for (uint32_t i = 0; i < frames; ++i) out[i] = floatToInt16(0.5f * (sum[2 * i] + sum[2 * i + 1]));
     if (monitorLock_.try_lock()) {
         if (monitor_) monitor_(stereo, frames);
         monitorLock_.unlock();

@@ -35,10 +35,9 @@ private:
     const uint32_t rateHz_;
     std::vector<Channel *> snapshot_;
     std::vector<float> sum_;
-    std::vector<float> channelData_;
     std::vector<float> vol_;
     std::vector<float> pan_;
-    std::vector<int16_t> monitorBlock_;
+    std::vector<int16_t> monitorBlock_; // the stereo frames of a block output in mono
     SpinLock monitorLock_;
     Monitor monitor_;
 };

@@ -1,6 +1,8 @@
 // Read-ahead thread for file streams; see disk_reader.h.
 #include "graph/disk_reader.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -37,6 +39,7 @@ void DiskReader::add(const std::shared_ptr<FileStream> &stream) {
 }
 
 void DiskReader::run() {
+    pthread_setname_np(pthread_self(), "aul-disk");
     std::vector<std::shared_ptr<FileStream>> work;
     std::unique_lock lk(mutex_);
     while (!stopping_) {

@@ -21,16 +21,29 @@ public:
     void commit(uint32_t frames);
     // Consumer: copies up to `frames` frames out.
     uint32_t read(int16_t *out, uint32_t frames);
-    // Consumer: hands up to `frames` frames, one at a time, to fn(const int16_t *frame, uint32_t i),
+    // Consumer: hands up to `frames` frames to fn(const int16_t *run, uint32_t at, uint32_t n) in at most
+    // two runs of contiguous frames (`at`: the run's first frame, counted from the first one handed),
     // then releases them; returns how many there were.
     template <class Fn>
-    uint32_t consume(uint32_t frames, Fn &&fn) {
+    uint32_t consumeRuns(uint32_t frames, Fn &&fn) {
         const uint64_t r = readPos_.load(std::memory_order_relaxed);
         const uint64_t w = writePos_.load(std::memory_order_acquire);
         const auto n = static_cast<uint32_t>(w - r < frames ? w - r : frames);
-        for (uint32_t i = 0; i < n; ++i) fn(data_.data() + static_cast<size_t>((r + i) % capacityFrames_) * chans_, i);
+        const auto index = static_cast<uint32_t>(r % capacityFrames_);
+        const uint32_t first = n < capacityFrames_ - index ? n : capacityFrames_ - index;
+        if (first) fn(data_.data() + static_cast<size_t>(index) * chans_, 0u, first);
+        if (n > first) fn(data_.data(), first, n - first);
         readPos_.store(r + n, std::memory_order_release);
         return n;
+    }
+    // Consumer: asks the processor for the positions, and with `data` for the next frames to be read.
+    void prefetchPositions() const {
+        __builtin_prefetch(&writePos_);
+        __builtin_prefetch(&readPos_);
+    }
+    void prefetchNextFrames() const {
+        const uint64_t r = readPos_.load(std::memory_order_relaxed);
+        __builtin_prefetch(data_.data() + static_cast<size_t>(r % capacityFrames_) * chans_);
     }
     // Consumer excluded (the producer may go on): drops everything written so far.
     void clear();

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "graph/channel.h"
-#include "graph/counters.h"
 #include "graph/graph_limits.h"
 #include "graph/sample_convert.h"
 
@@ -81,17 +80,6 @@ void PlaybackBuffer::resetLocked() {
 void PlaybackBuffer::flush() {
     std::lock_guard lk(readLock_);
     ring_.clear();
-}
-
-void PlaybackBuffer::readForDevice(float *out, uint32_t frames) {
-    std::lock_guard lk(readLock_);
-    const uint32_t n = ring_.consume(frames, [&](const int16_t *frame, uint32_t i) {
-        for (uint32_t c = 0; c < deviceChans_; ++c) out[i * deviceChans_ + c] = frame[c];
-    });
-    if (n == frames) return;
-    std::fill(out + static_cast<size_t>(n) * deviceChans_, out + static_cast<size_t>(frames) * deviceChans_, 0.0f);
-    if (!ownerEnded_.load(std::memory_order_acquire))
-        counters().playbackUnderruns.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace aul

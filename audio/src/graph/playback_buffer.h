@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "graph/attributes.h"
+#include "graph/counters.h"
 #include "graph/frame_ring.h"
 #include "graph/resampler.h"
 #include "graph/spin_lock.h"
@@ -42,9 +44,32 @@ public:
 
     // Frames handed to the device carry at most two channels.
     uint32_t deviceChans() const { return deviceChans_; }
-    // Device thread (real-time): exactly `frames` frames, as float in int16 units, deviceChans() per
-    // frame; silence where the buffer ran dry, counted as an underrun unless the owner has ended.
-    void readForDevice(float *out, uint32_t frames);
+    // Device thread (real-time): hands up to `frames` frames to
+    // fn(const int16_t *run, uint32_t stride, uint32_t at, uint32_t n) in at most two runs of contiguous
+    // frames, `stride` samples a frame of which the first deviceChans() are the device's, `at` the run's
+    // first frame in the block. Returns how many there were; the rest of the block is silence, counted
+    // as an underrun unless the owner has ended.
+    template <class Fn>
+    uint32_t readForDevice(uint32_t frames, Fn &&fn) {
+        uint32_t n = 0;
+        {
+            std::lock_guard lk(readLock_);
+            n = ring_.consumeRuns(frames, [&](const int16_t *run, uint32_t at, uint32_t count) {
+                fn(run, ringChans_, at, count);
+            });
+        }
+        if (n != frames && !ownerEnded_.load(std::memory_order_acquire))
+            counters().playbackUnderruns.fetch_add(1, std::memory_order_relaxed);
+        return n;
+    }
+    // Device thread: asks the processor for the buffer's own state, then (once that is in) for the
+    // first frames the device will read, ahead of readForDevice().
+    void prefetchState() const {
+        __builtin_prefetch(&deviceGains_);
+        __builtin_prefetch(&readLock_);
+        ring_.prefetchPositions();
+    }
+    void prefetchFrames() const { ring_.prefetchNextFrames(); }
     // Device thread only: the ramp state of the VOL/PAN the device applies.
     GainState &deviceGains() { return deviceGains_; }
 

@@ -19,6 +19,13 @@ public:
     virtual ~PlayerClock() = default;
     // Milliseconds of a monotonic clock on 32 bits (wraps after 49.7 days). Any thread, real-time safe.
     virtual uint32_t tickCountMs() = 0;
+    // The same tick count, read together with the part of the current millisecond that has gone by
+    // (0 <= fraction < 1): where a sound falls in a mixer's frames needs finer than whole ticks. A clock
+    // that has nothing finer gives 0. Any thread, real-time safe.
+    virtual uint32_t tickCountMsFine(double &fraction) {
+        fraction = 0.0;
+        return tickCountMs();
+    }
     // Player thread, between two passes (5 ms while playing, 20 ms while stopped).
     virtual void waitBetweenPasses(uint32_t ms) = 0;
     // Host thread: one step of a seek's wait.
