@@ -208,4 +208,32 @@ void removeTree(const std::string &path) {
     std::filesystem::remove_all(path, ec);
 }
 
+Pcm noisyTone(uint32_t rate, uint32_t channels, double seconds, double hz, double amplitude, uint32_t seed) {
+    Pcm pcm = tone(rate, channels, seconds, hz, amplitude);
+    uint32_t noise = seed;
+    for (auto &v : pcm.samples) {
+        noise = noise * 1664525u + 1013904223u;
+        v = static_cast<int16_t>(std::clamp(static_cast<int>(v) + static_cast<int>(noise >> 19) - 4096, -32768, 32767));
+    }
+    return pcm;
+}
+
+uint64_t fnv1a(uint64_t h, const void *data, size_t bytes) {
+    const auto *p = static_cast<const unsigned char *>(data);
+    for (size_t i = 0; i < bytes; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t fnv1aOfSamples(const std::vector<int16_t> &samples) {
+    uint64_t hash = kFnvOffset;
+    for (const int16_t v : samples) {
+        hash ^= static_cast<uint16_t>(v);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 } // namespace testing_fixtures

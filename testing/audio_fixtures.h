@@ -24,6 +24,17 @@ Pcm impulses(uint32_t rate, uint32_t channels, uint64_t frames, const std::vecto
 // Constant value on every sample.
 Pcm dc(uint32_t rate, uint32_t channels, uint64_t frames, int16_t value);
 
+// `tone` with deterministic noise (seeded) added and clipped to 16 bits: a signal that reaches every
+// bit of a sample, for renders compared bit for bit.
+Pcm noisyTone(uint32_t rate, uint32_t channels, double seconds, double hz, double amplitude, uint32_t seed);
+
+// FNV-1a, for renders compared with hashes recorded earlier. Over bytes, continuing from `h` (start with
+// kFnvOffset):
+constexpr uint64_t kFnvOffset = 1469598103934665603ull;
+uint64_t fnv1a(uint64_t h, const void *data, size_t bytes);
+// Over samples, one 16-bit value a step.
+uint64_t fnv1aOfSamples(const std::vector<int16_t> &samples);
+
 // Writes a WAV file. bits: 16, 24 or 32 (int), or -32 for 32-bit float. Returns false on failure.
 bool writeWav(const std::string &path, const Pcm &pcm, int bits = 16);
 

@@ -50,14 +50,6 @@ tf::Pcm noisyTone(uint32_t rate, uint32_t channels, double seconds, double hz, d
     return pcm;
 }
 
-uint64_t fnv1a(uint64_t h, const void *data, size_t bytes) {
-    const auto *p = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < bytes; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 class MixRenderReference : public ::testing::Test {
 protected:
@@ -126,12 +118,12 @@ TEST_F(MixRenderReference, FixedProjectRendersTheRecordedSamples) {
     size_t idx = 0;
     for (uint32_t block : blocks) {
         std::vector<int16_t> buffer(static_cast<size_t>(block) * 2);
-        uint64_t h = 1469598103934665603ull;
+        uint64_t h = testing_fixtures::kFnvOffset;
         // Half a second per block size (the one-frame pull only 20 ms).
         const uint32_t frames = block == 1 ? 882 : kRate / 2;
         for (uint32_t done = 0; done < frames; done += block) {
             ASSERT_EQ(aul_channel_get_data(master, buffer.data(), block * 4), block * 4);
-            h = fnv1a(h, buffer.data(), buffer.size() * 2);
+            h = testing_fixtures::fnv1a(h, buffer.data(), buffer.size() * 2);
             for (int16_t v : buffer) {
                 sounding += v != 0;
                 clipped += v == 32767 || v == -32768;

@@ -74,12 +74,7 @@ TEST(FxEcho, OutputIsBitIdenticalToTheRecordedRender) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
-        Pcm pcm = testing_fixtures::tone(c.rate, c.channels, 3.0, 330.0, 0.6);
-        uint32_t noise = 7;
-        for (auto &v : pcm.samples) {
-            noise = noise * 1664525u + 1013904223u;
-            v = static_cast<int16_t>(std::clamp(static_cast<int>(v) + static_cast<int>(noise >> 19) - 4096, -32768, 32767));
-        }
+        Pcm pcm = testing_fixtures::noisyTone(c.rate, c.channels, 3.0, 330.0, 0.6, 7);
         auto effect = aul::fx::createEffect(AUL_FX_ECHO);
         const std::vector<uint32_t> blocks = {441, 1, 2000, 37, 4096, 64, 3};
         const uint64_t frames = pcm.frames();
@@ -90,11 +85,7 @@ TEST(FxEcho, OutputIsBitIdenticalToTheRecordedRender) {
             effect->process(pcm.samples.data() + done * pcm.channels, n, pcm.channels, pcm.rate);
             done += n;
         }
-        uint64_t hash = 1469598103934665603ull;
-        for (const int16_t v : pcm.samples) {
-            hash ^= static_cast<uint16_t>(v);
-            hash *= 1099511628211ull;
-        }
+        const uint64_t hash = testing_fixtures::fnv1aOfSamples(pcm.samples);
         EXPECT_EQ(hash, c.expectedHash) << std::hex << "0x" << hash;
     }
 }

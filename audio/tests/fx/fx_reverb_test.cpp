@@ -92,12 +92,7 @@ TEST(FxReverb, OutputIsBitIdenticalToTheRecordedRender) {
     const Case cases[] = {{44100, 2, 0x88435de0c1872d55ull}, {22050, 1, 0x4867739dbcdce08bull}, {48000, 3, 0x3dc66bcf94be61baull}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
-        Pcm pcm = testing_fixtures::tone(c.rate, c.channels, 3.0, 330.0, 0.6);
-        uint32_t noise = 99;
-        for (auto &v : pcm.samples) {
-            noise = noise * 1664525u + 1013904223u;
-            v = static_cast<int16_t>(std::clamp(static_cast<int>(v) + static_cast<int>(noise >> 19) - 4096, -32768, 32767));
-        }
+        Pcm pcm = testing_fixtures::noisyTone(c.rate, c.channels, 3.0, 330.0, 0.6, 99);
         auto effect = aul::fx::createEffect(AUL_FX_REVERB);
         const aul_fx_reverb first{-3.0f, -2.0f, 1200.0f, 0.3f};
         const aul_fx_reverb second{0.0f, 0.0f, 400.0f, 0.8f};
@@ -111,11 +106,7 @@ TEST(FxReverb, OutputIsBitIdenticalToTheRecordedRender) {
             effect->process(pcm.samples.data() + done * pcm.channels, n, pcm.channels, pcm.rate);
             done += n;
         }
-        uint64_t hash = 1469598103934665603ull;
-        for (const int16_t v : pcm.samples) {
-            hash ^= static_cast<uint16_t>(v);
-            hash *= 1099511628211ull;
-        }
+        const uint64_t hash = testing_fixtures::fnv1aOfSamples(pcm.samples);
         EXPECT_EQ(hash, c.expectedHash) << std::hex << "0x" << hash;
     }
 }

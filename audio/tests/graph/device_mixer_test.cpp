@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "audio_fixtures.h"
 #include "aul.h"
 #include "graph/channel.h"
 #include "graph/counters.h"
@@ -53,15 +54,6 @@ uint32_t sourceProc(aul_handle, void *buffer, uint32_t length, void *user) {
     }
     s->produced += frames;
     return frames * 2 * s->chans | (end ? AUL_STREAMPROC_END : 0u);
-}
-
-uint64_t fnv1a(uint64_t h, const int16_t *samples, size_t n) {
-    const auto *p = reinterpret_cast<const unsigned char *>(samples);
-    for (size_t i = 0; i < n * 2; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 struct Played {
@@ -113,7 +105,7 @@ uint64_t renderScene(uint32_t outChans) {
     aul::DeviceMixer device(list, kRate);
     const uint32_t blocks[] = {441, 221, 37, 1024, 500, 1, 883, 256};
     std::vector<int16_t> out(2048 * 2);
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = testing_fixtures::kFnvOffset;
     for (int round = 0; round < 160; ++round) {
         for (Played &p : played) {
             std::lock_guard lk(p.channel->processMutex());
@@ -122,7 +114,7 @@ uint64_t renderScene(uint32_t outChans) {
         if (round == 40) played[1].channel->attributes().set(AUL_ATTR_VOL, 0.25f);
         const uint32_t frames = blocks[round % 8];
         device.render(out.data(), frames, outChans);
-        hash = fnv1a(hash, out.data(), static_cast<size_t>(frames) * outChans);
+        hash = testing_fixtures::fnv1a(hash, out.data(), static_cast<size_t>(frames) * outChans * 2);
     }
     return hash;
 }
