@@ -1,31 +1,61 @@
 # Build helpers shared by every subsystem folder.
-include(GoogleTest)
+
+# A compiler cache, when installed, shared by every build folder of every clone on this machine: paths
+# under the source folder are hashed relative to it and the working folder is not hashed, so a fresh
+# clone elsewhere meets the objects an earlier build of the same sources left in the user's cache.
+find_program(CORVANTA_CCACHE ccache)
+if(CORVANTA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(launcher /usr/bin/env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+               CCACHE_MAXSIZE=25G ${CORVANTA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+# lld links a test program in about a third of the default linker's time.
+find_program(CORVANTA_LLD ld.lld)
+if(CORVANTA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 
 # Warnings are errors in our own code.
 function(corvanta_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# One test executable per *_test.cpp file:
-#   corvanta_add_tests(LABEL <label> SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>])
-# Every test runs headless: "no sound" output, virtual capture, Qt offscreen.
+include(GoogleTest)
+
+# One test program per call, from every source given:
+#   corvanta_add_tests(LABEL <label> [NAME <program>] SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>]
+#                      [PER_CASE])
+# The program is named <label>_tests unless NAME says otherwise. ctest runs it once, whole, and its
+# output lists every case; PER_CASE instead gives each case a ctest entry and a process of its own (for
+# tests that start servers of their own per case). Every test runs headless: "no sound" output, virtual
+# capture, Qt offscreen. Test objects carry line tables only (-g1): enough for a debugger's and a
+# sanitizer's stack, at a fraction of the compile and link time.
 function(corvanta_add_tests)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;ENV" ${ARGN})
-  foreach(src ${T_SOURCES})
-    get_filename_component(name ${src} NAME_WE)
-    set(exe ${T_LABEL}_${name})
-    add_executable(${exe} ${src})
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                            BUILD_RPATH "$ORIGIN/../bin" INSTALL_RPATH "$ORIGIN/../bin")
-    target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-    corvanta_warnings(${exe})
+  cmake_parse_arguments(T "PER_CASE" "LABEL;NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  set(exe ${T_LABEL}_tests)
+  if(T_NAME)
+    set(exe ${T_NAME})
+  endif()
+  add_executable(${exe} ${T_SOURCES})
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                          BUILD_RPATH "$ORIGIN/../bin" INSTALL_RPATH "$ORIGIN/../bin")
+  target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_options(${exe} PRIVATE -g1)
+  corvanta_warnings(${exe})
+  set(launcher /usr/bin/env AUL_OUTPUT=none QT_QPA_PLATFORM=offscreen CORVANTA_PROGRAM_DIR=${CORVANTA_PROGRAM_DIR} ${T_ENV})
+  if(T_PER_CASE)
     # The environment reaches both test discovery and every run through /usr/bin/env as the test
     # launcher: gtest_discover_tests' ENVIRONMENT property loses all but the first variable.
-    set(launcher /usr/bin/env AUL_OUTPUT=none QT_QPA_PLATFORM=offscreen CORVANTA_PROGRAM_DIR=${CORVANTA_PROGRAM_DIR} ${T_ENV})
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
-  endforeach()
+  else()
+    add_test(NAME ${exe} COMMAND ${launcher} $<TARGET_FILE:${exe}>)
+    # Whole programs under a sanitizer on a busy two-core machine: generous, but a hang still ends.
+    set_tests_properties(${exe} PROPERTIES LABELS ${T_LABEL} TIMEOUT 1800)
+  endif()
 endfunction()

@@ -14,7 +14,7 @@ for preset in default asan tsan; do
   if [ "$preset" = tsan ]; then
     # ThreadSanitizer covers the real-time parts only: build just their tests, the engine library they
     # load by name, and the program folder's resources.
-    tests=$(ninja -C build-tsan -t targets all | sed -n 's/^\(\(audio\|engine\)_[A-Za-z0-9_]*_test\): .*/\1/p' | sort -u)
+    tests=$(ninja -C build-tsan -t targets all | sed -n 's/^\(\(audio\|engine\)_[A-Za-z0-9_]*tests\): .*/\1/p' | sort -u)
     cmake --build --preset "$preset" -j "$jobs" --target tambrel corvanta_resources $tests
     ctest --preset "$preset" -j "$jobs" -L 'audio|engine'
   else

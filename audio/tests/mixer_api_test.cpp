@@ -404,12 +404,13 @@ TEST_F(MixerTest, MixerClockCountsFramesAndTheLastBlock) {
     EXPECT_EQ(clock.frames, 0u);
     EXPECT_EQ(clock.block_frames, 0u);
     EXPECT_EQ(clock.rate, 44100u);
-    // Pulled back to back: one block.
+    // Pulled back to back: one block, unless the machine held the second pull up (the grouping by
+    // pull times is tested with the times given in the clock's own test).
     pull(mixer, 441);
     pull(mixer, 300);
     ASSERT_TRUE(aul_mixer_get_clock(mixer, &clock));
     EXPECT_EQ(clock.frames, 741u);
-    EXPECT_EQ(clock.block_frames, 741u);
+    EXPECT_TRUE(clock.block_frames == 741u || clock.block_frames == 300u) << clock.block_frames;
     // Pulled later: a block of its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     pull(mixer, 200);

@@ -27,9 +27,9 @@
 #include <memory>
 
 // Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
-// sanitizer build's leak checker reports at exit; that is the library's. (Each test program is one
-// source file, so this is defined once per program.)
-extern "C" const char *__lsan_default_suppressions()
+// sanitizer build's leak checker reports at exit; that is the library's, not ours. Inline: every
+// source file of the test program includes it, and the linker keeps one.
+extern "C" __attribute__((used, visibility("default"))) inline const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
