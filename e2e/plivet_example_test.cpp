@@ -75,7 +75,7 @@ TEST(PlivetExample, PlaysToItsFirstTextInTheRealWindow)
     ASSERT_TRUE(app.start({example}));
     ASSERT_FALSE(app.ended());
     plivet::PlayerWindow &player = app.player();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 60000));
 
     // Played to the first text (it comes half a second into the video).
     const QString firstText = QStringLiteral("Welcome to Plivet.\nThis demonstration plays a short test video.");

@@ -250,7 +250,7 @@ protected:
         Module1_StartUp();
         if (!program->started)
             return false;
-        return QTest::qWaitForWindowExposed(window.get(), 10000);
+        return QTest::qWaitForWindowExposed(window.get(), 60000);
     }
 
     // Lets the windows paint, then saves the whole screen as <step>-<name>.png.

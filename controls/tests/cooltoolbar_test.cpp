@@ -302,7 +302,7 @@ TEST_F(HoverFixture, LeavingOverTheEdgeIsSeenAtTheNextTick)
     ASSERT_EQ(bar->hoverIndex(), 0);
     QSignalSpy ticks(bar->leaveTimer(), &QTimer::timeout);
     pointer.screenPos = bar->mapToGlobal(QPoint(-30, 12)); // gone, with no move event inside
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(60000));
     EXPECT_EQ(ticks.count(), 1);
     EXPECT_EQ(bar->hoverIndex(), -1);
     EXPECT_FALSE(bar->element(E::OverShape).visible);

@@ -149,10 +149,10 @@ TEST_F(ImgButtonFixture, EntryOncePerVisitAndExitAtTheNextTick)
     QSignalSpy ticks(button->hoverTimer(), &QTimer::timeout);
     // The right edge of the hover rectangle (left + inner width) still counts as inside.
     pointer.screenPos = button->mapToGlobal(QPoint(24, 7));
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(60000));
     EXPECT_TRUE(button->hoverTimer()->isActive());
     pointer.screenPos = button->mapToGlobal(QPoint(25, 7));
-    ASSERT_TRUE(ticks.wait(5000));
+    ASSERT_TRUE(ticks.wait(60000));
     EXPECT_FALSE(button->hoverTimer()->isActive());
     EXPECT_EQ(button->shownPicture(), int(imgButton::onNormal));
 

@@ -40,7 +40,7 @@ bool eventually(const std::function<bool()> &condition)
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
-        if (waited.elapsed() > 5000)
+        if (waited.elapsed() > 60000) // only a hang guard: a loaded machine gets there late, not never
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

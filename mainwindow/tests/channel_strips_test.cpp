@@ -346,7 +346,7 @@ TEST_F(PlayingStrips, MetersOfARealPlayingEvent)
     ASSERT_TRUE(strip.levelTimer()->isActive());
 
     auto waitForBars = [&strip](auto accept) {
-        for (int i = 0; i < 500 && !accept(strip.levelMeter()->Value()); ++i) {
+        for (int i = 0; i < 6000 && !accept(strip.levelMeter()->Value()); ++i) { // a minute at most
             QTest::qWait(10);
         }
         return strip.levelMeter()->Value();

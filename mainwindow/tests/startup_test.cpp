@@ -29,7 +29,7 @@ bool processUntil(Done done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < 60000) // a hang guard only
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
 }

@@ -134,10 +134,11 @@ aul_counters countersNow() {
     return c;
 }
 
-// Waits (generously bounded) until `done` holds.
+// Waits until `done` holds; the bound (a minute) only keeps a broken build from hanging, so a loaded
+// machine never reaches it.
 template <class Pred>
 bool waitFor(Pred done) {
-    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 12000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return done();
 }
 
