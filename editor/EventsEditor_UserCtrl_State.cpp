@@ -7,8 +7,13 @@
 
 #include "EventsArea.h"
 
+#include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -18,6 +23,13 @@ constexpr double DefaultEventObjIDCounter = 1000;
 
 QString rowItem(int32_t i) { return QStringLiteral("ChannelList item=\"%1\"").arg(i); }
 QString eventItem(int32_t k) { return QStringLiteral("EventList item=\"%1\"").arg(k); }
+
+// An identifier the program can have given out: the counters start at 0 and count up by whole numbers,
+// and rows and slots pass channel identifiers on as 32-bit whole numbers.
+bool isClassID(double id)
+{
+    return id >= 0 && id <= INT32_MAX && id == std::floor(id);
+}
 
 } // namespace
 
@@ -59,37 +71,53 @@ bool EventsEditor_UserCtrl::LoadXMLData(const QString &document)
         return false;
 
     freshTables();
+    // The counts are trusted no further than the text: once every item with content in it was found,
+    // the numbers left can only name missing items, which would be skipped anyway. Items are written
+    // numbered from 0 without gaps and take more than 16 characters each, so no written number lies
+    // beyond the text's length / 16 either.
+    const int32_t rowItemsInText = Util_XMLCountFilledElements(document, u"ChannelList");
+    const int32_t eventItemsInText = Util_XMLCountFilledElements(document, u"EventList");
+    const int64_t itemNumbersPossible = document.size() / 16;
     int32_t rowsInDocument = 0;
     reader.ReadElement(QStringLiteral("ChannelList_TotalN"), rowsInDocument, 0);
-    channelRows_.assign(static_cast<size_t>(std::max(0, rowsInDocument) + 6), ChannelRow{});
-    for (int32_t i = 0; i < rowsInDocument; ++i) {
+    const int64_t rowNumbers = std::min<int64_t>(rowsInDocument, itemNumbersPossible);
+    channelRows_.assign(static_cast<size_t>(std::clamp(rowsInDocument, 0, rowItemsInText)) + 6, ChannelRow{});
+    int32_t rowItemsFound = 0;
+    for (int32_t i = 0; i < rowNumbers && rowItemsFound < rowItemsInText; ++i) {
         QString text;
         reader.ReadElement(rowItem(i), text, QString(), true);
         if (text.isEmpty())
             continue;
+        if (!text.trimmed().isEmpty())
+            ++rowItemsFound;
         UTIL_XMLRead row;
         row.SetXMLString(text);
         int32_t backColor = MainPicBackColor;
         double classID = -1;
         row.ReadElement(QStringLiteral("BackColor"), backColor, MainPicBackColor);
-        // A row without its channel is dropped.
-        if (row.ReadElement(QStringLiteral("ClassID"), classID, -1.0))
+        // A row without its channel, or with an identifier no channel can have, is dropped.
+        if (row.ReadElement(QStringLiteral("ClassID"), classID, -1.0) && isClassID(classID))
             channelRows_[static_cast<size_t>(channelRowsCount_++)] = ChannelRow{classID, backColor};
     }
     LayoutChannelRows();
 
     double counter = DefaultEventObjIDCounter;
     reader.ReadElement(QStringLiteral("EventObjID_Counter"), counter, DefaultEventObjIDCounter);
-    // The objects keep their stored ClassIDs, so the counter goes back to the stored one too.
-    eventObjIDCounter_ = counter;
+    // The objects keep their stored ClassIDs, so the counter goes back to the stored one too; one that
+    // could not count on by whole numbers reads as absent.
+    eventObjIDCounter_ = isClassID(counter) ? counter : DefaultEventObjIDCounter;
     int32_t lastItem = -1;
     reader.ReadElement(QStringLiteral("EventList_TotalN"), lastItem, -1);
     hideAllPictures();
-    for (int32_t k = 0; k <= lastItem; ++k) {
+    const int64_t eventNumbers = std::min<int64_t>(static_cast<int64_t>(lastItem) + 1, itemNumbersPossible);
+    int32_t eventItemsFound = 0;
+    for (int32_t k = 0; k < eventNumbers && eventItemsFound < eventItemsInText; ++k) {
         QString text;
         reader.ReadElement(eventItem(k), text, QString(), true);
         if (text.isEmpty())
             continue;
+        if (!text.trimmed().isEmpty())
+            ++eventItemsFound;
         UTIL_XMLRead item;
         item.SetXMLString(text);
         double classID = -1, channel = -1;
@@ -100,7 +128,7 @@ bool EventsEditor_UserCtrl::LoadXMLData(const QString &document)
         item.ReadElement(QStringLiteral("ChannelClassID"), channel, -1.0);
         item.ReadElement(QStringLiteral("Selected"), selected, false);
         const bool hasType = item.ReadElement(QStringLiteral("EventType"), eventType, 0);
-        if (classID == -1 || eventID == -1 || channel == -1 || !hasType || FindChannelRow(channel) == -1)
+        if (!isClassID(classID) || eventID == -1 || !isClassID(channel) || !hasType || FindChannelRow(channel) == -1)
             continue;
         // The slots fill from 0 without gaps; an event the restored channel no longer holds is left out.
         const int32_t s = CreateEventObj(channel, eventID, classID);

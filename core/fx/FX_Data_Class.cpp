@@ -4,6 +4,7 @@
 
 #include "fx/FX_Module.h"
 #include "seams/UiSeams.h"
+#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 
@@ -12,7 +13,9 @@ bool FX_Data_Class::LoadXMLData(const QString &XMLData)
     UTIL_XMLRead reader;
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
-    if (reader.MasterTag().toLower() != QLatin1String("fx_data_class")) {
+    // The document is kept and nested again on every save: one whose tags do not pair up would carry
+    // its damage into the channel around it, and the channel would not read back.
+    if (reader.MasterTag().toLower() != QLatin1String("fx_data_class") || !Util_XMLCheckBalance(XMLData).balanced) {
         corvanta::MsgBox(QStringLiteral("FX_Data_Class::LoadXMLData\r\nInvalid data"));
         return false;
     }

@@ -22,6 +22,7 @@
 #include "util/UtilNumbers.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
+#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -571,9 +572,14 @@ QString Channel_Class::GetXMLData() const
 
 bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings)
 {
+    // A stray closing tag would end the level it stands in early and hide everything after it (a
+    // chain, the events); left out, the rest reads whole. Other damage is read as far as it goes.
+    UtilXMLBalance balance = Util_XMLCheckBalance(XMLData);
+    lastLoadDamage_ = balance.balanced ? LoadDamage::None : balance.mended ? LoadDamage::Mended : LoadDamage::Unreadable;
     // The channel's own elements are read at its own level only: an effect document nested in it may
     // hold elements of any name (an `Events` among them), which must never stand in for the channel's.
-    UtilXMLLevel level = Util_XMLOwnLevel(XMLData);
+    UtilXMLLevel level = Util_XMLOwnLevel(balance.mended ? *balance.mended : XMLData);
+    balance.mended.reset();
     UTIL_XMLRead r;
     r.SetXMLString(level.shallow);
     r.SetHasMasterTag(true);

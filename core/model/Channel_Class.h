@@ -82,6 +82,12 @@ public:
     // do not load leave the channel's own effects as they were.
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings);
 
+    // What the last LoadXMLData found wrong with the document's tags, for its caller to report: a
+    // mended document (closing tags that closed nothing were left out, all else was read) or one whose
+    // tags do not pair up, of which parts may not have been read.
+    enum class LoadDamage { None, Mended, Unreadable };
+    LoadDamage LastLoadDamage() const { return lastLoadDamage_; }
+
     // The engine callbacks installed now, 0 when none: the strips read the meter's; the gain and the
     // vocal remover come and go with the settings.
     aul_fxh LevelDSP_Handle() const { return levelDSP_; }
@@ -107,6 +113,7 @@ private:
     void saveEffectPack(MsgParametersClass &Parameters);
 
     double classID_ = 0;
+    LoadDamage lastLoadDamage_ = LoadDamage::None;
     int32_t channelMode_ = 0;
     int32_t channelModeWrites_ = 0;
     aul_fxh levelDSP_ = 0;

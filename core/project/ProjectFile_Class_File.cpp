@@ -247,6 +247,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         metronome_->LoadXMLData(metronome, false);
 
     int64_t eventsStored = 0, eventsLost = 0;
+    // Channels loaded from documents whose tags did not pair up (see Channel_Class::LastLoadDamage).
+    int32_t mended = 0, unreadable = 0;
     const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
                               int32_t &announced) {
         r.ReadElement(countName, announced, 0);
@@ -284,6 +286,10 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                 }
                 continue;
             }
+            if (channel->LastLoadDamage() == Channel_Class::LoadDamage::Mended)
+                ++mended;
+            else if (channel->LastLoadDamage() == Channel_Class::LoadDamage::Unreadable)
+                ++unreadable;
             const int32_t stored = storedEventCount(channelXml);
             eventsStored += stored;
             eventsLost += std::max(0, stored - loadedEventCount(*channel));
@@ -301,8 +307,18 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         MsgBox(QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(static_cast<int64_t>(musicAnnounced) + voiceAnnounced));
     if (eventsLost > 0)
         MsgBox(QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored));
+    const int64_t announced = static_cast<int64_t>(musicAnnounced) + voiceAnnounced;
+    if (mended > 0)
+        MsgBox(QStringLiteral("Damaged data in %1 of %2 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
+                   .arg(mended)
+                   .arg(announced),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
+    if (unreadable > 0)
+        MsgBox(QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(announced),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
 
-    loadHadFailures_ = failed > 0 || eventsLost > 0;
+    // A damaged channel may name takes that were not read: the sweep must not take them for unused.
+    loadHadFailures_ = failed > 0 || eventsLost > 0 || mended > 0 || unreadable > 0;
     return true;
 }
 

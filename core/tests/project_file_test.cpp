@@ -5,6 +5,10 @@
 #include "ProjectTestBed.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
+#include "fx/FX_ChainContainer_Class.h"
+#include "fx/FX_Chain_Class.h"
+#include "fx/FX_Data_Class.h"
+#include "fx/FX_Module.h"
 #include "model/CDC_Event_Wave_Class.h"
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
@@ -298,6 +302,85 @@ TEST_F(ProjectFile, EventsThatCannotBeLoadedAreReported)
 
     ASSERT_TRUE(bed.openedProject(file));
     EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A hand-edited or badly merged effect document inside a channel: the user is told, and whatever the
+// first open showed comes back whole from a save and a second open, with no message then.
+TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
+{
+    struct Case {
+        const char *what;
+        const char *replaced; // in the first effect document of the voice channel
+        const char *by;
+        bool mended;          // every chain, effect and event is read despite the damage
+    };
+    const Case cases[] = {
+        {"a stray channel closing", "<FxType>", "</Channel_Class><FxType>", true},
+        {"a stray FX closing", "<FxType>", "</FX><FxType>", true},
+        {"a stray events closing", "<FxType>", "</Events></Events><FxType>", true},
+        {"a lost closing", "</FxType>", "", false},
+    };
+    // Identifiers are new on every open, and nested effect documents lose their line breaks on the first.
+    const auto shape = [](const QString &document) {
+        static const QRegularExpression between(QStringLiteral(">\\s+<"));
+        return withoutIdentifiers(document).replace(between, QStringLiteral("><")).toStdString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bed.ui.messageBoxes->shown.clear();
+        const QString name = QStringLiteral("Case %1").arg(&c - cases);
+        auto project = bed.newProject();
+        const QString temp = project->GetAudioPath();
+        writeTake(temp + QStringLiteral("/a0- Record 1.wav"));
+        writeTake(temp + QStringLiteral("/a0- Record 2.wav"));
+        const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 1.wav"), 0);
+        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 2.wav"), 1000);
+        const auto effect = [](int32_t type) {
+            auto e = std::make_shared<FX_Data_Class>();
+            EXPECT_TRUE(e->LoadXMLData(FX_Module_GetDefaultFxXML(type)));
+            return e;
+        };
+        voice->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, true, effect(FxType_Echo));
+        const double second = voice->FXChannelContainerOBJ->AddChannel();
+        voice->FXChannelContainerOBJ->Get_FXChainObj_by_ID(second)->AddFX(10, true, effect(FxType_Chorus));
+        const std::string original = shape(project->GetXMLData());
+        const QString file = bed.path(name + QStringLiteral(".audioproj"));
+        ASSERT_TRUE(project->SaveProject(file));
+        project.reset();
+        SetCurrentProject(nullptr);
+
+        QString text = Util_ReadTextFile(file);
+        const qsizetype effectDoc = text.indexOf(QStringLiteral("<Fx_Data_Class>"), text.indexOf(QStringLiteral("<VoiceChannel item=\"0\">")));
+        const qsizetype at = text.indexOf(QLatin1String(c.replaced), effectDoc);
+        ASSERT_GT(effectDoc, 0);
+        ASSERT_GT(at, effectDoc);
+        text.replace(at, qsizetype(qstrlen(c.replaced)), QLatin1String(c.by));
+        ASSERT_TRUE(Util_WriteTextFile(file, text));
+
+        auto opened = bed.openedProject(file);
+        ASSERT_TRUE(opened);
+        const QStringList told = messages();
+        const QString expected = c.mended ? QStringLiteral("Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
+                                          : QStringLiteral("Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read");
+        EXPECT_TRUE(told.contains(expected)) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(opened->Chn_GetChannelClass_TotalN(), 5);
+        const std::string shown = shape(opened->GetXMLData());
+        if (c.mended) {
+            EXPECT_EQ(shown, original);
+        }
+        // A damaged file keeps every take, named or not.
+        EXPECT_TRUE(QFileInfo::exists(bed.path(name + QStringLiteral(" - Audio files/a0- Record 2.wav"))));
+
+        ASSERT_TRUE(opened->SaveProject(file));
+        opened.reset();
+        SetCurrentProject(nullptr);
+        bed.ui.messageBoxes->shown.clear();
+        const auto again = bed.openedProject(file);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(shape(again->GetXMLData()), shown);
+        EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
+    }
 }
 
 // Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded

@@ -2,6 +2,7 @@
 // lookup rules (first match at any depth, balancing, self-closing tags, declarations), refusals, and
 // the indexed reader against a literal rescanning reader on generated documents.
 #include "FakeUi.h"
+#include "util/UtilXmlBalance.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -412,3 +413,29 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
 }
 
 } // namespace
+
+// Only closing tags that close nothing are mended; any other fault is left for the reader to report.
+TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
+{
+    struct Case {
+        const char *doc;
+        bool balanced;
+        int32_t strays;
+        std::optional<QString> mended;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?><A><B item=\"1\"><C/></b></A>", true, 0, std::nullopt},
+        {"<A><B>x</A></B></A>", false, 1, QStringLiteral("<A><B>x</B></A>")},
+        {"<A><B>x</B></C></A></A>", false, 2, QStringLiteral("<A><B>x</B></A>")},
+        {"<A><B>x</A>", false, 1, std::nullopt},      // B never closes
+        {"<A><B>x</B></A", false, 0, std::nullopt},   // cut off inside a tag
+        {"<A><B>x</B>", false, 0, std::nullopt},      // cut off after a tag
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.doc);
+        const UtilXMLBalance b = Util_XMLCheckBalance(QString::fromLatin1(c.doc));
+        EXPECT_EQ(b.balanced, c.balanced);
+        EXPECT_EQ(b.strayClosings, c.strays);
+        EXPECT_EQ(b.mended, c.mended);
+    }
+}

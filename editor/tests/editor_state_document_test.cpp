@@ -111,4 +111,65 @@ TEST(EditorStateDocument, BadDocumentsAreRefusedOrReadItemByItem)
     EXPECT_TRUE(t.object(music, id)->Selected());
 }
 
+// Undo hands back whatever it stored: a count or an identifier no editor can have written is bounded by
+// the items the text holds, or refused like a missing one, and never turns into a huge table, a long
+// run or an undefined conversion.
+TEST(EditorStateDocument, CountsAreBoundedByTheTextAndImpossibleIDsAreRefused)
+{
+    EditorTestBed t;
+    EventsEditor_UserCtrl &e = *t.editor;
+    const double music = t.channel(0), voice = t.channel(1);
+    const int32_t first = t.addEvent(music, 0, 1000);
+    t.addEvent(voice, 2000, 1000);
+    const QString written = e.GetXMLData();
+    const int32_t rows = e.ChannelRows_Count();
+    const double counter = e.EventObjID_Counter();
+    const QString musicID = QStringLiteral("<ClassID>float: %1</ClassID>").arg(music);
+    const QString musicChannelID = QStringLiteral("<ChannelClassID>float: %1</ChannelClassID>").arg(music);
+    const QString firstObjID = QStringLiteral("<ClassID>float: %1</ClassID>").arg(t.object(music, first)->ClassID());
+    ASSERT_TRUE(written.contains(musicID) && written.contains(musicChannelID) && written.contains(firstObjID));
+
+    struct Case {
+        const char *what;
+        QString from;
+        QString to;
+        int32_t rows;
+        int32_t usedSlots;
+        double counter;
+    };
+    const QString rowCount = QStringLiteral("<ChannelList_TotalN>int: %1</ChannelList_TotalN>").arg(rows);
+    const QString lastEvent = QStringLiteral("<EventList_TotalN>int: 1</EventList_TotalN>");
+    const QString counterText = QStringLiteral("<EventObjID_Counter>float: %1</EventObjID_Counter>").arg(counter);
+    ASSERT_TRUE(written.contains(rowCount) && written.contains(lastEvent) && written.contains(counterText));
+    const Case cases[] = {
+        {"the largest row count", rowCount, QStringLiteral("<ChannelList_TotalN>int: 2147483647</ChannelList_TotalN>"), rows, 2, counter},
+        {"a row count of 32 GB of rows", rowCount, QStringLiteral("<ChannelList_TotalN>int: 2147483641</ChannelList_TotalN>"), rows, 2, counter},
+        {"the largest last event item", lastEvent, QStringLiteral("<EventList_TotalN>int: 2147483647</EventList_TotalN>"), rows, 2, counter},
+        {"a row ID beyond every whole type", musicID, QStringLiteral("<ClassID>float: 1E+300</ClassID>"), rows - 1, 1, counter},
+        {"a fractional row ID", musicID, QStringLiteral("<ClassID>float: 2.5</ClassID>"), rows - 1, 1, counter},
+        {"an event's channel beyond every whole type", musicChannelID, QStringLiteral("<ChannelClassID>float: 1E+300</ChannelClassID>"), rows, 1, counter},
+        {"an event object ID beyond every whole type", firstObjID, QStringLiteral("<ClassID>float: -1E+300</ClassID>"), rows, 1, counter},
+        {"a counter that cannot count on", counterText, QStringLiteral("<EventObjID_Counter>float: 1E+300</EventObjID_Counter>"), rows, 2, 1000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString doc = written;
+        doc.replace(c.from, c.to);
+        ASSERT_TRUE(e.LoadXMLData(doc));
+        EXPECT_EQ(e.ChannelRows_Count(), c.rows);
+        EXPECT_LE(e.ChannelRows().size(), static_cast<size_t>(rows) + 6);
+        EXPECT_EQ(usedSlots(e), c.usedSlots);
+        EXPECT_EQ(e.EventObjID_Counter(), c.counter);
+    }
+
+    // A blank item does not stand in for one with content when the reader counts what it found.
+    QString blankFirst = written;
+    blankFirst.replace(QStringLiteral("<EventList_TotalN>int: 1</EventList_TotalN>"),
+                       QStringLiteral("<EventList item=\"2\"> </EventList><EventList_TotalN>int: 2147483647</EventList_TotalN>"));
+    blankFirst.replace(QStringLiteral("EventList item=\"0\""), QStringLiteral("EventList item=\"3\""));
+    blankFirst.replace(QStringLiteral("EventList item=\"2\""), QStringLiteral("EventList item=\"0\""));
+    ASSERT_TRUE(e.LoadXMLData(blankFirst));
+    EXPECT_EQ(usedSlots(e), 2);
+}
+
 } // namespace
