@@ -128,11 +128,11 @@ TEST_F(ChannelStrips, SixVoiceChannelsShowFourButtonsAndTheMoreMenu)
 
     // "+" opens the menu of channels 5 and 6; picking the sixth makes it current, no number button down.
     const QString sixth = voiceChannel(5)->Title;
-    bed.ui.popupMenus->answers.push_back({QStringLiteral("6. ") + sixth});
+    bed.ui.popupMenus->answers.push_back({sixth});
     strip.pickChannelButton(4);
     ASSERT_EQ(bed.ui.popupMenus->shown.size(), 1u);
     ASSERT_EQ(bed.ui.popupMenus->shown[0].items.size(), 2u);
-    EXPECT_EQ(bed.ui.popupMenus->shown[0].items[0].caption, QStringLiteral("5. ") + voiceChannel(4)->Title);
+    EXPECT_EQ(bed.ui.popupMenus->shown[0].items[0].caption, voiceChannel(4)->Title) << "the title alone";
     EXPECT_EQ(strip.currentChannelID(), voiceChannel(5)->ClassID());
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(strip.channelButton(i)->Value());
@@ -213,6 +213,43 @@ TEST_F(ChannelStrips, SliderStepAndShortcutEditsOfOneChannelMakeOneUndoEntry)
     EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo change name"));
 }
 
+TEST_F(ChannelStrips, RenameAsksAsTheChannelsMenuDoesAndRecordsEvenTheSameTitle)
+{
+    VoiceStrip &strip = voice();
+    const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
+    const QString title = channel->Title;
+    struct Row {
+        const char *name;
+        QString answer;
+        QString expectedTitle;
+        bool renamed;
+    };
+    const Row rows[] = {
+        {"same title", title, title, true},
+        {"new title, trimmed", QStringLiteral("  Lead vocal "), QStringLiteral("Lead vocal"), true},
+        {"blanks only", QStringLiteral("   "), QStringLiteral("Lead vocal"), false},
+        {"cancel", QString(), QStringLiteral("Lead vocal"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString undoBefore = project()->Undo()->CurUndo_Title();
+        const QString shownBefore = strip.titleLabel()->text();
+        testing_core::BusProbe probe(*project()->MsgSender(), 200);
+        bed.ui.inputBoxes->prompts.clear();
+        bed.ui.inputBoxes->titles.clear();
+        bed.ui.inputBoxes->defaults.clear();
+        bed.ui.inputBoxes->answers.push_back(row.answer);
+        strip.renameChannel();
+        EXPECT_EQ(bed.ui.inputBoxes->prompts, QStringList{QStringLiteral("Insert the channel's name:")});
+        EXPECT_EQ(bed.ui.inputBoxes->titles, QStringList{QStringLiteral("Change name")});
+        EXPECT_EQ(bed.ui.inputBoxes->defaults, QStringList{shownBefore});
+        EXPECT_EQ(probe.count(Msg_ChannelEdit_Title), row.renamed ? 1 : 0);
+        EXPECT_EQ(project()->Undo()->CurUndo_Title(), row.renamed ? QStringLiteral("Undo change name") : undoBefore);
+        EXPECT_EQ(channel->Title, row.expectedTitle);
+        EXPECT_EQ(strip.titleLabel()->text(), row.expectedTitle);
+    }
+}
+
 TEST_F(ChannelStrips, AnEditMadeWhileTheStripHandlesAMessageReachesTheChannel)
 {
     VoiceStrip &strip = voice();
@@ -250,6 +287,8 @@ TEST_F(ChannelStrips, LevelBarsFollowTheMeanLevelAndTheMixerVolume)
         {32767, 32767, 0.0, 0},  // muted or soloed out
         {49, 49, 1.0, 0},        // below the floor
         {40, 30000, 1.0, 33},    // one side above it: the mean counts
+        {695, 695, 0.5, 1},      // 347.5 rounds to 348 (-39.48 dB), not down to 347 (-39.50 dB)
+        {1037, 1037, 0.75, 8},   // 777.75 rounds up to 778
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.left << "/" << row.right << " x " << row.volume);
