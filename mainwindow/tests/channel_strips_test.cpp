@@ -308,6 +308,14 @@ TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
     strip.loadMusicFile();
     ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 1);
     EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 0);
+    EXPECT_EQ(bed.ui.fileDialogs->titles.back(), QStringLiteral("Load music file"));
+    const QList<corvanta::FileType> offered = bed.ui.fileDialogs->lastTypes;
+    QStringList types;
+    for (const corvanta::FileType &type : offered)
+        types << type.description + QLatin1Char('|') + type.patterns;
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Audio files|*.wav;*.mp3;*.wma"), QStringLiteral("Wave files|*.wav"),
+                                  QStringLiteral("MP3 files|*.mp3"), QStringLiteral("Windows media audio files|*.wma"),
+                                  QStringLiteral("All files|*.*")}));
     EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo load music file"));
     EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("song.wav"));
     EXPECT_TRUE(oneUndoEntrySince(before));
@@ -502,6 +510,14 @@ namespace {
 
 TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
 {
+    {
+        // No music event yet: nothing to come after.
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.eventList()->count(), 0);
+        EXPECT_FALSE(dialog.afterOption()->isEnabled());
+        dialog.afterOption()->setChecked(true);
+        EXPECT_FALSE(dialog.eventList()->isEnabled());
+    }
     // Two music events: "Intro" ending at 12.5 s on the first channel, an untitled one on a second.
     const std::shared_ptr<Channel_Class> first = project()->Chn_GetMusicChannelObj_by_Index(0);
     MsgParametersClass intro;
@@ -532,6 +548,17 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
         EXPECT_EQ(dialog.eventList()->itemText(1), QStringLiteral("-- (00:02.50)"));
         dialog.ok();
         EXPECT_EQ(dialog.position(), 0) << "Start";
+    }
+    {
+        // The first event is chosen from the start: "After:" then Ok places the music at its end.
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.eventList()->currentIndex(), 0);
+        EXPECT_FALSE(dialog.eventList()->isEnabled());
+        dialog.afterOption()->setChecked(true);
+        EXPECT_TRUE(dialog.eventList()->isEnabled());
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), 12500);
+        EXPECT_TRUE(bed.boxTexts().isEmpty());
     }
     MsgParametersClass at;
     at.Player_TimePos = 75000;
