@@ -22,6 +22,7 @@
 #include "project/Tambrel_Class.h"
 #include "tambrel/TambrelBinding.h"
 #include "util/UtilNumbers.h"
+#include "vb/Rounding.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -395,9 +396,10 @@ void ChannelStripFrame::renameChannel()
     const std::shared_ptr<Channel_Class> c = currentChannel();
     if (!c)
         return;
-    const QString name = corvanta::Ui().inputBoxes().inputBox(QStringLiteral("Enter a new name for the channel:"),
-                                                              QStringLiteral("Rename channel"), c->Title).trimmed();
-    if (name.isEmpty() || name == c->Title)
+    // The same title again still makes an entry and a message: the user asked for a rename.
+    const QString name = corvanta::Ui().inputBoxes().inputBox(QStringLiteral("Insert the channel's name:"),
+                                                              QStringLiteral("Change name"), titleLabel_->text()).trimmed();
+    if (name.isEmpty())
         return;
     project()->Undo()->AddUndo(QStringLiteral("change name"), 1, currentChannelID_, -1);
     MsgParametersClass parameters;
@@ -414,7 +416,7 @@ std::vector<ChannelStripFrame::MoreItem> ChannelStripFrame::moreChannelsMenu() c
         return items;
     for (int32_t i = 4; i < n; ++i) {
         const std::shared_ptr<Channel_Class> c = channelAt(i);
-        items.push_back({QString::number(i + 1) + QStringLiteral(". ") + c->Title, c->ClassID(), c->ClassID() == currentChannelID_});
+        items.push_back({c->Title, c->ClassID(), c->ClassID() == currentChannelID_});
     }
     return items;
 }
@@ -535,8 +537,9 @@ int32_t ChannelStripFrame::levelBars(int32_t left, int32_t right, double volume)
 {
     if (left < 50 && right < 50)
         return 0;
-    const double dB = Util_LevelToDB(static_cast<int32_t>(left * volume), static_cast<int32_t>(right * volume));
-    return static_cast<int32_t>(Util_Clamp(std::nearbyint(dB) + 40, 0, 40));
+    const auto scaled = [volume](int32_t level) { return static_cast<int32_t>(vb::RoundHalfEven(level * volume)); };
+    const double dB = vb::RoundHalfEven(Util_LevelToDB(scaled(left), scaled(right)));
+    return static_cast<int32_t>(vb::RoundHalfEven(Util_Clamp(dB + 40, 0, 40)));
 }
 
 void ChannelStripFrame::startLevelMeter()
@@ -553,9 +556,11 @@ void ChannelStripFrame::levelTick()
         int32_t left = 0;
         int32_t right = 0;
         readLevel(c->BassMixStreamOUT_Handle, left, right);
-        float volume = 0;
+        // An unreadable volume counts as full: the levels alone then decide, as they do for a
+        // channel the engine no longer knows (no level, no bar).
+        float volume = 1.0f;
         if (!aul_attr_get(c->BassMixStreamOUT_Handle, AUL_ATTR_VOL, &volume))
-            volume = 0;
+            volume = 1.0f;
         bars = levelBars(left, right, volume);
     }
     if (bars != levelMeter_->Value())

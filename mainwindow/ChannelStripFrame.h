@@ -53,7 +53,8 @@ public:
     double classID() const { return classID_; }
 
     // Bars of the level meter for a channel's engine levels and mixer volume: 0 when both levels are
-    // below 50, else clamp(round(dB of the mean x volume) + 40, 0, 40).
+    // below 50, else clamp(round(dB of the mean) + 40, 0, 40), each level times the volume rounded to
+    // a whole number first; every rounding goes half to even.
     static int32_t levelBars(int32_t left, int32_t right, double volume);
     // "my vocal pack" -> "My Vocal Pack"; empty -> "(Custom)".
     // The engine's level table for one handle; 0 and 0 without the engine.

@@ -6,6 +6,7 @@
 #include "project/ProjectFile_Class.h"
 #include "seams/UiSeams.h"
 #include "util/UtilTime.h"
+#include "vb/Rounding.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -56,12 +57,19 @@ LoadMusicPositionDialog::LoadMusicPositionDialog(const ProjectFile_Class &projec
         std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.start < b.start; });
         for (const Entry &entry : entries) {
             const QString title = entry.title.isEmpty() ? QStringLiteral("--") : entry.title;
-            events_->addItem(title + QStringLiteral(" (") + Util_MSToTimeString(static_cast<int32_t>(entry.end)) + QLatin1Char(')'));
+            events_->addItem(title + QStringLiteral(" (") + Util_MSToTimeString(static_cast<int32_t>(vb::RoundHalfEven(entry.end))) + QLatin1Char(')'));
             ends_.push_back(entry.end);
         }
     }
-    events_->setCurrentIndex(-1);
-    connect(options_[2], &QRadioButton::toggled, events_, &QComboBox::setEnabled);
+    // The first event is chosen already, so "After:" and Ok place the music after it; with no event
+    // there is nothing to come after.
+    if (events_->count() == 0) {
+        events_->setCurrentIndex(-1);
+        options_[2]->setEnabled(false);
+    } else {
+        events_->setCurrentIndex(0);
+    }
+    connect(options_[2], &QRadioButton::toggled, events_, [this](bool on) { events_->setEnabled(on && !ends_.empty()); });
 
     auto *okButton = new QPushButton(QStringLiteral("Ok"), this);
     auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);

@@ -1,5 +1,6 @@
 #include "MusicStrip.h"
 
+#include "DialogCommon.h"
 #include "LoadMusicPositionDialog.h"
 
 #include "imgButton.h"
@@ -154,18 +155,13 @@ void MusicStrip::loadMusicFile()
     if (!p || !currentChannel())
         return;
     p->util_StopIfPlayingOrRecording();
-    const QString file = corvanta::Ui().fileDialogs().openFile(
-        QStringLiteral("Load music file"),
-        {{QStringLiteral("All audio files"), QStringLiteral("*.wav;*.mp3;*.ogg;*.flac;*.wma")},
-         {QStringLiteral("Wave files"), QStringLiteral("*.wav")},
-         {QStringLiteral("MP3 files"), QStringLiteral("*.mp3")},
-         {QStringLiteral("Ogg Vorbis files"), QStringLiteral("*.ogg")},
-         {QStringLiteral("All files"), QStringLiteral("*.*")}});
+    const QString file = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Load music file"), audioFileTypes());
+    Util_ChDirToAppPath();
     if (file.isEmpty())
         return;
     const aul_handle test = Util_OpenAudioStream(file, 0x220000);
     if (!test) {
-        corvanta::MsgBox(QStringLiteral("Invalid audio file"));
+        corvanta::MsgBox(QStringLiteral("Invalid audio file"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
         return;
     }
     aul_stream_free(test);

@@ -156,6 +156,7 @@ frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
     , initApplication(&Module1_InitApplication)
     , shutDown(&Module1_ShutDown)
+    , showProgramSetup(&ShowProgramSetup)
 {
     setWindowIcon(QIcon(corvanta::programFolder() + QStringLiteral("/icons/velmaro.svg")));
     QPalette p = palette();
@@ -339,6 +340,20 @@ void frmMain::Class_Initialize()
     Player_LastTimePosMS = 0;
     classID_ = Module1_NewClassID();
     UpdateCaption();
+    unloadMetronomeSetup();
+}
+
+frmMetronomeSetup *frmMain::metronomeSetup() const
+{
+    // A closed dialog waits for its deletion; it is no longer the open one.
+    return metronomeSetup_ && metronomeSetup_->isVisible() ? metronomeSetup_.data() : nullptr;
+}
+
+void frmMain::unloadMetronomeSetup()
+{
+    if (frmMetronomeSetup *dialog = metronomeSetup_.data())
+        dialog->close();
+    metronomeSetup_.clear();
 }
 
 void frmMain::setRepeatAvailable(bool available)
@@ -446,6 +461,7 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     timerUpdateEventsEditor_->stop();
+    unloadMetronomeSetup();
     shutDown();
     unloaded_ = true;
     emit unloaded();

@@ -8,6 +8,7 @@
 #include "seams/MainWindowSeam.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -35,6 +36,7 @@ class QMenuBar;
 class QPushButton;
 class QTimer;
 class frmStartUp;
+class frmMetronomeSetup;
 
 class frmMain : public QMainWindow, public corvanta::MainWindowSeam {
     Q_OBJECT
@@ -111,6 +113,10 @@ public:
     void mnuAddMarkAt_Click();
     void mnuJumpToMark_Click(int32_t markID);
     void mnuDeleteMark_Click(int32_t markID);
+    // Metronome > Setup...: brings the open dialog to the front, or opens one.
+    void mnuMetronomeSetup_Click();
+    // Options > Setup...: stops, turns live monitoring off, then the program setup dialog.
+    void mnuOptionsSetup_Click();
 
     // The marks box and the master panel.
     void Marks_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
@@ -152,6 +158,10 @@ public:
     // The inner area the layout follows (below the menu bar).
     QWidget *clientArea() const { return centralWidget(); }
     frmStartUp *splash() const { return splash_; }
+    // The open metronome setup dialog, or null.
+    frmMetronomeSetup *metronomeSetup() const;
+    // Shows the program setup dialog; the window's own by default, tests put a recorder in.
+    std::function<void(QWidget *owner)> showProgramSetup;
 
 signals:
     // The window was closed for good; the shut-down ran.
@@ -193,6 +203,8 @@ private:
     void stopAndTurnLiveOff();
     QString projectDialogPath(bool save);
     void reportNewProjectFailure();
+    // Closes the metronome setup dialog: it belongs to the project that is ending.
+    void unloadMetronomeSetup();
 
     double classID_ = 0;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
@@ -212,6 +224,7 @@ private:
     QPushButton *command1_ = nullptr;
     QTimer *timerUpdateEventsEditor_ = nullptr;
     frmStartUp *splash_ = nullptr;
+    QPointer<frmMetronomeSetup> metronomeSetup_;
     std::array<QAction *, 12> mnuFile_{};
     std::array<QAction *, RecentItems> mnuRecent_{};
     QMenu *recentMenu_ = nullptr;

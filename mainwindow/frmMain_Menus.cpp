@@ -175,12 +175,12 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.metronomeRecording->setCheckable(true);
     connect(m.metronomeRecording, &QAction::triggered, this, [this] { metronomeSwitch(menus_->metronomeRecording, Msg_Metronome_UseOnRecording); });
     metronome->addSeparator();
-    connect(metronome->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, [this] { ShowMetronomeSetup(this); });
+    connect(metronome->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, &frmMain::mnuMetronomeSetup_Click);
     connect(metronome, &QMenu::aboutToShow, this, &frmMain::mnuMetronomeTop_Click);
     bindMenuKey(metronome, mnuMetronomeEnabled_, QKeySequence(Qt::CTRL | Qt::Key_T));
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
-    connect(options->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, [this] { ShowProgramSetup(this); });
+    connect(options->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, &frmMain::mnuOptionsSetup_Click);
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("Contents..."), QKeySequence(Qt::Key_F1), this,
@@ -273,6 +273,24 @@ void frmMain::mnuMetronomeTop_Click()
     const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
     menus_->metronomePlayback->setChecked(metronome && metronome->Metronome_PlayerEnabled());
     menus_->metronomeRecording->setChecked(metronome && metronome->Metronome_RecorderEnabled());
+}
+
+void frmMain::mnuMetronomeSetup_Click()
+{
+    if (frmMetronomeSetup *open = metronomeSetup()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    metronomeSetup_ = ShowMetronomeSetup(this);
+}
+
+void frmMain::mnuOptionsSetup_Click()
+{
+    // The setup may change the devices under a running take or a live input.
+    stopAndTurnLiveOff();
+    if (showProgramSetup)
+        showProgramSetup(this);
 }
 
 void frmMain::mnuEdit_Click(int index)

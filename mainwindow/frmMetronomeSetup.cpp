@@ -122,6 +122,7 @@ void frmMetronomeSetup::RegisterMsgHandler()
 {
     classID_ = Module1_NewClassID();
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    project_ = project;
     if (!project)
         return;
     handler_ = std::make_shared<MsgHandlerClass>();
@@ -138,13 +139,14 @@ void frmMetronomeSetup::UnregisterMsgHandler()
         bus->Remove_MsgHandleOBJ(static_cast<int32_t>(handler_->ClassID()));
     handler_.reset();
     bus_.reset();
+    project_.reset();
 }
 
 bool frmMetronomeSetup::quiet() const { return filling_ || (handler_ && handler_->InsideEventHandle()); }
 
 void frmMetronomeSetup::FillFromMetronome()
 {
-    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
     const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
     if (!metronome)
         return;
@@ -173,7 +175,7 @@ void frmMetronomeSetup::HScroll_BPM_Change()
     Label_Bpm->adjustSize();
     if (quiet())
         return;
-    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
     if (!project)
         return;
     // A run of BPM changes makes one undo entry.
@@ -210,7 +212,7 @@ void frmMetronomeSetup::sendFile(const QString &path)
 
 void frmMetronomeSetup::button_LoadFile_Click()
 {
-    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
+    if (const std::shared_ptr<ProjectFile_Class> project = project_.lock())
         project->util_StopIfPlayingOrRecording();
     testing_ = false;
     QCoreApplication::processEvents();
@@ -233,7 +235,7 @@ void frmMetronomeSetup::Text_FilePath_Enter()
 
 void frmMetronomeSetup::button_Test_Click()
 {
-    const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
     const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
     if (!metronome || metronome->Metronome_StreamHandle() == 0) {
         corvanta::MsgBox(QStringLiteral("Invalid audio file"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
@@ -251,7 +253,7 @@ void frmMetronomeSetup::button_Test_Click()
     double last = -metronome->Metronome_TimeMs(); // the first click sounds at once
     testing_ = true;
     while (testing_) {
-        const std::shared_ptr<ProjectFile_Class> current = CurrentProject();
+        const std::shared_ptr<ProjectFile_Class> current = project_.lock();
         const std::shared_ptr<Metronome_Class> now = current ? current->Metronome() : nullptr;
         if (!now)
             break;
@@ -279,7 +281,7 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
         QCoreApplication::processEvents();
         break;
     case Msg_Undo_Applied:
-        if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
+        if (const std::shared_ptr<ProjectFile_Class> project = project_.lock()) {
             if (const std::shared_ptr<Metronome_Class> metronome = project->Metronome()) {
                 const int32_t bpm = BpmOfInterval(metronome->Metronome_TimeMs());
                 if (bpm >= HScroll_BPM->minimum() && bpm <= HScroll_BPM->maximum())

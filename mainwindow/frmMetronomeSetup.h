@@ -2,6 +2,9 @@
 // and a test loop that plays the click at the set speed. It stores nothing itself: changes go out on
 // the bus, and it follows the metronome through its own subscription, which lives only while the
 // window is open. Opening it sends nothing, so an interval that is no whole BPM is kept as it is.
+// It works on the project that was open when it opened, undo entries included: the main window closes
+// it when that project ends, and should one outlive its project, its changes reach nobody rather than
+// half of them landing in the next project.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +15,7 @@
 class MsgHandlerClass;
 class MsgParametersClass;
 class MsgSenderClass;
+class ProjectFile_Class;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +64,7 @@ private:
     double classID_ = 0;
     std::shared_ptr<MsgHandlerClass> handler_;
     std::weak_ptr<MsgSenderClass> bus_;
+    std::weak_ptr<ProjectFile_Class> project_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     bool testing_ = false;
     bool filling_ = false;

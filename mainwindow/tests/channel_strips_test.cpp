@@ -128,11 +128,11 @@ TEST_F(ChannelStrips, SixVoiceChannelsShowFourButtonsAndTheMoreMenu)
 
     // "+" opens the menu of channels 5 and 6; picking the sixth makes it current, no number button down.
     const QString sixth = voiceChannel(5)->Title;
-    bed.ui.popupMenus->answers.push_back({QStringLiteral("6. ") + sixth});
+    bed.ui.popupMenus->answers.push_back({sixth});
     strip.pickChannelButton(4);
     ASSERT_EQ(bed.ui.popupMenus->shown.size(), 1u);
     ASSERT_EQ(bed.ui.popupMenus->shown[0].items.size(), 2u);
-    EXPECT_EQ(bed.ui.popupMenus->shown[0].items[0].caption, QStringLiteral("5. ") + voiceChannel(4)->Title);
+    EXPECT_EQ(bed.ui.popupMenus->shown[0].items[0].caption, voiceChannel(4)->Title) << "the title alone";
     EXPECT_EQ(strip.currentChannelID(), voiceChannel(5)->ClassID());
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(strip.channelButton(i)->Value());
@@ -213,6 +213,43 @@ TEST_F(ChannelStrips, SliderStepAndShortcutEditsOfOneChannelMakeOneUndoEntry)
     EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo change name"));
 }
 
+TEST_F(ChannelStrips, RenameAsksAsTheChannelsMenuDoesAndRecordsEvenTheSameTitle)
+{
+    VoiceStrip &strip = voice();
+    const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
+    const QString title = channel->Title;
+    struct Row {
+        const char *name;
+        QString answer;
+        QString expectedTitle;
+        bool renamed;
+    };
+    const Row rows[] = {
+        {"same title", title, title, true},
+        {"new title, trimmed", QStringLiteral("  Lead vocal "), QStringLiteral("Lead vocal"), true},
+        {"blanks only", QStringLiteral("   "), QStringLiteral("Lead vocal"), false},
+        {"cancel", QString(), QStringLiteral("Lead vocal"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString undoBefore = project()->Undo()->CurUndo_Title();
+        const QString shownBefore = strip.titleLabel()->text();
+        testing_core::BusProbe probe(*project()->MsgSender(), 200);
+        bed.ui.inputBoxes->prompts.clear();
+        bed.ui.inputBoxes->titles.clear();
+        bed.ui.inputBoxes->defaults.clear();
+        bed.ui.inputBoxes->answers.push_back(row.answer);
+        strip.renameChannel();
+        EXPECT_EQ(bed.ui.inputBoxes->prompts, QStringList{QStringLiteral("Insert the channel's name:")});
+        EXPECT_EQ(bed.ui.inputBoxes->titles, QStringList{QStringLiteral("Change name")});
+        EXPECT_EQ(bed.ui.inputBoxes->defaults, QStringList{shownBefore});
+        EXPECT_EQ(probe.count(Msg_ChannelEdit_Title), row.renamed ? 1 : 0);
+        EXPECT_EQ(project()->Undo()->CurUndo_Title(), row.renamed ? QStringLiteral("Undo change name") : undoBefore);
+        EXPECT_EQ(channel->Title, row.expectedTitle);
+        EXPECT_EQ(strip.titleLabel()->text(), row.expectedTitle);
+    }
+}
+
 TEST_F(ChannelStrips, AnEditMadeWhileTheStripHandlesAMessageReachesTheChannel)
 {
     VoiceStrip &strip = voice();
@@ -250,6 +287,8 @@ TEST_F(ChannelStrips, LevelBarsFollowTheMeanLevelAndTheMixerVolume)
         {32767, 32767, 0.0, 0},  // muted or soloed out
         {49, 49, 1.0, 0},        // below the floor
         {40, 30000, 1.0, 33},    // one side above it: the mean counts
+        {695, 695, 0.5, 1},      // 347.5 rounds to 348 (-39.48 dB), not down to 347 (-39.50 dB)
+        {1037, 1037, 0.75, 8},   // 777.75 rounds up to 778
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.left << "/" << row.right << " x " << row.volume);
@@ -269,6 +308,14 @@ TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
     strip.loadMusicFile();
     ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 1);
     EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 0);
+    EXPECT_EQ(bed.ui.fileDialogs->titles.back(), QStringLiteral("Load music file"));
+    const QList<corvanta::FileType> offered = bed.ui.fileDialogs->lastTypes;
+    QStringList types;
+    for (const corvanta::FileType &type : offered)
+        types << type.description + QLatin1Char('|') + type.patterns;
+    EXPECT_EQ(types, (QStringList{QStringLiteral("Audio files|*.wav;*.mp3;*.wma"), QStringLiteral("Wave files|*.wav"),
+                                  QStringLiteral("MP3 files|*.mp3"), QStringLiteral("Windows media audio files|*.wma"),
+                                  QStringLiteral("All files|*.*")}));
     EXPECT_EQ(project()->Undo()->CurUndo_Title(), QStringLiteral("Undo load music file"));
     EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("song.wav"));
     EXPECT_TRUE(oneUndoEntrySince(before));
@@ -463,6 +510,14 @@ namespace {
 
 TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
 {
+    {
+        // No music event yet: nothing to come after.
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.eventList()->count(), 0);
+        EXPECT_FALSE(dialog.afterOption()->isEnabled());
+        dialog.afterOption()->setChecked(true);
+        EXPECT_FALSE(dialog.eventList()->isEnabled());
+    }
     // Two music events: "Intro" ending at 12.5 s on the first channel, an untitled one on a second.
     const std::shared_ptr<Channel_Class> first = project()->Chn_GetMusicChannelObj_by_Index(0);
     MsgParametersClass intro;
@@ -493,6 +548,17 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
         EXPECT_EQ(dialog.eventList()->itemText(1), QStringLiteral("-- (00:02.50)"));
         dialog.ok();
         EXPECT_EQ(dialog.position(), 0) << "Start";
+    }
+    {
+        // The first event is chosen from the start: "After:" then Ok places the music at its end.
+        LoadMusicPositionDialog dialog(*project());
+        EXPECT_EQ(dialog.eventList()->currentIndex(), 0);
+        EXPECT_FALSE(dialog.eventList()->isEnabled());
+        dialog.afterOption()->setChecked(true);
+        EXPECT_TRUE(dialog.eventList()->isEnabled());
+        dialog.ok();
+        EXPECT_EQ(dialog.position(), 12500);
+        EXPECT_TRUE(bed.boxTexts().isEmpty());
     }
     MsgParametersClass at;
     at.Player_TimePos = 75000;

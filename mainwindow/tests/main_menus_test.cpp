@@ -332,4 +332,42 @@ TEST_F(MainMenus, DeletingTheChannelOfARunningTakeKeepsTheTake)
     EXPECT_NE(back->CDC->GetFirstEvent_ID(), -1) << "the take came back with the channel";
 }
 
+// Options > Setup... may change the devices under a take or a live input: both end before it shows.
+TEST_F(MainMenus, OptionsSetupStopsTheTakeAndTurnsLiveOffFirst)
+{
+    const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    select(Msg_SelectVoiceChannel, voice->ClassID());
+    MsgParametersClass live;
+    live.wChannelClassID = voice->ClassID();
+    live.newValue = -1;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_ChannelEdit_LiveStatus, live);
+    bed.window->CoolToolBar1_ButtonClicked(10);
+    ASSERT_TRUE(project->Recorder()->isRecording());
+    ASSERT_TRUE(voice->LiveStatus);
+
+    requests->seen.clear();
+    int shown = 0;
+    bool recordingWhenShown = true;
+    bool liveWhenShown = true;
+    int liveOffWhenShown = 0;
+    bed.window->showProgramSetup = [&](QWidget *owner) {
+        ++shown;
+        EXPECT_EQ(owner, bed.window.get());
+        recordingWhenShown = project->Recorder()->isRecording();
+        liveWhenShown = voice->LiveStatus;
+        liveOffWhenShown = requests->count(Msg_ChannelEdit_LiveOffAll);
+    };
+    QAction *setup = nullptr;
+    for (QAction *action : bed.window->menu(QStringLiteral("Options"))->actions()) {
+        if (action->text() == QStringLiteral("Setup..."))
+            setup = action;
+    }
+    ASSERT_NE(setup, nullptr);
+    setup->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(recordingWhenShown);
+    EXPECT_FALSE(liveWhenShown);
+    EXPECT_EQ(liveOffWhenShown, 1);
+}
+
 } // namespace

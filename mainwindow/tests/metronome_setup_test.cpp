@@ -12,12 +12,18 @@
 #include "project/Metronome_Class.h"
 #include "project/Undo_Class.h"
 
+#include <QAction>
+#include <QPointer>
+#include <QMenu>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,17 @@ protected:
         MsgParametersClass change;
         change.newValue = value;
         bus().SendMsg(-1, msg, change);
+    }
+    // Metronome > Setup... as the user picks it.
+    void pickSetup()
+    {
+        for (QAction *item : bed.window->menu(QStringLiteral("Metronome"))->actions()) {
+            if (item->text() == QStringLiteral("Setup...")) {
+                item->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Setup... item";
     }
     MainWindowTestBed bed;
 };
@@ -169,6 +186,66 @@ TEST_F(MetronomeSetup, HelpShowsTheMetronomePage)
     for (const auto &shown : bed.ui.help->shown)
         EXPECT_TRUE(shown.first.endsWith(QStringLiteral("/help/html/metronome.html"))) << shown.first.toStdString();
     EXPECT_TRUE(QFile::exists(bed.ui.help->shown[0].first));
+}
+
+TEST_F(MetronomeSetup, SetupShowsTheOpenDialogAndAProjectsEndClosesIt)
+{
+    pickSetup();
+    frmMetronomeSetup *open = bed.window->metronomeSetup();
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    pickSetup();
+    EXPECT_EQ(bed.window->metronomeSetup(), open) << "no second dialog";
+    EXPECT_EQ(bed.window->findChildren<frmMetronomeSetup *>().size(), 1);
+
+    const QString saved = bed.savedProject(QStringLiteral("metronome"));
+    const std::pair<const char *, std::function<void()>> ends[] = {
+        {"New", [&] { bed.window->NewProject(); }},
+        {"Open", [&] { ASSERT_TRUE(bed.window->OpenProject(saved)); }},
+    };
+    for (const auto &[name, end] : ends) {
+        SCOPED_TRACE(name);
+        pickSetup();
+        QPointer<frmMetronomeSetup> before = bed.window->metronomeSetup();
+        ASSERT_TRUE(before);
+        end();
+        EXPECT_EQ(bed.window->metronomeSetup(), nullptr);
+        EXPECT_TRUE(!before || !before->isVisible()) << "the old project's dialog stays open";
+    }
+
+    // The dialog opened afterwards works on the new project, and the undo entry with it.
+    pickSetup();
+    frmMetronomeSetup *fresh = bed.window->metronomeSetup();
+    ASSERT_NE(fresh, nullptr);
+    const QString undoBefore = CurrentProject()->Undo()->CurUndo_Title();
+    fresh->bpmBar()->setValue(100);
+    EXPECT_DOUBLE_EQ(metronome()->Metronome_TimeMs(), 600);
+    EXPECT_EQ(CurrentProject()->Undo()->CurUndo_Title(), QStringLiteral("Undo change metronome BPM"));
+    CurrentProject()->Undo()->Undo();
+    EXPECT_DOUBLE_EQ(metronome()->Metronome_TimeMs(), 750);
+    EXPECT_EQ(CurrentProject()->Undo()->CurUndo_Title(), undoBefore);
+
+    pickSetup();
+    ASSERT_NE(bed.window->metronomeSetup(), nullptr);
+    bed.window->close();
+    EXPECT_EQ(bed.window->metronomeSetup(), nullptr) << "closing the window closes the dialog";
+}
+
+TEST_F(MetronomeSetup, ADialogThatOutlivesItsProjectLeavesTheNextOneAlone)
+{
+    // A dialog opened on its own, without the window to close it: File > New, then a BPM drag.
+    const std::shared_ptr<ProjectFile_Class> old = CurrentProject();
+    frmMetronomeSetup dialog;
+    dialog.show();
+    bed.window->NewProject();
+    ASSERT_NE(CurrentProject(), old);
+    const QString undoBefore = CurrentProject()->Undo()->CurUndo_Title();
+    dialog.bpmBar()->setValue(120);
+    EXPECT_DOUBLE_EQ(metronome()->Metronome_TimeMs(), 750);
+    EXPECT_EQ(CurrentProject()->Undo()->CurUndo_Title(), undoBefore) << "an undo entry that does nothing";
+    // The change and its undo entry stay together, on the project the dialog was opened on.
+    EXPECT_DOUBLE_EQ(old->Metronome()->Metronome_TimeMs(), 500);
+    EXPECT_EQ(old->Undo()->CurUndo_Title(), QStringLiteral("Undo change metronome BPM"));
 }
 
 } // namespace

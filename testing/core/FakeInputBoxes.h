@@ -1,4 +1,4 @@
-// Input boxes for tests: prompts recorded, texts from a script, else Cancel (empty).
+// Input boxes for tests: prompts, titles and default texts recorded, texts from a script, else Cancel (empty).
 #pragma once
 
 #include "seams/InputBoxSeam.h"
@@ -11,9 +11,10 @@ namespace testing_core {
 
 class FakeInputBoxes final : public corvanta::InputBoxSeam {
 public:
-    QString inputBox(const QString &prompt, const QString &, const QString &defaultText) override
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         prompts << prompt;
+        titles << title;
         defaults << defaultText;
         if (answers.empty())
             return {};
@@ -23,6 +24,7 @@ public:
     }
 
     QStringList prompts;
+    QStringList titles;
     QStringList defaults;
     std::deque<QString> answers;
 };
