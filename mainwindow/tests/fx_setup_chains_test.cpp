@@ -339,6 +339,26 @@ TEST_F(FxSetupChains, BusHandlerRebuildsOnlyForOthersAndResetsOnPacksAndUndo)
     EXPECT_EQ(comboRows(*window).size(), 2);
     EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
     EXPECT_EQ(window->currentChainID(), container(channel).Get_FXChainObj_by_Index(1)->ClassID());
+
+    // A whole-project undo that keeps the channel rebuilds it from the snapshot: the window shows the
+    // new chain objects, whichever channel the entry named.
+    window->selectFxRow(0);
+    project()->Undo()->AddUndo(QStringLiteral("add music channel"), Undo_Class::DataType_Project, -1, -1);
+    addMusicChannel();
+    MsgParametersClass add;
+    add.wChannelClassID = channel;
+    add.FX_FxChainID = window->currentChainID();
+    add.FX_FXDataOBJ = std::make_shared<FX_Data_Class>();
+    add.FX_FXDataOBJ->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Distortion));
+    add.FX_FxPriority = 20;
+    add.FX_FxStatus = true;
+    send(Msg_FX_AddFX, add);
+    ASSERT_EQ(listRows(*window), (QStringList{QStringLiteral("Flanger"), QStringLiteral("Distortion")}));
+    project()->Undo()->Undo();
+    ASSERT_FALSE(window->isUnloaded());
+    EXPECT_EQ(listRows(*window), QStringList{QStringLiteral("Flanger")});
+    EXPECT_EQ(window->currentChainID(), container(channel).Get_FXChainObj_by_Index(1)->ClassID());
+    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
 }
 
 } // namespace
