@@ -439,7 +439,7 @@ void frmFxSetup::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, Msg
         return;
     }
     // A whole-project undo rebuilds every channel from its snapshot, whichever channel its entry names:
-    // the chains shown may be other objects now.
+    // the chain shown may hold other effects now, and other chains.
     const bool projectRestored = Msg == Msg_Undo_Applied && Parameters.Undo_DataType == Undo_Class::DataType_Project;
     if (Parameters.wChannelClassID != wChannelClassID_ && !projectRestored)
         return;
