@@ -23,10 +23,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -132,6 +134,7 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
     connect(buttonAdd_, &imgButton::Click, this, [this] { showAddFxMenu(); });
 
     buildParameterPanel();
+    buildChainControls();
 
     msgHandler_ = std::make_shared<MsgHandlerClass>();
     msgHandler_->SetOwner(std::weak_ptr<const void>(lifetime_), [this](int32_t sender, int32_t msg, MsgParametersClass &p) {
@@ -151,15 +154,7 @@ frmFxSetup::~frmFxSetup()
 void frmFxSetup::InitData(int32_t channelClassID)
 {
     wChannelClassID_ = channelClassID;
-    currentChainID_ = NoID;
-    if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
-        if (const std::shared_ptr<Channel_Class> channel = project->Chn_GetChannelClassObj_by_ID(wChannelClassID_))
-            if (channel->FXChannelContainerOBJ)
-                if (const std::shared_ptr<FX_Chain_Class> chain = channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)) {
-                    fillFxList(chain->ClassID());
-                    currentChainID_ = chain->ClassID();
-                }
-    selectFxRow(-1);
+    showFirstChain();
 }
 
 void frmFxSetup::Show()
@@ -433,7 +428,7 @@ void frmFxSetup::send(int32_t msg, MsgParametersClass &parameters)
         bus->SendMsg(static_cast<int32_t>(classID_), msg, parameters, true);
 }
 
-void frmFxSetup::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass &Parameters)
+void frmFxSetup::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)
 {
     if (unloaded_)
         return;
@@ -443,15 +438,67 @@ void frmFxSetup::MsgHandler_MsgReceived(int32_t, int32_t Msg, MsgParametersClass
         Unload();
         return;
     }
-    if (Parameters.wChannelClassID != wChannelClassID_ && Msg != Msg_Undo_Applied)
+    // A whole-project undo rebuilds every channel from its snapshot, whichever channel its entry names:
+    // the chain shown may hold other effects now, and other chains.
+    const bool projectRestored = Msg == Msg_Undo_Applied && Parameters.Undo_DataType == Undo_Class::DataType_Project;
+    if (Parameters.wChannelClassID != wChannelClassID_ && !projectRestored)
         return;
-    const bool chainChanged = (Msg >= Msg_FX_AddFX && Msg <= Msg_FX_ChangePriority) || Msg == Msg_FXPack_Load ||
-                              Msg == Msg_Undo_Applied;
-    if (!chainChanged)
-        return;
-    // The chain's contents may have been replaced: start again from the first chain if ours is gone.
-    if (!currentChain())
-        InitData(static_cast<int32_t>(wChannelClassID_));
-    fillFxList(currentChainID_);
-    selectCurrentFx();
+    const bool own = SenderClass_ID == static_cast<int32_t>(classID_);
+    const bool currentChainNamed = Parameters.FX_FxChainID == currentChainID_;
+
+    switch (Msg) {
+    case Msg_FX_AddFX:
+    case Msg_FX_DeleteFX:
+    case Msg_FX_ChangePriority:
+        if (currentChainNamed) {
+            fillFxList(currentChainID_);
+            selectCurrentFx();
+        }
+        break;
+    case Msg_FX_AddFXChain:
+        FillFxChannelCombo(true);
+        if (chainCombo_->count() > 1) {
+            chainPan_->setEnabled(true);
+            chainVolume_->setEnabled(true);
+            ShowChainPanVolume();
+        }
+        break;
+    case Msg_FX_RemoveFXChain:
+        showFirstChain();
+        break;
+    case Msg_FX_UpdateFX:
+        // Another sender's parameters: the panel shows what the model now holds.
+        if (currentChainNamed && Parameters.FX_FxID == currentFxID_ && !own)
+            onFxSelected();
+        break;
+    case Msg_FX_SetStatus:
+        // The window's own switch is already on its row.
+        if (currentChainNamed && !own) {
+            fillFxList(currentChainID_);
+            selectCurrentFx();
+        }
+        break;
+    case Msg_FX_ChainPan:
+    case Msg_FX_ChainVolume:
+        // Another sender's value is shown, not sent again nor recorded a second time as the window's.
+        if (currentChainNamed && !own) {
+            const bool wasSetting = settingChainSliders_;
+            settingChainSliders_ = true;
+            (Msg == Msg_FX_ChainPan ? chainPan_ : chainVolume_)->setValue(Parameters.FX_FxChainPanVol_Value);
+            settingChainSliders_ = wasSetting;
+        }
+        break;
+    case Msg_FXPack_Load:
+        showFirstChain();
+        selectCurrentFx();
+        break;
+    case Msg_Undo_Applied:
+        if (Parameters.Undo_DataType == Undo_Class::DataType_ChannelFX || projectRestored) {
+            showFirstChain();
+            selectCurrentFx();
+        }
+        break;
+    default:
+        break;
+    }
 }

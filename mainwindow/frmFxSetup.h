@@ -1,5 +1,5 @@
-// The effect setup window of one channel: the effects of the channel's first chain in the order they
-// run, with adding, removing, moving and switching them. The window never edits the model itself: it
+// The effect setup window of one channel: the effects of one of the channel's chains (the first: the
+// chain controls that choose another stay hidden) in the order they run, with adding, removing, moving and switching them. The window never edits the model itself: it
 // reads the channel's chains and every change leaves it as a bus message the channel carries out, with
 // an undo entry recorded first. It closes itself as soon as its channel no longer exists (deleted, or
 // gone with an undo), so it is never left bound to a channel that is not there.
@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QScrollBar;
 class imgButton;
 class MsgHandlerClass;
@@ -64,6 +65,20 @@ public:
     void moveFx(int index); // 0 up, 1 down
     void selectFxRow(int row); // -1 clears the selection
 
+    // The chain controls. Every channel holds one chain, so they stay hidden, outside the visible
+    // area; they work all the same (frmFxSetup_Chains.cpp). At most MaxChains chains, at least one.
+    static constexpr int MaxChains = 4;
+    QComboBox *chainCombo() const { return chainCombo_; }
+    QPushButton *addChainButton() const { return buttonAddChain_; }
+    QPushButton *removeChainButton() const { return buttonRemoveChain_; }
+    QScrollBar *chainPanSlider() const { return chainPan_; }
+    QScrollBar *chainVolumeSlider() const { return chainVolume_; }
+    QLabel *chainPanLabel() const { return chainPanLabel_; }
+    QLabel *chainVolumeLabel() const { return chainVolumeLabel_; }
+    void addChain();
+    void removeChain();
+    void selectChainRow(int row); // -1 clears the selection
+
     // The parameter panel: eight slider rows for the shown parameters of the selected effect's type.
     static constexpr int SliderRows = 8;
     static constexpr int SliderMax = 32000;
@@ -96,6 +111,14 @@ private:
     std::shared_ptr<FX_Chain_Class> currentChain() const;
     bool channelExists() const;
     void fillFxList(double chainID);
+    void buildChainControls();
+    void FillFxChannelCombo(bool keepSelection);
+    void onChainSelected();
+    void ShowChainPanVolume();
+    void onChainPanChanged(int value);
+    void onChainVolumeChanged(int value);
+    // The combo filled anew and its first chain selected, as after the chains were replaced.
+    void showFirstChain();
     void selectCurrentFx();
     void buildParameterPanel();
     void SetEffectType(int32_t fxType);
@@ -129,6 +152,8 @@ private:
     double currentChainID_ = NoID;
     double currentFxID_ = NoID;
     bool fillingFxList_ = false;
+    bool fillingChainCombo_ = false;
+    bool settingChainSliders_ = false;
     bool unloaded_ = false;
     std::function<void(double)> unloadedCallback_;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
@@ -162,6 +187,14 @@ private:
     imgButton *buttonDown_ = nullptr;
     imgButton *buttonDelete_ = nullptr;
     imgButton *buttonAdd_ = nullptr;
+
+    QComboBox *chainCombo_ = nullptr;
+    QPushButton *buttonAddChain_ = nullptr;
+    QPushButton *buttonRemoveChain_ = nullptr;
+    QScrollBar *chainPan_ = nullptr;
+    QScrollBar *chainVolume_ = nullptr;
+    QLabel *chainPanLabel_ = nullptr;
+    QLabel *chainVolumeLabel_ = nullptr;
 
     struct Preset {
         QString name;
