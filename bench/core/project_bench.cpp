@@ -1,12 +1,11 @@
-// Opening and saving a project of 1,000 and of 10,000 events spread over 16 channels (8 music, 8
+// Opening and saving a project of 1,000, 10,000 and 50,000 events spread over 16 channels (8 music, 8
 // voice), through the project object as the program does it: a fresh object initialised and loaded
 // from the file (every event file exists, so no missing-file dialogue), and a save of the opened
-// project under its own path. Prints the median of several runs for each size and the ratio of the
-// 10,000-event figure to the 1,000-event one; the goal is at most 12x for 10x the events.
-// For the 10,000-event file also: the load against one QXmlStreamReader pass over the same file (read
-// and decoded, every token visited) measured in the same run, the goal being at most 2x; and the peak
-// memory the load adds to the process (resident set, its high-water mark reset first), the goal being
-// at most 40 MB.
+// project under its own path. Each load is followed by the yardstick, one plain QXmlStreamReader pass
+// over the same file (each token read once, nothing else), so both see the same machine load; the goal
+// is a load of at most 2x that pass at every size. Prints median and least-most of the runs, the growth
+// from size to size (linear: at most 12x for 10x the events), and the peak memory a 10,000-event load
+// adds to the process (resident set, measured in a fresh process), the goal being at most 40 MB.
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -114,30 +113,39 @@ bool makeProjectFile(const QString &path, int events)
     return true;
 }
 
+// Several runs of one measurement: median, least and most.
+struct Runs {
+    std::vector<double> ms;
+    double median() const { return ::median(ms); }
+    double min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
 struct Figures {
-    double loadMs = 0;
-    double saveMs = 0;
-    double streamPassMs = 0;
+    Runs load;
+    Runs save;
+    Runs streamPass;
+    // Each run's load over the pass right after it.
+    Runs ratio;
     double peakAddedMB = 0;
 };
 
-// One pass of Qt's stream reader over the file: read, decoded and every token visited.
+// The yardstick: one plain pass of Qt's stream reader over the file, reading each token once and
+// nothing else (no token's text or attributes asked for, which would multiply the pass's cost).
 double streamPass(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    QXmlStreamReader reader(file.readAll());
-    qsizetype characters = 0;
+    QXmlStreamReader reader(&file);
+    qsizetype tokens = 0;
     while (!reader.atEnd()) {
         reader.readNext();
-        characters += reader.name().size() + reader.text().size();
-        for (const QXmlStreamAttribute &a : reader.attributes())
-            characters += a.value().size();
+        ++tokens;
     }
     if (reader.hasError())
         std::fprintf(stderr, "stream reader: %s\n", qPrintable(reader.errorString()));
-    return static_cast<double>(characters);
+    return static_cast<double>(tokens);
 }
 
 // A line of /proc/self/status in kB.
@@ -192,28 +200,39 @@ Figures measure(const QString &root, int events)
         return {};
     }
     // The stream reader's pass runs right after each load, so that both see the same machine load.
-    std::vector<double> loads, saves, passes;
+    Figures f;
     for (int run = 0; run < kRuns; ++run) {
         auto project = freshProject();
         auto start = std::chrono::steady_clock::now();
         const bool loaded = project->LoadProject(path);
-        loads.push_back(msSince(start));
+        const double loadMs = msSince(start);
         start = std::chrono::steady_clock::now();
         const bool saved = project->SaveProject(QString());
-        saves.push_back(msSince(start));
+        f.save.ms.push_back(msSince(start));
         if (!loaded || !saved || project->Chn_GetChannelClass_TotalN() != 2 * kChannelsPerKind)
             std::fprintf(stderr, "run %d of %d events failed\n", run, events);
+        project.reset();
+        SetCurrentProject(nullptr);
         start = std::chrono::steady_clock::now();
         if (streamPass(path) < 0)
             std::fprintf(stderr, "could not read %s\n", qPrintable(path));
-        passes.push_back(msSince(start));
+        const double passMs = msSince(start);
+        f.load.ms.push_back(loadMs);
+        f.streamPass.ms.push_back(passMs);
+        f.ratio.ms.push_back(loadMs / passMs);
     }
     SetCurrentProject(nullptr);
-
-    Figures f{median(loads), median(saves)};
-    f.streamPassMs = median(passes);
-    f.peakAddedMB = peakOfLoadInChild(path);
+    if (events == 10000)
+        f.peakAddedMB = peakOfLoadInChild(path);
     return f;
+}
+
+void print(int events, const Figures &f)
+{
+    std::printf("%6d events, %d runs: load %8.1f ms (%.1f-%.1f)  plain QXmlStreamReader pass %7.1f ms (%.1f-%.1f)  "
+                "load/pass %.2fx (%.2f-%.2f; goal <= 2x)  save %7.1f ms (%.1f-%.1f)\n",
+                events, kRuns, f.load.median(), f.load.min(), f.load.max(), f.streamPass.median(), f.streamPass.min(), f.streamPass.max(),
+                f.ratio.median(), f.ratio.min(), f.ratio.max(), f.save.median(), f.save.min(), f.save.max());
 }
 
 } // namespace
@@ -241,12 +260,15 @@ int main(int argc, char **argv)
     }
 
     const Figures small = measure(root.path(), 1000);
+    print(1000, small);
     const Figures large = measure(root.path(), 10000);
-    std::printf("project of 1,000 events:  load %8.1f ms  save %8.1f ms\n", small.loadMs, small.saveMs);
-    std::printf("project of 10,000 events: load %8.1f ms  save %8.1f ms\n", large.loadMs, large.saveMs);
-    std::printf("10,000 / 1,000: load %.1fx  save %.1fx  (goal <= 12x)\n", large.loadMs / small.loadMs, large.saveMs / small.saveMs);
-    std::printf("10,000 events: load %.1f ms vs one QXmlStreamReader pass %.1f ms: %.2fx (goal <= 2x)\n", large.loadMs,
-                large.streamPassMs, large.loadMs / large.streamPassMs);
+    print(10000, large);
+    const Figures huge = measure(root.path(), 50000);
+    print(50000, huge);
+    std::printf("10,000 / 1,000: load %.1fx  save %.1fx  (goal <= 12x)\n", large.load.median() / small.load.median(),
+                large.save.median() / small.save.median());
+    std::printf("50,000 / 10,000: load %.1fx  save %.1fx  (goal <= 6x)\n", huge.load.median() / large.load.median(),
+                huge.save.median() / large.save.median());
     std::printf("10,000 events: the load adds %.1f MB at its peak (goal <= 40 MB; the file is %.1f MB)\n", large.peakAddedMB,
                 static_cast<double>(QFileInfo(QStringLiteral("%1/Bench 10000.audioproj").arg(root.path())).size()) / (1024 * 1024));
     aul_free();

@@ -8,7 +8,6 @@
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,18 +23,13 @@ int32_t clampToInt32(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// What Windows' Dir finds with normal attributes: an existing plain file that is not hidden (a dot-file
-// here). Names stored in another letter case are found as on a Windows file system.
-bool isNormalFile(const QString &absolutePath)
-{
-    const QString os = corvanta::resolvePathIgnoringCase(absolutePath);
-    if (os.isEmpty())
-        return false;
-    const QFileInfo info(os);
-    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
-}
-
 } // namespace
+
+bool ModelProject::AudioFileIsPresent(const QString &FilePath)
+{
+    const std::optional<QString> resolved = FixAudioFilePath(FilePath);
+    return resolved && corvanta::isNormalFile(*resolved);
+}
 
 QString CDC_Event_Wave_Class::GetXMLData() const
 {
@@ -77,8 +71,7 @@ void CDC_Event_Wave_Class::runMissingFileDialogue()
     for (;;) {
         if (!FilePath.isEmpty()) {
             const std::shared_ptr<ModelProject> project = CurrentModelProject();
-            const std::optional<QString> resolved = project ? project->FixAudioFilePath(FilePath) : std::nullopt;
-            if (resolved && isNormalFile(*resolved))
+            if (project && project->AudioFileIsPresent(FilePath))
                 return;
         }
 

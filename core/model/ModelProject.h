@@ -32,6 +32,10 @@ public:
     // The absolute path of an event's file (relative paths lie in the project's audio folder); empty
     // when the path cannot be resolved.
     virtual std::optional<QString> FixAudioFilePath(const QString &FilePath) = 0;
+    // Whether an event's file is there to play: its path resolves to an existing plain file that is not
+    // hidden, found ignoring letter case as on Windows. A project may answer from what it already found
+    // out about the same path while it loads.
+    virtual bool AudioFileIsPresent(const QString &FilePath);
 };
 
 // The current project, or null when none is installed. The registry holds it weakly: the program's

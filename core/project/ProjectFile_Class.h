@@ -171,6 +171,7 @@ public:
     // inside the audio folder, found ignoring case when it is not there as written. Empty while the
     // project has no audio folder. The stored text is never rewritten.
     std::optional<QString> FixAudioFilePath(const QString &FilePath) override;
+    bool AudioFileIsPresent(const QString &FilePath) override;
     // The audio folder of a project file: its path up to the first dot after the last separator (either
     // separator, so a dotted folder name is never cut), followed by " - Audio files".
     static QString AudioFolderOf(const QString &projectFilePath);
@@ -237,6 +238,7 @@ private:
     bool copyAudioFolder(const QString &targetFolder, const QStringList &subfolderFiles, QStringList &copiedFiles,
                          QStringList &createdFolders);
     bool audioFolderSharedWithAnotherProject() const;
+    std::optional<QString> resolveAudioFilePath(const QString &FilePath) const;
 
     double classID_ = 0;
     std::shared_ptr<MsgHandlerClass> msgHandler_;
@@ -262,6 +264,12 @@ private:
     // Set by a load in which a channel or an event did not load: the unused-file sweep then keeps
     // everything, since the files of what failed are still needed.
     bool loadHadFailures_ = false;
+    // While a project file loads: what was found out about the event files there, by stored path, so
+    // that each is resolved and checked once however many parts of the load ask (the events, the
+    // engine, the sweep of unused files, the snapshot cache). Only files found present are kept: a
+    // missing one is looked for again, since the user may put it back before answering "Retry".
+    struct LoadPathMemo;
+    std::shared_ptr<LoadPathMemo> loadPaths_;
 
     int32_t player_LTimePos_ = 0;
     double selectedMusicChannel_ = NoneValue;

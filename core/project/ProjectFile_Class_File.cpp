@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -120,7 +122,37 @@ QString ProjectFile_Class::AudioFolderOf(const QString &projectFilePath)
     return Util_RemoveExtension(projectFilePath) + QStringLiteral(" - Audio files");
 }
 
+struct ProjectFile_Class::LoadPathMemo {
+    struct Present {
+        QString resolved;
+        QString comparable; // comparablePath(resolved), once asked for
+    };
+    QHash<QString, Present> present;
+};
+
 std::optional<QString> ProjectFile_Class::FixAudioFilePath(const QString &FilePath)
+{
+    if (loadPaths_) {
+        const auto known = loadPaths_->present.constFind(FilePath);
+        if (known != loadPaths_->present.constEnd())
+            return known->resolved;
+    }
+    return resolveAudioFilePath(FilePath);
+}
+
+bool ProjectFile_Class::AudioFileIsPresent(const QString &FilePath)
+{
+    if (loadPaths_ && loadPaths_->present.contains(FilePath))
+        return true;
+    const std::optional<QString> resolved = resolveAudioFilePath(FilePath);
+    if (!resolved || !corvanta::isNormalFile(*resolved))
+        return false;
+    if (loadPaths_)
+        loadPaths_->present.insert(FilePath, LoadPathMemo::Present{*resolved, QString()});
+    return true;
+}
+
+std::optional<QString> ProjectFile_Class::resolveAudioFilePath(const QString &FilePath) const
 {
     if (Util_IsAbsolutePath(FilePath))
         return FilePath;
@@ -536,6 +568,8 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     audioPath_ = folder;
     if (recorder_)
         recorder_->AudioPath = folder;
+    loadPaths_ = std::make_shared<LoadPathMemo>();
+    const auto forgetPaths = qScopeGuard([this] { loadPaths_.reset(); });
     waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
     Util_BlankXMLDeclaration(text);
@@ -629,11 +663,21 @@ void ProjectFile_Class::DeleteUnusedFiles()
     // in the audio folder is kept for it, since a Windows project usually names its own takes that way.
     QSet<QString> used;
     QSet<QString> usedNames;
+    QSet<QString> storedSeen; // events share their takes: each stored path is looked at once
     for (const QString &stored : waveEventFilePaths()) {
-        if (corvanta::isDrivePath(stored))
+        if (storedSeen.contains(stored))
+            continue;
+        storedSeen.insert(stored);
+        if (corvanta::isDrivePath(stored)) {
             usedNames.insert(Util_GetFileName(stored).toLower());
-        else if (const std::optional<QString> resolved = FixAudioFilePath(stored))
+        } else if (const auto known = loadPaths_ ? loadPaths_->present.find(stored) : QHash<QString, LoadPathMemo::Present>::iterator();
+                   loadPaths_ && known != loadPaths_->present.end()) {
+            if (known->comparable.isEmpty())
+                known->comparable = comparablePath(known->resolved);
+            used.insert(known->comparable);
+        } else if (const std::optional<QString> resolved = FixAudioFilePath(stored)) {
             used.insert(comparablePath(*resolved));
+        }
     }
 
     const QString folder = corvanta::toOsPath(audioPath_);

@@ -3,6 +3,7 @@
 // from removable drives, help topics and the mouse wait.
 #include "FakeUi.h"
 #include "audio_fixtures.h"
+#include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
 #include "util/Util.h"
 
@@ -209,6 +210,21 @@ TEST(UtilTextFiles, CodePageRoundTrip)
     EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral("missing.xml"))), QString());
     EXPECT_EQ(Util_ReadTextFile(dir.path()), QString());
     EXPECT_FALSE(Util_WriteTextFile(dir.file(QStringLiteral("no/such/folder.xml")), QStringLiteral("x")));
+}
+
+// The word-at-a-time scan for plain ASCII must find a high byte wherever it stands in a word.
+TEST(UtilTextFiles, DecodingFindsHighBytesAtEveryOffset)
+{
+    for (int at = 0; at < 19; ++at) {
+        const QByteArray before(at, 'a'), after(19 - at, 'z');
+        const QString expectedBefore = QString::fromLatin1(before), expectedAfter = QString::fromLatin1(after);
+        EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + after), expectedBefore + expectedAfter);
+        EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xe9" + after), expectedBefore + QChar(0xe9) + expectedAfter) << at;
+        EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xc3\xa9" + after), expectedBefore + QChar(0xe9) + expectedAfter) << at;
+        // Valid UTF-8 followed by a lone code-page byte: the whole text is code page.
+        EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xc3\xa9" + after + "\x80"),
+                  expectedBefore + QChar(0xc3) + QChar(0xa9) + expectedAfter + QChar(0x20ac)) << at;
+    }
 }
 
 TEST(UtilTextFiles, BlankXMLDeclarationKeepsTheLength)

@@ -3,6 +3,9 @@
 
 #include <QHash>
 
+#include <cstdint>
+#include <cstring>
+
 #include <iconv.h>
 
 namespace corvanta {
@@ -22,6 +25,9 @@ std::unique_ptr<LegacyCodePage> g_current;
 
 void LegacyCodePage::buildReverse()
 {
+    asciiIsIdentity_ = true;
+    for (int b = 0; b < 0x80; ++b)
+        asciiIsIdentity_ = asciiIsIdentity_ && toUnicode_[static_cast<size_t>(b)] == static_cast<char16_t>(b);
     // Lowest byte wins where a page maps two bytes to one character.
     for (int b = 255; b >= 0; --b)
         if (toUnicode_[static_cast<size_t>(b)] != 0xFFFD)
@@ -125,6 +131,23 @@ QString LegacyCodePage::decode(QByteArrayView bytes) const
     return out;
 }
 
+qsizetype LegacyCodePage::asciiPrefix(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    // Eight bytes at a time: project files are megabytes of plain ASCII.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
 bool LegacyCodePage::isMultiByteUtf8(QByteArrayView bytes)
 {
     bool multiByte = false;
@@ -134,7 +157,7 @@ bool LegacyCodePage::isMultiByteUtf8(QByteArrayView bytes)
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            ++i;
+            i += asciiPrefix(bytes.sliced(i)); // at least this byte
             continue;
         }
         int length;
@@ -182,9 +205,14 @@ QByteArray LegacyCodePage::encodeText(QStringView text)
 
 QString LegacyCodePage::decodeText(QByteArrayView bytes)
 {
-    if (isMultiByteUtf8(bytes))
+    const LegacyCodePage &page = current();
+    // Plain ASCII reads the same in the code page and in UTF-8: no table needed.
+    const qsizetype ascii = asciiPrefix(bytes);
+    if (ascii == bytes.size() && page.asciiIsIdentity_)
+        return QString::fromLatin1(bytes);
+    if (isMultiByteUtf8(bytes.sliced(ascii)))
         return QString::fromUtf8(bytes);
-    return current().decode(bytes);
+    return page.decode(bytes);
 }
 
 } // namespace corvanta

@@ -45,10 +45,14 @@ private:
     LegacyCodePage() = default;
     static std::unique_ptr<LegacyCodePage> fromIconv(const QString &name);
     void buildReverse();
+    // The number of leading bytes below 0x80.
+    static qsizetype asciiPrefix(QByteArrayView bytes);
 
     QString name_;
     std::array<char16_t, 256> toUnicode_{};
     QHash<char16_t, unsigned char> fromUnicode_;
+    // Bytes below 0x80 decode to the same code (true of nearly every page).
+    bool asciiIsIdentity_ = false;
 };
 
 } // namespace corvanta

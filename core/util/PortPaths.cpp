@@ -58,6 +58,15 @@ QString resolvePathIgnoringCase(const QString &path)
     return current;
 }
 
+bool isNormalFile(const QString &absolutePath)
+{
+    const QString os = resolvePathIgnoringCase(absolutePath);
+    if (os.isEmpty())
+        return false;
+    const QFileInfo info(os);
+    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+}
+
 QStringList listPlainFiles(const QString &folder, const QString &pattern)
 {
     const QString os = toOsPath(folder);

@@ -24,6 +24,10 @@ QString resolveCaseInsensitive(const QString &parent, const QString &name);
 // exist as written.
 QString resolvePathIgnoringCase(const QString &path);
 
+// What Windows' Dir finds with normal attributes: an existing plain file that is not hidden (a dot-file
+// here), its name found ignoring case.
+bool isNormalFile(const QString &absolutePath);
+
 // The names of the plain, visible files of a folder matching a wildcard pattern ("*.wav"; case is
 // ignored), sorted as NTFS lists them. Dot-files count as hidden; subfolders are not listed.
 QStringList listPlainFiles(const QString &folder, const QString &pattern = QStringLiteral("*"));
