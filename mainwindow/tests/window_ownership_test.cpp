@@ -172,4 +172,45 @@ TEST_F(OwnedWindows, KeysOfTheEffectWindowDoNotReachTheMainWindow)
     releaseKey(bed.window.get(), Qt::Key_P);
 }
 
+// After an export's "Done", and after the program setup, the main window is enabled, active and has
+// the keyboard: the next key reaches its one-key commands without a click first.
+TEST_F(OwnedWindows, TheMainWindowHasTheKeyboardAfterAnExportAndTheSetup)
+{
+    const auto expectKeyboardOnMain = [this] {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bed.window->isEnabled());
+        EXPECT_EQ(QApplication::activeWindow(), bed.window.get());
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->window(), bed.window.get());
+        releaseKey(focus, Qt::Key_P);
+        EXPECT_TRUE(isPlaying());
+        releaseKey(focus, Qt::Key_P);
+        EXPECT_FALSE(isPlaying());
+    };
+
+    {
+        SCOPED_TRACE("export");
+        bed.ui.fileDialogs->saveAnswers.push_back(bed.path(QStringLiteral("mix.wav")));
+        QAction *wave = nullptr;
+        for (QAction *a : bed.window->mnuFile(9)->menu()->actions())
+            if (a->text() == QStringLiteral("Wave file..."))
+                wave = a;
+        ASSERT_NE(wave, nullptr);
+        wave->trigger();
+        ASSERT_FALSE(bed.ui.messageBoxes->shown.empty());
+        EXPECT_EQ(bed.ui.messageBoxes->shown.back().text, QStringLiteral("Done"));
+        expectKeyboardOnMain();
+    }
+    {
+        SCOPED_TRACE("program setup");
+        QTimer::singleShot(0, bed.window.get(), [] {
+            if (auto *setup = qobject_cast<frmProgramSetup *>(QApplication::activeModalWidget()))
+                setup->close();
+        });
+        ShowProgramSetup(bed.window.get());
+        expectKeyboardOnMain();
+    }
+}
+
 } // namespace
