@@ -213,4 +213,62 @@ TEST_F(OwnedWindows, TheMainWindowHasTheKeyboardAfterAnExportAndTheSetup)
     }
 }
 
+// A file named like a project that is none (random bytes, a project cut short) is refused with
+// "Error loading project" before any question about its folder, and no folder is made; a real project
+// whose audio folder is missing is still asked about it.
+TEST(DamagedProject, IsRefusedBeforeTheFolderQuestion)
+{
+    const QString folderQuestion = QStringLiteral("Folder does not exist:");
+    QByteArray whole;
+    {
+        MainWindowTestBed maker;
+        const QString real = maker.path(QStringLiteral("projects/real.audioproj"));
+        ASSERT_TRUE(maker.saveNewProjectAs(real));
+        QFile file(real);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    QByteArray noise(4096, '\0');
+    uint32_t seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::pair<const char *, QByteArray> damaged[] = {
+        {"random bytes", noise},
+        {"cut short", whole.left(whole.size() / 2)},
+        {"cut in the header", whole.left(60)},
+    };
+    for (const auto &[name, content] : damaged) {
+        SCOPED_TRACE(name);
+        MainWindowTestBed bed;
+        bed.writeFile(QStringLiteral("projects/damaged.audioproj"), content);
+        const QString target = bed.path(QStringLiteral("projects/damaged.audioproj"));
+        const auto entries = [&bed] {
+            return QDir(bed.path(QStringLiteral("projects"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QLatin1Char('|')).toStdString();
+        };
+        const std::string before = entries();
+
+        ASSERT_TRUE(bed.window->Form_Load(target));
+        const QStringList boxes = bed.boxTexts();
+        EXPECT_TRUE(boxes.contains(QStringLiteral("Error loading project")));
+        for (const QString &box : boxes)
+            EXPECT_FALSE(box.startsWith(folderQuestion)) << box.toStdString();
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(CurrentProject()->ProjectPath().isEmpty());
+    }
+
+    MainWindowTestBed bed;
+    const QString real = bed.path(QStringLiteral("projects/moved.audioproj"));
+    ASSERT_TRUE(bed.saveNewProjectAs(real));
+    ASSERT_TRUE(QDir(ProjectFile_Class::AudioFolderOf(real)).removeRecursively());
+    bed.ui.messageBoxes->answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(bed.window->Form_Load(real));
+    const QStringList boxes = bed.boxTexts();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.front().startsWith(folderQuestion));
+    EXPECT_FALSE(boxes.contains(QStringLiteral("Error loading project")));
+    EXPECT_EQ(CurrentProject()->ProjectPath(), real);
+}
+
 } // namespace
