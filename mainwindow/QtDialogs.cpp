@@ -13,12 +13,12 @@ QtDialogs::QtDialogs(QWidget *owner)
 
 std::shared_ptr<corvanta::AudioBrowserSeam> QtDialogs::createAudioBrowser(std::function<void()> closed)
 {
-    return CreateAudioBrowserWindow(std::move(closed));
+    return CreateAudioBrowserWindow(std::move(closed), owner_);
 }
 
 std::shared_ptr<corvanta::FxSetupSeam> QtDialogs::createFxSetup(std::function<void(double)> unloaded)
 {
-    return frmFxSetup::create(std::move(unloaded));
+    return frmFxSetup::create(std::move(unloaded), owner_);
 }
 
 std::shared_ptr<corvanta::AddAudioFileSeam> QtDialogs::createAddAudioFile(std::function<void(int32_t)> closed)

@@ -1,6 +1,9 @@
 // Qt's message boxes, input boxes and the help window.
 #include "QtUiServices.h"
 
+#include "OwnedWindow.h"
+#include "seams/UiSeams.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <QFileInfo>
@@ -32,6 +35,18 @@ QWidget *ownerWindow()
     }
     for (QWidget *top : tops) {
         if (top->isVisible() && top->inherits("QMainWindow"))
+            return top;
+    }
+    return nullptr;
+}
+
+// The program's main window, also before it is first shown.
+QWidget *mainWindow()
+{
+    if (auto *window = dynamic_cast<QWidget *>(&corvanta::Ui().mainWindow()))
+        return window;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QMainWindow"))
             return top;
     }
     return nullptr;
@@ -141,8 +156,10 @@ void HelpWindow::showPage(const QString &pagePath, bool withContents)
         page_->setHtml(QStringLiteral("<h2>Help page not found</h2><p>%1</p>").arg(pagePath.toHtmlEscaped()));
     }
     const QString contentsPage = QFileInfo(pagePath).absolutePath() + QStringLiteral("/contents.html");
-    contents_->setVisible(withContents && QFileInfo(contentsPage).isFile());
-    if (contents_->isVisible()) {
+    // Decided here, not read back from the pane: before the window's first showing no pane is visible.
+    const bool showContents = withContents && QFileInfo(contentsPage).isFile();
+    contents_->setVisible(showContents);
+    if (showContents) {
         contents_->setSource(QUrl::fromLocalFile(contentsPage));
         // A pane that was hidden comes back with no width of its own.
         if (auto *splitter = qobject_cast<QSplitter *>(contents_->parentWidget()); splitter && contents_->width() < 50)
@@ -153,9 +170,19 @@ void HelpWindow::showPage(const QString &pagePath, bool withContents)
     activateWindow();
 }
 
+QtHelp::~QtHelp()
+{
+    delete window_.data();
+}
+
 void QtHelp::showTopic(const QString &pagePath, int32_t command)
 {
-    if (!window_)
-        window_ = new HelpWindow(ownerWindow());
+    // Owned by the main window, whatever window asked: the splash and the dialogs that ask for a topic
+    // go away while the help stays open. Not its child, so that a main window disabled under a dialog
+    // leaves the help usable.
+    if (!window_) {
+        window_ = new HelpWindow;
+        SetOwnerWindow(window_, mainWindow());
+    }
     window_->showPage(pagePath, command == corvanta::HelpDisplayToc);
 }

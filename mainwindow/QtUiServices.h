@@ -40,6 +40,10 @@ private:
 
 class QtHelp final : public corvanta::HelpSeam {
 public:
+    QtHelp() = default;
+    QtHelp(const QtHelp &) = delete;
+    QtHelp &operator=(const QtHelp &) = delete;
+    ~QtHelp() override;
     void showTopic(const QString &pagePath, int32_t command) override;
     HelpWindow *window() const { return window_; }
 

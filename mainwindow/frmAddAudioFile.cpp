@@ -1,6 +1,8 @@
 // The "Add audio file" dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmAddAudioFile.h"
 
+#include "OwnedWindow.h"
+
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
 #include "bus/MsgSenderClass.h"
@@ -173,8 +175,10 @@ void QtAddAudioFile::Show()
 {
     if (!window_)
         return;
-    if (owner_)
+    if (owner_) {
+        SetOwnerWindow(window_, owner_);
         window_->move(owner_->geometry().center() - window_->rect().center());
+    }
     window_->show();
 }
 

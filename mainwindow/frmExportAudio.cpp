@@ -7,6 +7,7 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "seams/FileDialogSeam.h"
+#include "seams/MainWindowSeam.h"
 #include "seams/UiSeams.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTime.h"
@@ -178,10 +179,11 @@ void frmExportAudio::ExportCurrentProject(QWidget *parent, int32_t format)
     dialog.encoder_Channels = static_cast<int32_t>(settings.channels);
     dialog.encoder_BitRate = static_cast<int32_t>(settings.bitRate);
     project->FX_DisableSetupForms();
-    connect(&dialog, &frmExportAudio::Closed, &dialog, [project, parent] {
+    connect(&dialog, &frmExportAudio::Closed, &dialog, [project] {
         project->FX_EnableSetupForms();
-        if (parent)
-            parent->activateWindow();
+        corvanta::MainWindowSeam &main = corvanta::Ui().mainWindow();
+        main.SetEnabled(true);
+        main.SetFocus();
     });
     if (!dialog.StartExport())
         dialog.close();

@@ -1,6 +1,8 @@
 // The missing-file dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmFileNotFound.h"
 
+#include "OwnedWindow.h"
+
 #include "DialogCommon.h"
 #include "seams/UiSeams.h"
 #include "util/UtilMouse.h"
@@ -50,8 +52,10 @@ int32_t frmFileNotFound_DIALOG::ShowDialog(const QString &ErrFilePath)
 {
     result_ = corvanta::FileNotFoundSeam::Ignore;
     Label2->setText(ErrFilePath);
-    if (owner_)
+    if (owner_) {
+        SetOwnerWindow(this, owner_);
         move(owner_->geometry().center() - rect().center());
+    }
     exec();
     return result_;
 }

@@ -1,6 +1,7 @@
 #include "frmFxSetup.h"
 
 #include "ControlPictures.h"
+#include "OwnedWindow.h"
 #include "imgButton.h"
 #include "StdFont.h"
 
@@ -100,9 +101,11 @@ imgButton *makeFxSetupButton(QWidget *parent, const QString &caption, QRect plac
     return button;
 }
 
-std::shared_ptr<frmFxSetup> frmFxSetup::create(std::function<void(double)> unloaded)
+std::shared_ptr<frmFxSetup> frmFxSetup::create(std::function<void(double)> unloaded, QWidget *owner)
 {
-    return std::shared_ptr<frmFxSetup>(new frmFxSetup(std::move(unloaded)), [](frmFxSetup *window) { window->deleteLater(); });
+    auto *window = new frmFxSetup(std::move(unloaded));
+    SetOwnerWindow(window, owner);
+    return std::shared_ptr<frmFxSetup>(window, [](frmFxSetup *w) { w->deleteLater(); });
 }
 
 frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)

@@ -39,7 +39,8 @@ public:
 
     // Owned through the shared pointer, which deletes the window later on the event loop so that a
     // window unloading from inside one of its own handlers is not destroyed under its feet.
-    static std::shared_ptr<frmFxSetup> create(std::function<void(double)> unloaded);
+    // Owned by `owner`'s window (the main window): it stays above it and is minimised with it.
+    static std::shared_ptr<frmFxSetup> create(std::function<void(double)> unloaded, QWidget *owner = nullptr);
     ~frmFxSetup() override;
 
     double ClassID() const { return classID_; }

@@ -364,8 +364,15 @@ void frmMain::setRepeatAvailable(bool available)
 
 bool frmMain::SetFocus()
 {
-    activateWindow();
-    setFocus();
+    // A dialog that hands the focus back while it closes is still modal, and a window under a modal
+    // one is not activated: the focus is taken again once the dialog is gone.
+    const auto take = [this] {
+        activateWindow();
+        setFocus(Qt::ActiveWindowFocusReason);
+    };
+    take();
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        QTimer::singleShot(0, this, take);
     return true;
 }
 

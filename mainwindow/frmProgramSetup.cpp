@@ -11,6 +11,7 @@
 #include "tambrel/TambrelBinding.h"
 #include "util/UtilNumbers.h"
 #include "vb/Rounding.h"
+#include "seams/MainWindowSeam.h"
 #include "seams/UiSeams.h"
 
 #include <QCheckBox>
@@ -384,6 +385,11 @@ void frmProgramSetup::closeEvent(QCloseEvent *event)
 void ShowProgramSetup(QWidget *owner)
 {
     frmProgramSetup dialog(owner);
+    QObject::connect(&dialog, &frmProgramSetup::Closed, &dialog, [] {
+        corvanta::MainWindowSeam &main = corvanta::Ui().mainWindow();
+        main.SetEnabled(true);
+        main.SetFocus();
+    });
     if (owner)
         dialog.move(owner->geometry().center() - dialog.rect().center());
     dialog.exec();

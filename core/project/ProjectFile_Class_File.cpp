@@ -533,44 +533,13 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     if (osPath.isEmpty() || !QFileInfo(osPath).isFile())
         return false;
 
-    const QString folder = AudioFolderOf(FilePath);
-    if (!isFolder(folder)) {
-        if (MsgBox(QStringLiteral("Folder does not exist:") + kCrLf + folder + kCrLf + kCrLf + QStringLiteral("Create folder"), MsgButtons::YesNo,
-                   MsgIcon::Exclamation, QStringLiteral("Error loading file"))
-            != MsgAnswer::Yes)
-            return false;
-        Util_CreateFolderIfMissing(folder);
-        if (!isFolder(folder)) {
-            MsgBox(QStringLiteral("Error creating folder"));
-            return false;
-        }
-        MsgBox(QStringLiteral("Folder created. However, if there were audio files in the") + kCrLf + QStringLiteral("original folder, those won't be loaded"));
-    }
-
-    const QString lockFile = lockFileIn(folder);
-    if (!Util_LockFileAvailable(lockFile)) {
-        if (MsgBox(QStringLiteral("Project already open. Force load ?"), MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
-            return false;
-        // A lock that a running instance holds cannot be taken away: the delete is refused while the
-        // lock is held, and only a stale file goes.
-        if (!Util_DeleteFile(lockFile) || !Util_LockFileAvailable(lockFile)) {
-            MsgBox(QStringLiteral("Error opening project"));
-            return false;
-        }
-    }
-
+    // The file is read and checked before anything is asked about its folder: a file that is no
+    // project is refused without a folder made for it.
     QString text = Util_ReadTextFile(FilePath);
     if (text.isEmpty()) {
         MsgBox(QStringLiteral("File is empty"), MsgButtons::OkOnly, MsgIcon::Exclamation, QStringLiteral("Error loading file"));
         return false;
     }
-
-    audioPath_ = folder;
-    if (recorder_)
-        recorder_->AudioPath = folder;
-    loadPaths_ = std::make_shared<LoadPathMemo>();
-    const auto forgetPaths = qScopeGuard([this] { loadPaths_.reset(); });
-    waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
     Util_BlankXMLDeclaration(text);
     QString data;
@@ -604,6 +573,39 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         MsgBox(QStringLiteral("File data is missing"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;
     }
+
+    const QString folder = AudioFolderOf(FilePath);
+    if (!isFolder(folder)) {
+        if (MsgBox(QStringLiteral("Folder does not exist:") + kCrLf + folder + kCrLf + kCrLf + QStringLiteral("Create folder"), MsgButtons::YesNo,
+                   MsgIcon::Exclamation, QStringLiteral("Error loading file"))
+            != MsgAnswer::Yes)
+            return false;
+        Util_CreateFolderIfMissing(folder);
+        if (!isFolder(folder)) {
+            MsgBox(QStringLiteral("Error creating folder"));
+            return false;
+        }
+        MsgBox(QStringLiteral("Folder created. However, if there were audio files in the") + kCrLf + QStringLiteral("original folder, those won't be loaded"));
+    }
+
+    const QString lockFile = lockFileIn(folder);
+    if (!Util_LockFileAvailable(lockFile)) {
+        if (MsgBox(QStringLiteral("Project already open. Force load ?"), MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
+            return false;
+        // A lock that a running instance holds cannot be taken away: the delete is refused while the
+        // lock is held, and only a stale file goes.
+        if (!Util_DeleteFile(lockFile) || !Util_LockFileAvailable(lockFile)) {
+            MsgBox(QStringLiteral("Error opening project"));
+            return false;
+        }
+    }
+
+    audioPath_ = folder;
+    if (recorder_)
+        recorder_->AudioPath = folder;
+    loadPaths_ = std::make_shared<LoadPathMemo>();
+    const auto forgetPaths = qScopeGuard([this] { loadPaths_.reset(); });
+    waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
     if (!LoadXMLData(data, true, true, true)) {
         MsgBox(QStringLiteral("Error loading file"), MsgButtons::OkOnly, MsgIcon::Exclamation);

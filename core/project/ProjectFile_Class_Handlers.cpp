@@ -357,6 +357,8 @@ void ProjectFile_Class::util_showAddAudioFile_Dialog(const QString &FilePath)
 void ProjectFile_Class::frmAddAudioFileOBJ_Closed(int32_t)
 {
     corvanta::Ui().mainWindow().SetEnabled(true);
+    // The window that was disabled under the dialog does not take the keyboard back by itself.
+    corvanta::Ui().mainWindow().SetFocus();
 }
 
 void ProjectFile_Class::ShowAudioBrowser()

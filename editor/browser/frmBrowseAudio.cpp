@@ -1,5 +1,7 @@
 #include "browser/frmBrowseAudio.h"
 
+#include "OwnedWindow.h"
+
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
@@ -1003,7 +1005,7 @@ bool frmBrowseAudio::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-std::shared_ptr<corvanta::AudioBrowserSeam> CreateAudioBrowserWindow(std::function<void()> closed)
+std::shared_ptr<corvanta::AudioBrowserSeam> CreateAudioBrowserWindow(std::function<void()> closed, QWidget *owner)
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     if (!project)
@@ -1011,5 +1013,6 @@ std::shared_ptr<corvanta::AudioBrowserSeam> CreateAudioBrowserWindow(std::functi
     auto *window = new frmBrowseAudio(project, std::move(closed));
     // The window deletes itself when it closes; the project's reference only reaches it while it is open.
     window->setAttribute(Qt::WA_DeleteOnClose);
+    SetOwnerWindow(window, owner);
     return std::shared_ptr<frmBrowseAudio>(window, [](frmBrowseAudio *) {});
 }

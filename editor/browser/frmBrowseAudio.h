@@ -145,4 +145,4 @@ private:
 
 // The browser of the current project, as the program's dialogs seam creates it; `closed` runs once when
 // the window closes. Null without a project.
-std::shared_ptr<corvanta::AudioBrowserSeam> CreateAudioBrowserWindow(std::function<void()> closed);
+std::shared_ptr<corvanta::AudioBrowserSeam> CreateAudioBrowserWindow(std::function<void()> closed, QWidget *owner = nullptr);

@@ -299,7 +299,7 @@ TEST(AudioBrowser, RendersWithAnEventShown)
 TEST(AudioBrowser, OpensThroughTheDialogsAndShowsItsHelp)
 {
     EditorTestBed t;
-    t.bed.ui.dialogs->realAudioBrowser = CreateAudioBrowserWindow;
+    t.bed.ui.dialogs->realAudioBrowser = [](std::function<void()> closed) { return CreateAudioBrowserWindow(std::move(closed)); };
     t.project->ShowAudioBrowser();
     QWidget *window = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
