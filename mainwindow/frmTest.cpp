@@ -73,7 +73,8 @@ frmTest1::frmTest1(QWidget *owner)
     setWindowTitle(QStringLiteral("Test 1"));
     setFixedSize(9615 / 15, 4110 / 15);
 
-    new QLabel(QStringLiteral("Channel:"), this);
+    auto *channelLabel = new QLabel(QStringLiteral("Channel:"), this);
+    channelLabel->move(8, 12);
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(70, 8, 230, 22);
     auto *fileLabel = new QLabel(QStringLiteral("File:"), this);
