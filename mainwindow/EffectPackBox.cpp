@@ -5,6 +5,7 @@
 #include "app/AppPaths_Class.h"
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
+#include "model/Channel_Class.h"
 #include "seams/UiSeams.h"
 #include "util/UtilPaths.h"
 
@@ -34,10 +35,7 @@ QString EffectPackBox::folder() const
 
 QString EffectPackBox::displayName(const QString &fileName)
 {
-    QString name = fileName;
-    if (name.endsWith(QStringLiteral(".pack"), Qt::CaseInsensitive))
-        name.chop(5);
-    return ChannelStripFrame::packCaption(name);
+    return ChannelStripFrame::packCaption(Channel_Class::FXPack_NameOf(fileName));
 }
 
 void EffectPackBox::fill()

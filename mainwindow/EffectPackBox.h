@@ -20,7 +20,7 @@ public:
     QString folder() const;
     // Lists the folder again. A missing folder is reported once per box.
     void fill();
-    // "my mix.pack" -> "My Mix"; only a final ".pack" of any case is cut.
+    // The proper case of the pack's name (Channel_Class::FXPack_NameOf): "take 2.5.pack" -> "Take 2.5".
     static QString displayName(const QString &fileName);
     // Adds the file when it is not listed yet; returns its shown name.
     QString addPack(const QString &filePath);

@@ -4,17 +4,24 @@
 #include "EventsEditor_UserCtrl.h"
 #include "frmMain.h"
 
+#include "aul.h"
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgParametersClass.h"
 #include "bus/MsgSenderClass.h"
+#include "fx/FX_Module.h"
+#include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
 #include "project/MarkList_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
+#include "project/UndoData_Class.h"
 #include "project/Undo_Class.h"
 #include "seams/UiSeams.h"
 #include "util/UtilNumbers.h"
+#include "util/UtilTextFiles.h"
+#include "xml/UTIL_XMLRead.h"
+#include "xml/UTIL_XMLWrite.h"
 #include "tambrel/TambrelBinding.h"
 
 #include <QApplication>
@@ -29,6 +36,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -65,12 +73,13 @@ frmTest1::frmTest1(QWidget *owner)
     setWindowTitle(QStringLiteral("Test 1"));
     setFixedSize(9615 / 15, 4110 / 15);
 
-    new QLabel(QStringLiteral("Channel:"), this);
+    auto *channelLabel = new QLabel(QStringLiteral("Channel:"), this);
+    channelLabel->move(8, 12);
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(70, 8, 230, 22);
     auto *fileLabel = new QLabel(QStringLiteral("File:"), this);
     fileLabel->move(8, 40);
-    Text1 = new QLineEdit(QStringLiteral("d:\\temp\\test.wav"), this);
+    Text1 = new QLineEdit(tempFile(QStringLiteral("test.wav")), this);
     Text1->setGeometry(70, 36, 230, 22);
     auto *timeLabel = new QLabel(QStringLiteral("TimePos:"), this);
     timeLabel->move(8, 68);
@@ -81,17 +90,25 @@ frmTest1::frmTest1(QWidget *owner)
     auto *editorLabel = new QLabel(QStringLiteral("Events editor:"), this);
     editorLabel->move(320, 8);
 
-    addButton(2, QStringLiteral("GetXmlData"), 320, 26);
-    addButton(10, QStringLiteral("LoadXmlData"), 476, 26);
-    addButton(3, QStringLiteral("Project.GetXmlData"), 320, 58);
-    addButton(1, QStringLiteral("Project.LoadxmlData"), 476, 58);
+    // Two columns of eight rows beside the exchange box.
+    const auto row = [](int n) { return 26 + 30 * n; };
+    addButton(2, QStringLiteral("GetXmlData"), 320, row(0));
+    addButton(10, QStringLiteral("LoadXmlData"), 476, row(0));
+    addButton(3, QStringLiteral("Project.GetXmlData"), 320, row(1));
+    addButton(1, QStringLiteral("Project.LoadxmlData"), 476, row(1));
     addButton(4, QStringLiteral("Add Event"), 160, 92);
-    addButton(17, QStringLiteral("Delete"), 320, 90);
-    addButton(9, QStringLiteral("Speed test"), 476, 90);
-    addButton(11, QStringLiteral("Print event list"), 320, 122);
-    addButton(14, QStringLiteral("Save project"), 476, 122);
-    addButton(15, QStringLiteral("Load Project"), 476, 154);
-    addButton(7, QStringLiteral("Save to d:\\temp\\out.xml"), 320, 154);
+    addButton(17, QStringLiteral("Delete"), 320, row(2));
+    addButton(9, QStringLiteral("Speed test"), 476, row(2));
+    addButton(11, QStringLiteral("Print event list"), 320, row(3));
+    addButton(14, QStringLiteral("Save project"), 476, row(3));
+    addButton(7, QStringLiteral("Save to d:\\temp\\out.xml"), 320, row(4));
+    addButton(15, QStringLiteral("Load Project"), 476, row(4));
+    addButton(5, QStringLiteral("Escribir XML"), 320, row(5));
+    addButton(6, QStringLiteral("Leer XML"), 476, row(5));
+    addButton(8, QStringLiteral("test Load XML"), 320, row(6));
+    addButton(12, QStringLiteral("Test undo obj"), 476, row(6));
+    addButton(13, QStringLiteral("Gen FX Xml Data"), 320, row(7));
+    addButton(16, QStringLiteral("Play stream CRASH"), 476, row(7));
 
     connect(buttons_[1], &QPushButton::clicked, this, [this] {
         if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
@@ -123,10 +140,38 @@ frmTest1::frmTest1(QWidget *owner)
         add.AddWaveEvent_TimePos = timePosMs;
         project->MsgSender()->SendMsg(-1, Msg_AddEvent_Wave, add);
     });
+    connect(buttons_[5], &QPushButton::clicked, this, [this] {
+        UTIL_XMLWrite w;
+        w.SetMasterTag(QStringLiteral("Group"));
+        w.Add_Element(QStringLiteral("tmpBool"), true);
+        w.Add_Element(QStringLiteral("tmpFloat"), 1234.5678);
+        w.Add_Element(QStringLiteral("tmpInt"), int32_t{54321});
+        w.Add_Element(QStringLiteral("tmpStr1"), QStringLiteral("c:\\file.txt"));
+        w.Add_Element(QStringLiteral("tmpStr2"), QStringLiteral("\"I'm < > &"));
+        Text5->setPlainText(w.GetXMLString());
+    });
+    connect(buttons_[6], &QPushButton::clicked, this, [this] {
+        UTIL_XMLRead r;
+        r.SetXMLString(Text5->toPlainText());
+        r.SetHasMasterTag(true);
+        r.MasterTag();
+        ReadBack read;
+        r.ReadElement(QStringLiteral("tmpBool"), read.tmpBool, false);
+        r.ReadElement(QStringLiteral("tmpFloat"), read.tmpFloat, -1.2);
+        r.ReadElement(QStringLiteral("tmpInt"), read.tmpInt, int32_t{-1});
+        r.ReadElement(QStringLiteral("tmpStr1"), read.tmpStr1, QStringLiteral("--"));
+        r.ReadElement(QStringLiteral("tmpStr2"), read.tmpStr2, QStringLiteral("--"));
+        readBack_ = read;
+    });
     connect(buttons_[7], &QPushButton::clicked, this, [this] {
         QFile out(tempFile(QStringLiteral("out.xml")));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + Text5->toPlainText().toUtf8());
+    });
+    connect(buttons_[8], &QPushButton::clicked, this, [this] {
+        ChannelDataClass store;
+        store.LoadXMLData(Util_ReadTextFile(tempFile(QStringLiteral("out-original.xml"))), false, false);
+        Text5->setPlainText(store.GetXMLData());
     });
     connect(buttons_[9], &QPushButton::clicked, this, [this] {
         QElapsedTimer clock;
@@ -148,6 +193,19 @@ frmTest1::frmTest1(QWidget *owner)
             QApplication::beep();
     });
     connect(buttons_[11], &QPushButton::clicked, this, [] { tambrel::dbg_PrintEventList(); });
+    connect(buttons_[12], &QPushButton::clicked, this, [] {
+        // Each write-once property written once: none of them may refuse.
+        UndoData_Class entry;
+        entry.Mode = 1;
+        entry.SetTitle(QStringLiteral("hola"));
+        entry.SetUndoDataType(2);
+        entry.Set_wChannelClassID(3);
+        entry.ID = 4;
+        entry.SetSpecialID(5);
+        entry.SetXMLData(QStringLiteral("XML"));
+        entry.SetEventsEditorXMLData(QStringLiteral("EvEdXML"));
+    });
+    connect(buttons_[13], &QPushButton::clicked, this, [this] { Text5->setPlainText(FX_Module_GetDefaultFxXML(3)); });
     connect(buttons_[14], &QPushButton::clicked, this, [] {
         if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject())
             project->SaveProject(tempFile(QStringLiteral("tempproject.xml")));
@@ -156,6 +214,20 @@ frmTest1::frmTest1(QWidget *owner)
         const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
         if (!project || !project->LoadProject(tempFile(QStringLiteral("tempproject.xml"))))
             QApplication::beep();
+    });
+    connect(buttons_[16], &QPushButton::clicked, this, [] {
+        const aul_handle stream = aul_stream_open_file(QFile::encodeName(tempFile(QStringLiteral("test.wav"))).constData(), AUL_STREAM_DECODE);
+        if (stream == 0)
+            return;
+        const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
+        const std::shared_ptr<Channel_Class> first = project ? project->Chn_GetChannelObj_by_Index(0) : nullptr;
+        const bool mixed = first && aul_mixer_add(first->BassMixStreamIN_Handle, stream, 0);
+        // The button is named after the crash this once caused. The audio layer refuses to play a
+        // decoding stream (AUL_ERROR_DECODE) and leaves it as it was, so the window goes on; in the
+        // channel's mixer the stream plays with the channel.
+        aul_channel_play(stream, false);
+        if (!mixed)
+            aul_stream_free(stream);
     });
     connect(buttons_[17], &QPushButton::clicked, this, [this] {
         const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
@@ -166,6 +238,11 @@ frmTest1::frmTest1(QWidget *owner)
         remove.wChannelClassID = Combo1->currentData().toInt();
         project->MsgSender()->SendMsg(-1, Msg_DeleteChannel, remove);
     });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(20);
+    connect(Timer1, &QTimer::timeout, this, &frmTest1::Timer1_Timer);
+    Timer1->start();
 
     if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject()) {
         handler_ = std::make_shared<MsgHandlerClass>();
@@ -180,6 +257,18 @@ frmTest1::~frmTest1()
     lifetime_.reset();
     if (const std::shared_ptr<ProjectFile_Class> project = CurrentProject(); project && handler_)
         project->MsgSender()->Remove_MsgHandleOBJ(static_cast<int32_t>(handler_->ClassID()));
+}
+
+void frmTest1::Timer1_Timer()
+{
+    // The engine has no copy stage (a channel wires one effect chain), so no stream has a copy buffer
+    // to report: a stream named here reads -1, with 0 for the second value. With none named the
+    // caption is left alone, so it keeps "Test 1" or the speed test's result.
+    if (GetBufferSize_wStream == 0)
+        return;
+    const int32_t secondValue = 0;
+    const int32_t size = -1;
+    setWindowTitle(QStringLiteral("Buffer size: ") + QString::number(size) + QStringLiteral("; ") + QString::number(secondValue));
 }
 
 void frmTest1::MsgReceived(int32_t, int32_t msg, MsgParametersClass &parameters)

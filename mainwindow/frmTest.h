@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 class frmTest1 : public QDialog {
     Q_OBJECT
@@ -32,6 +33,21 @@ public:
     // "d:\temp\<name>" of the original, in the system's temporary folder.
     static QString tempFile(const QString &name);
 
+    // What "Leer XML" read last; nothing shows it.
+    struct ReadBack {
+        bool tmpBool = false;
+        double tmpFloat = -1.2;
+        int32_t tmpInt = -1;
+        QString tmpStr1 = QStringLiteral("--");
+        QString tmpStr2 = QStringLiteral("--");
+    };
+    const ReadBack &readBack() const { return readBack_; }
+
+    // The stream whose copy buffer the timer reports; 0 for none.
+    int32_t GetBufferSize_wStream = 0;
+    QTimer *timer() const { return Timer1; }
+    void Timer1_Timer();
+
 private:
     void MsgReceived(int32_t sender, int32_t msg, MsgParametersClass &parameters);
     QPushButton *addButton(int number, const QString &caption, int left, int top);
@@ -43,6 +59,8 @@ private:
     QLineEdit *Text4 = nullptr;
     QPlainTextEdit *Text5 = nullptr;
     QPushButton *buttons_[18] = {};
+    QTimer *Timer1 = nullptr;
+    ReadBack readBack_;
 };
 
 class frmTest2 : public QDialog {

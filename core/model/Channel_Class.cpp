@@ -74,15 +74,17 @@ void warningBox(const QString &text)
     corvanta::MsgBox(text, corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
 }
 
-// A pack's name is its file name without folder, cut before its first dot.
-QString packNameOf(const QString &filePath)
-{
-    return Util_RemoveExtension(Util_GetFileName(filePath));
-}
-
 } // namespace
 
 Channel_Class::Channel_Class() = default;
+
+QString Channel_Class::FXPack_NameOf(const QString &filePath)
+{
+    QString name = Util_GetFileName(filePath);
+    if (name.endsWith(QStringLiteral(".pack"), Qt::CaseInsensitive))
+        name.chop(5);
+    return name;
+}
 
 std::shared_ptr<Channel_Class> Channel_Class::Create()
 {
@@ -536,7 +538,7 @@ void Channel_Class::loadEffectPack(MsgParametersClass &Parameters)
         warningBox(QStringLiteral("FXPack: Error loading XML data"));
         return;
     }
-    FXPack_Name = packNameOf(Parameters.FXPack_FilePath);
+    FXPack_Name = FXPack_NameOf(Parameters.FXPack_FilePath);
 }
 
 void Channel_Class::saveEffectPack(MsgParametersClass &Parameters)
@@ -546,7 +548,7 @@ void Channel_Class::saveEffectPack(MsgParametersClass &Parameters)
         Parameters.CancelMessage = true;
         return;
     }
-    FXPack_Name = packNameOf(Parameters.FXPack_FilePath);
+    FXPack_Name = FXPack_NameOf(Parameters.FXPack_FilePath);
 }
 
 QString Channel_Class::GetXMLData() const

@@ -53,6 +53,10 @@ public:
     bool Solo = false;
     // The effect pack last loaded or saved; "(Custom)" after a later effect edit.
     QString FXPack_Name;
+    // The name of the pack stored at a path: its file name with a final ".pack" (any case) cut, dots
+    // before it kept ("take 2.5.pack" is "take 2.5"). The strips list and show packs by this name too,
+    // so a pack reads the same in the list and on the channel.
+    static QString FXPack_NameOf(const QString &filePath);
     int32_t Voice_Removal = 0; // percent (music channels)
     int32_t Pitch = 0;         // stored and saved, applied nowhere
     QString Title;

@@ -478,14 +478,14 @@ TEST_F(ChannelTest, EffectPacksLoadAndSaveWithTheirMessages)
         QString packName; // the name a failure keeps is "before"
     };
     const std::vector<Case> cases = {
-        {Msg_FXPack_Save, folder + QStringLiteral("/Warm.voice.pack"), false, QString(), QStringLiteral("Warm")},
+        {Msg_FXPack_Save, folder + QStringLiteral("/Warm.voice.pack"), false, QString(), QStringLiteral("Warm.voice")},
         {Msg_FXPack_Load, folder + QStringLiteral("/missing.pack"), true, QStringLiteral("FXPack: Error loading file"),
          QStringLiteral("before")},
         {Msg_FXPack_Load, folder + QStringLiteral("/bad.pack"), false, QStringLiteral("FXPack: Error loading XML data"),
          QStringLiteral("before")},
         {Msg_FXPack_Save, folder + QStringLiteral("/no/such/folder/x.pack"), true, QStringLiteral("FXPack: Error saving file"),
          QStringLiteral("before")},
-        {Msg_FXPack_Load, folder + QStringLiteral("/Warm.voice.pack"), false, QString(), QStringLiteral("Warm")},
+        {Msg_FXPack_Load, folder + QStringLiteral("/Warm.voice.pack"), false, QString(), QStringLiteral("Warm.voice")},
     };
     for (const Case &c : cases) {
         ui.messageBoxes->shown.clear();

@@ -15,6 +15,7 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "util/UtilLockFile.h"
+#include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
 #include "vb/NumberText.h"
 
@@ -401,6 +402,34 @@ TEST_F(ProjectFile, ARestoreKeepsAChannelItCannotLoad)
     EXPECT_TRUE(project->LoadXMLData(state, false, false, false));
     EXPECT_EQ(project->Chn_GetChannelClass_TotalN(), channels);
     EXPECT_EQ(project->Chn_GetVoiceChannelObj_by_ID(voice->ClassID()), voice);
+}
+
+TEST_F(ProjectFile, SaveUnderANewNameIsRefusedWithoutRoomForTheAudioFolderAndTenMillionBytes)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    const double needed = Util_GetFolderSize(project->GetAudioPath()) + 10000000.0;
+    ASSERT_GT(needed, 10000000.0);
+
+    // One byte short on the new folder's file system: refused before anything is made.
+    bed.ui.driveProbe->setFreeBytes(folder, needed - 1);
+    EXPECT_FALSE(project->SaveProject(file));
+    ASSERT_EQ(bed.ui.messageBoxes->shown.size(), 1u);
+    EXPECT_EQ(bed.ui.messageBoxes->shown[0].text, QStringLiteral("Not enough free space to save the project, you need \r\nat least: ")
+                                                      + QString::number(static_cast<int64_t>(needed / 1048576.0)) + QStringLiteral(" MB"));
+    EXPECT_EQ(bed.ui.messageBoxes->shown[0].icon, corvanta::MsgIcon::Exclamation);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(project->ProjectPath(), QString());
+
+    // Exactly enough: saved.
+    bed.ui.messageBoxes->shown.clear();
+    bed.ui.driveProbe->free.clear();
+    bed.ui.driveProbe->setFreeBytes(folder, needed);
+    EXPECT_TRUE(project->SaveProject(file));
+    EXPECT_TRUE(bed.ui.messageBoxes->shown.empty()) << qPrintable(messages().join(QLatin1Char('|')));
+    EXPECT_EQ(project->ProjectPath(), file);
 }
 
 TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)

@@ -1,4 +1,4 @@
-// File-system type and sysfs lookups behind the drive probe.
+// File-system type, sysfs and statvfs lookups behind the drive probe.
 #include "util/LinuxDriveProbe.h"
 
 #include "util/PortPaths.h"
@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 namespace corvanta {
@@ -22,20 +23,41 @@ QString readSysfsFlag(const QString &path)
     return QString::fromLatin1(file.readAll()).trimmed();
 }
 
-} // namespace
-
-DriveKind LinuxDriveProbe::driveKind(const QString &path)
+// A path not made yet (a project about to be saved) lies on the file system of its nearest existing
+// ancestor, as it lay on its drive root on Windows. Nothing when no ancestor exists.
+bool nearestExisting(const QString &path, QFileInfo &info)
 {
     const QString os = toOsPath(path);
     if (os.isEmpty())
-        return DriveKind::Unknown;
-    QFileInfo info(os);
+        return false;
+    info = QFileInfo(os);
     while (!info.exists()) {
         const QString parent = info.absolutePath();
         if (parent == info.absoluteFilePath())
-            return DriveKind::Unknown;
+            return false;
         info = QFileInfo(parent);
     }
+    return true;
+}
+
+} // namespace
+
+double LinuxDriveProbe::freeBytes(const QString &path)
+{
+    QFileInfo info;
+    if (!nearestExisting(path, info))
+        return 0;
+    struct statvfs fs {};
+    if (::statvfs(info.absoluteFilePath().toUtf8().constData(), &fs) != 0)
+        return 0;
+    return static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+}
+
+DriveKind LinuxDriveProbe::driveKind(const QString &path)
+{
+    QFileInfo info;
+    if (!nearestExisting(path, info))
+        return DriveKind::Unknown;
 
     const QStorageInfo storage(info.absoluteFilePath());
     const QByteArray type = storage.fileSystemType();

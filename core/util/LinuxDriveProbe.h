@@ -10,6 +10,7 @@ namespace corvanta {
 class LinuxDriveProbe final : public DriveProbe {
 public:
     DriveKind driveKind(const QString &path) override;
+    double freeBytes(const QString &path) override;
 };
 
 } // namespace corvanta

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -138,22 +137,7 @@ double Util_GetFolderSize(const QString &folderPath)
 
 double Util_GetDiskFreeBytes(const QString &path)
 {
-    QString os = corvanta::toOsPath(path);
-    if (os.isEmpty())
-        return 0;
-    // The folder may not exist yet (a project about to be saved); its file system is that of the
-    // nearest existing ancestor, as the drive root was on Windows.
-    QFileInfo info(os);
-    while (!info.exists()) {
-        const QString parent = info.absolutePath();
-        if (parent == info.absoluteFilePath())
-            return 0;
-        info = QFileInfo(parent);
-    }
-    struct statvfs fs {};
-    if (::statvfs(info.absoluteFilePath().toUtf8().constData(), &fs) != 0)
-        return 0;
-    return static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    return corvanta::Ui().driveProbe().freeBytes(path);
 }
 
 double Get_File_ModifiedTime(const QString &filePath)

@@ -24,6 +24,7 @@
 #include "util/UtilPaths.h"
 #include "util/UtilTime.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -254,6 +255,23 @@ void frmBrowseAudio::closeEvent(QCloseEvent *event)
             closed_();
     }
     event->accept();
+}
+
+bool frmBrowseAudio::event(QEvent *event)
+{
+    // The user went on to another window of the program with edits pending: they are applied rather
+    // than left behind in the boxes. Not when the whole program lost the focus to another
+    // program, nor for a box or dialog opened over the browser (the file chooser, a validation
+    // message, which would otherwise ask again), nor while the window closes.
+    if (event->type() == QEvent::WindowDeactivate && !closedRaised_ && !applyingOnLeave_) {
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != this && !QApplication::activeModalWidget()) {
+            applyingOnLeave_ = true;
+            ApplyEventProperties();
+            applyingOnLeave_ = false;
+        }
+    }
+    return QWidget::event(event);
 }
 
 // ---- Lists ------------------------------------------------------------------------------------------

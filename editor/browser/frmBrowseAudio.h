@@ -78,6 +78,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -124,6 +125,7 @@ private:
     int32_t lastUndoEventID_ = 0;
     bool ignoreListClick_ = false;
     bool closedRaised_ = false;
+    bool applyingOnLeave_ = false;
     aul_handle previewStream_ = 0;
 
     QComboBox *comboBrowseChannel_ = nullptr;

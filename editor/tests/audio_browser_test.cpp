@@ -11,6 +11,7 @@
 #include "model/MasterVolume_Class.h"
 #include "util/UtilNumbers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,6 +167,38 @@ TEST(AudioBrowser, TitleEditSendsOnlyTheTitle)
     t.project->util_GetEvent_OBJ(music, id, stored);
     EXPECT_EQ(stored->GainFactor, Util_DBToGainFactor(1));
     EXPECT_EQ(stored->Title, QStringLiteral("Take 2"));
+}
+
+TEST(AudioBrowser, PendingEditsApplyWhenTheWindowLosesTheFocusToAnotherOfTheProgram)
+{
+    EditorTestBed t;
+    const double music = t.channel(0);
+    const int32_t id = addSpan(t, music, 1000, QStringLiteral("take.wav"), 0, 1000);
+    frmBrowseAudio w(t.project, {});
+    QWidget mainWindow;
+    w.show();
+    mainWindow.show();
+    w.ChooseRow(0);
+    testing_core::BusProbe probe(*t.project->MsgSender(), 1);
+
+    QApplication::setActiveWindow(&w);
+    QTest::keyClicks(w.titleBox(), QStringLiteral(" 2"));
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(probe.count(Msg_EventEdit_SetEventObj), 0) << "another program took the focus";
+
+    QApplication::setActiveWindow(&w);
+    QApplication::setActiveWindow(&mainWindow);
+    ASSERT_EQ(probe.count(Msg_EventEdit_SetEventObj), 1);
+    std::shared_ptr<CDC_Event_Wave_Class> stored;
+    t.project->util_GetEvent_OBJ(music, id, stored);
+    EXPECT_EQ(stored->Title, QStringLiteral("Take 2"));
+
+    // Nothing pending: leaving again sends nothing.
+    QApplication::setActiveWindow(&w);
+    QApplication::setActiveWindow(&mainWindow);
+    EXPECT_EQ(probe.count(Msg_EventEdit_SetEventObj), 1);
+    EXPECT_TRUE(boxes(t).empty());
+    QApplication::setActiveWindow(nullptr);
 }
 
 TEST(AudioBrowser, BadInputLeavesTheEventUnchanged)

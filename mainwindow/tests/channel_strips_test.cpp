@@ -497,6 +497,50 @@ TEST_F(EffectPacks, ABadPackFileIsReportedAndLeavesTheChainsAlone)
     }
 }
 
+TEST_F(EffectPacks, AListedPackShowsUnderOneNameInTheListTheBoxAndTheChannel)
+{
+    bed.ui.inputBoxes->answers.push_back(QStringLiteral("seed"));
+    box().save();
+    QFile seed(bed.path(QStringLiteral("presets/FxPacks-Voice/seed.pack")));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray pack = seed.readAll();
+    const double first = voiceChannel(0)->ClassID();
+    const double second = addChannel(Msg_AddChannel_Voice);
+
+    struct Row {
+        const char *file;
+        const char *listed;
+        const char *channelName;
+    } rows[] = {
+        {"take 2.5.pack", "Take 2.5", "take 2.5"},
+        {"a.pack.pack", "A.pack", "a.pack"},
+        {"Vocal.PACK", "Vocal", "Vocal"},
+        {"my mix.pack", "My Mix", "my mix"},
+    };
+    for (const Row &row : rows)
+        bed.writeFile(QStringLiteral("presets/FxPacks-Voice/") + QString::fromLatin1(row.file), pack);
+    box().fill();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString listed = QString::fromLatin1(row.listed);
+        selectVoice(first);
+        pickListed(listed);
+        EXPECT_EQ(voiceChannel(0)->FXPack_Name, QString::fromLatin1(row.channelName));
+        selectVoice(second);
+        selectVoice(first);
+        EXPECT_EQ(box().currentText(), listed) << "after a channel switch";
+
+        // Loaded by another window: the box follows under the same name.
+        selectVoice(second);
+        MsgParametersClass load;
+        load.wChannelClassID = second;
+        load.FXPack_FilePath = bed.path(QStringLiteral("presets/FxPacks-Voice/") + QString::fromLatin1(row.file));
+        send(Msg_FXPack_Load, load);
+        EXPECT_EQ(box().currentText(), listed) << "loaded from elsewhere";
+    }
+    EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
+}
+
 TEST_F(EffectPacks, ListedNamesCutOnlyAFinalPackOfAnyCase)
 {
     EXPECT_EQ(EffectPackBox::displayName(QStringLiteral("a.pack.pack")), QStringLiteral("A.pack"));

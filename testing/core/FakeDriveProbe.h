@@ -1,7 +1,9 @@
-// Drive kinds for tests: paths under a registered folder report its kind; everything else is fixed.
+// Drive kinds and free bytes for tests: paths under a registered folder report its kind (else fixed)
+// and its free bytes (else what the real file system says).
 #pragma once
 
 #include "seams/DriveProbe.h"
+#include "util/LinuxDriveProbe.h"
 
 #include <QString>
 
@@ -21,9 +23,19 @@ public:
         return corvanta::DriveKind::Fixed;
     }
 
+    double freeBytes(const QString &path) override
+    {
+        for (const auto &[prefix, bytes] : free)
+            if (path.startsWith(prefix))
+                return bytes;
+        return corvanta::LinuxDriveProbe().freeBytes(path);
+    }
+
     void setKind(const QString &folderPrefix, corvanta::DriveKind kind) { kinds.emplace_back(folderPrefix, kind); }
+    void setFreeBytes(const QString &folderPrefix, double bytes) { free.emplace_back(folderPrefix, bytes); }
 
     std::vector<std::pair<QString, corvanta::DriveKind>> kinds;
+    std::vector<std::pair<QString, double>> free;
     std::vector<QString> asked;
 };
 

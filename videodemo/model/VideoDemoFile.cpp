@@ -11,13 +11,11 @@
 #include "model/ScriptPaths.h"
 #include "model/ScriptText.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
@@ -254,14 +252,15 @@ VideoDemoLoadResult Module1_VideoDemo_Load(const QString &path, ScriptDocument &
     if (decoded.error != VideoDemoError::None)
         return fail(decoded.error);
     // A missing video is the video control's to report; a device, FIFO or folder is never a video
-    // and could hang the player that opens it.
+    // and could hang the player that opens it. Either way the events are the user's work and load,
+    // so the script can be opened and given its video again.
     const std::optional<QString> video = resolveVideoPath(decoded.header.VideoPath, path);
-    if (!video || (!video->isEmpty() && QFileInfo::exists(*video) && !QFileInfo(*video).isFile()))
-        return fail(VideoDemoError::BadVideoPath);
+    const bool refused = !video || (!video->isEmpty() && QFileInfo::exists(*video) && !QFileInfo(*video).isFile());
 
     script = std::move(decoded.script);
     result.ok = true;
-    result.videoPath = *video;
+    result.videoPath = refused ? QString() : *video;
+    result.refusedVideoPath = refused ? decoded.header.VideoPath : QString();
     result.relativePath = decoded.header.RelativePath != 0;
     return result;
 }
@@ -294,18 +293,6 @@ VideoDemoSaveResult Module1_VideoDemo_Save(const QString &targetPath, const Scri
         return fail(VideoDemoError::WriteFailed);
     result.ok = true;
     return result;
-}
-
-QString videoDemoScratchFolder()
-{
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (!programFolder.isEmpty() && QFileInfo(programFolder).isWritable())
-        return programFolder;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return QString();
-    const QString folder = QDir(data).filePath(QStringLiteral("Plivet"));
-    return QDir().mkpath(folder) ? folder : QString();
 }
 
 } // namespace plivet

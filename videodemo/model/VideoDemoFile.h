@@ -4,8 +4,12 @@
 // Reading is split in two: decodeVideoDemo checks the whole file (every length against the bytes
 // left, the slot count before anything is allocated, every used event and the whole chain of links)
 // and only then does Module1_VideoDemo_Load replace the script, so a damaged or hostile file leaves
-// the open script exactly as it was and the user is told. Writing goes through a temporary file that
-// is renamed over the target, so a failed save never leaves half a script behind.
+// the open script exactly as it was and the user is told. A video path the player must not open
+// refuses only the video: the events load, and the video is reported as a missing one is.
+//
+// Writing goes through a temporary file beside the target that is renamed over it, so a failed save
+// never leaves half a script behind and a script is replaced only whole. No scratch copy is kept in
+// the program's folder: the program passes no scratch folder (see Module1_VideoDemo_Save).
 #pragma once
 
 #include "model/ScriptDocument.h"
@@ -33,8 +37,6 @@ enum class VideoDemoError {
                     // an ID that is one of the link codes
     BadLinks,       // the used slots do not form exactly one chain
     BadNextID,      // the next ID would be one of the link codes
-    BadVideoPath,   // a URL, a relative path that climbs out of the script's folder, or something
-                    // there that is not a regular file (a device, a FIFO, a folder)
     TextTooLong,    // (writing) a text needs more than 65,535 bytes
     NotAFile,       // (reading) missing, not a regular file, or larger than kMaxFileBytes
     ReadFailed,
@@ -62,7 +64,11 @@ struct VideoDemoLoadResult {
     VideoDemoError error = VideoDemoError::None;
     QString message;     // for the user's message box when !ok
     QString videoPath;   // the local file to load (it may be missing); "" when the script has no
-                         // video (unload the old one)
+                         // video (unload the old one) or its video is refused
+    // The stored video path when the player must not open it: a URL, a relative path that climbs out
+    // of the script's folder, or something there that is not a regular file (a device, a FIFO, a
+    // folder). The script loads all the same; "" otherwise.
+    QString refusedVideoPath;
     bool relativePath = false;
 };
 
@@ -76,13 +82,11 @@ struct VideoDemoSaveResult {
 };
 
 // Writes the script with the video at videoFilePath ("" for none; with relativePath only its file
-// name is stored). The bytes also go to "tmpsave.dat" in scratchFolder when that is not empty, as a
-// copy of the last save. A read-only target is not replaced.
+// name is stored) through a temporary file beside the target, renamed over it. A read-only target is
+// not replaced. With a scratchFolder the bytes also go whole to "tmpsave.dat" there first, and a
+// failure to write it fails the save; the editor gives none, since the rename already keeps a failed
+// save from touching the target, so the program writes nothing into its own folder.
 VideoDemoSaveResult Module1_VideoDemo_Save(const QString &targetPath, const ScriptDocument &script, const QString &videoFilePath,
                                            bool relativePath, const QString &scratchFolder);
-
-// Where "tmpsave.dat" goes: the program's folder when it is writable, else Plivet's folder in the
-// user's data folder (made when missing); "" when neither can be written.
-QString videoDemoScratchFolder();
 
 } // namespace plivet

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -392,6 +394,33 @@ TEST(EditorFiles, TheSavedVideoIsTheOneShown)
     editor.addEvent(EditorWindow::AddText);
     editor.Command14_Click(EditorWindow::FileSave);
     EXPECT_EQ(Module1_VideoDemo_Load(bare, readBack).videoPath, "");
+}
+
+TEST(EditorFiles, AScriptWhoseVideoIsRefusedOpensWithItsEventsAndReportsTheVideo)
+{
+    EditorRig rig({{T, 1, 1, "a"}});
+    EditorWindow &editor = rig.editor();
+    ASSERT_TRUE(rig.video->opened);
+    ASSERT_TRUE(QDir(rig.dir.path()).mkpath("folder.wmv"));
+    for (const QString &stored : {QStringLiteral("http://host/v.wmv"), QStringLiteral("folder.wmv")}) {
+        SCOPED_TRACE(stored.toStdString());
+        const auto bytes = encodeVideoDemo({stored, 0}, scriptOf({{T, 2, 1, "b"}, {P, 3, 0, ""}}));
+        ASSERT_TRUE(bytes.has_value());
+        const QString path = rig.path("refused.videodemo");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*bytes);
+        file.close();
+        rig.prompts->messages.clear();
+        rig.video->calls.clear();
+
+        EXPECT_TRUE(editor.loadScript(path, false));
+        EXPECT_EQ(rows(editor), QStringList({"<00:02.0>Text [1]: b", "<00:03.0>Pause video"}));
+        EXPECT_EQ(rig.prompts->messages, QStringList{"Error loading video"});
+        EXPECT_EQ(editor.text5()->text(), stored);
+        EXPECT_FALSE(rig.video->opened) << "the old video is unloaded";
+        EXPECT_FALSE(rig.video->calls.join('|').contains("open")) << rig.video->calls.join('|').toStdString();
+    }
 }
 
 TEST(EditorFiles, OpenDialogCompletesTheExtensionAndRefusesMissingFiles)

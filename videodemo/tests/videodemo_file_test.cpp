@@ -287,21 +287,46 @@ TEST(VideoDemoFile, DamagedOrHostileFilesAreRejectedWithTheScriptUnchanged)
         EXPECT_NE(decodeVideoDemo(good.left(n)).error, VideoDemoError::None) << n;
 }
 
-TEST(VideoDemoFile, LoadRefusesUnsafeVideoPathsAndThingsThatAreNoFiles)
+TEST(VideoDemoFile, AVideoPathThePlayerMustNotOpenRefusesOnlyTheVideo)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const ScriptDocument original = richScript();
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder.wmv")));
-    for (const char *video : {"../outside.wmv", "http://host/v.wmv", "sub/../../x.wmv", "/dev/zero", "folder.wmv"}) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.wmv"))).constData(), 0600), 0);
+    struct Case {
+        const char *what;
+        const char *video;
+    };
+    for (const Case &c : {Case{"a folder", "folder.wmv"}, Case{"a FIFO", "pipe.wmv"}, Case{"a device", "/dev/zero"},
+                          Case{"a URL", "http://host/v.wmv"}, Case{"climbing out", "../outside.wmv"},
+                          Case{"climbing out through a subfolder", "sub/../../x.wmv"}}) {
+        SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("v.videodemo"));
-        writeFile(path, encoded(ScriptDocument(2), QString::fromLatin1(video), 1));
-        ScriptDocument script = original;
+        writeFile(path, encoded(original, QString::fromLatin1(c.video), 1));
+        ScriptDocument script(2);
         const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, script);
-        EXPECT_EQ(result.error, VideoDemoError::BadVideoPath) << video;
-        EXPECT_EQ(result.message, QLatin1String("Error loading file"));
-        EXPECT_EQ(script, original);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(script, original) << "the events load";
+        EXPECT_EQ(result.videoPath, QString());
+        EXPECT_EQ(result.refusedVideoPath, QString::fromLatin1(c.video));
+        EXPECT_TRUE(result.relativePath);
     }
+    // A video that is merely missing is the player's to report, by its resolved path.
+    const QString path = dir.filePath(QStringLiteral("v.videodemo"));
+    writeFile(path, encoded(original, QStringLiteral("missing.wmv"), 1));
+    ScriptDocument script(2);
+    const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, script);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.videoPath, dir.filePath(QStringLiteral("missing.wmv")));
+    EXPECT_EQ(result.refusedVideoPath, QString());
+}
+
+TEST(VideoDemoFile, LoadRefusesScriptsThatAreNoFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ScriptDocument original = richScript();
     const QString fifo = dir.filePath(QStringLiteral("fifo.videodemo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString &path : {fifo, dir.path(), dir.filePath(QStringLiteral("missing.videodemo"))}) {

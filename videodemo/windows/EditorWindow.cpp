@@ -721,12 +721,17 @@ bool EditorWindow::loadScript(const QString &path, bool quiet)
     m_modified = false;
     UpdateList(NoEvent, true, true);
     m_relative->setChecked(result.relativePath);
-    m_text5->setText(result.videoPath);
-    if (result.videoPath.isEmpty()) {
+    // A refused path is shown as stored, so the user sees which video to choose again, but is never
+    // handed to the player: the old video goes, and the video is reported as a missing one is.
+    const bool refused = !result.refusedVideoPath.isEmpty();
+    m_text5->setText(refused ? result.refusedVideoPath : result.videoPath);
+    if (refused || result.videoPath.isEmpty()) {
         // A script without a video shows none, so none is saved with it either.
         m_app.video().Close();
         m_label6->setText(Module1_Time_Format(0, false));
         m_hscroll2->setMaximum(0);
+        if (refused)
+            m_app.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
     } else {
         LoadVideoButton_Click();
     }

@@ -46,7 +46,9 @@ public:
     void LoadLRUFile();
     void SaveLRUFile();
     // Reads a script into the program's script, whole or not at all, and shows it: rows, the video
-    // path, "Relative path" and the video. quiet: no message on failure.
+    // path, "Relative path" and the video, in that order. quiet: no message on failure. A video that
+    // cannot be loaded (missing, or a path the player must not open) is reported on its own and the
+    // script stays loaded.
     bool loadScript(const QString &path, bool quiet);
     // Unsaved edits: asks whether to save them. True when the caller may go on.
     bool maybeSave(QWidget *owner);
