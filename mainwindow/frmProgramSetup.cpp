@@ -1,6 +1,8 @@
 // The "Setup" dialog. Pages are placed at 12, 40 inside the frame, as on the original form.
 #include "frmProgramSetup.h"
 
+#include "FixedFrame.h"
+
 #include "app/Module1.h"
 #include "app/Settings.h"
 #include "aul.h"
@@ -51,6 +53,7 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Setup"));
     setFixedSize(436, 300);
+    setFixedFrame(this);
     applyFormFont(this);
 
     QLabel *heading = label(QStringLiteral("Settings:"), this, 8, 8, 80);

@@ -1,5 +1,7 @@
 #include "browser/frmBrowseAudio.h"
 
+#include "FixedFrame.h"
+
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
@@ -67,6 +69,7 @@ frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::
     setWindowTitle(QStringLiteral("Audio Browser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(6390 / 15, 6825 / 15);
+    setFixedFrame(this);
     // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
