@@ -163,6 +163,14 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
         if (device == Global_OutputDevice)
             List_OutputDevice->setCurrentItem(item);
     }
+    if (List_OutputDevice->count() == 0) {
+        // An empty list looks broken; say why there is nothing to choose. The entry carries no device.
+        const bool soundOff = qEnvironmentVariable("AUL_OUTPUT") == QLatin1String("none");
+        auto *why = new QListWidgetItem(soundOff ? QStringLiteral("(none: sound is switched off, AUL_OUTPUT=none)")
+                                                 : QStringLiteral("(none: no output device was found)"),
+                                        List_OutputDevice);
+        why->setFlags(Qt::NoItemFlags);
+    }
     List_InputDevice->blockSignals(true);
     for (int device = 0; aul_record_get_device_info(device, &info); ++device) {
         if (!(info.flags & AUL_DEVICE_ENABLED))
@@ -348,7 +356,7 @@ void frmProgramSetup::button_Ok_Click()
         return;
     }
 
-    if (const QListWidgetItem *item = List_OutputDevice->currentItem()) {
+    if (const QListWidgetItem *item = List_OutputDevice->currentItem(); item && item->data(Qt::UserRole).isValid()) {
         const int32_t device = item->data(Qt::UserRole).toInt();
         if (device != Global_OutputDevice) {
             Global_OutputDevice = device;

@@ -172,7 +172,8 @@ void frmBrowseAudio::buildWindow()
     file->setGeometry(twips(540, 4680, 315, 315));
     file->setToolTip(QStringLiteral("Change file"));
     connect(file, &QPushButton::clicked, this, &frmBrowseAudio::chooseFile);
-    labelFile_ = label(QStringLiteral("C:\\Audio\\Samples\\1.wav"), 1020, 4740);
+    // Empty until an event is shown: a sample path here reads as a file the user has chosen.
+    labelFile_ = label(QString(), 1020, 4740);
     labelFile_->setToolTip(QStringLiteral("Audio file path"));
 
     label(QStringLiteral("Position:"), 120, 5040);
