@@ -92,7 +92,11 @@ bool PlivetApp::start(const QStringList &arguments)
         return true;
 
     const QString path = QString(commandLine).remove(QLatin1Char('"')).trimmed();
-    if (!QFileInfo(path).isFile() || !m_editor->loadScript(path, false))
+    // A folder, a device, a FIFO or a web address given here is refused with its reason, like any other
+    // script that cannot be read; only a name that is nowhere stays silent.
+    const QFileInfo given(path);
+    const bool nothingThere = !given.exists() && !path.contains(QStringLiteral("://"));
+    if (nothingThere || !m_editor->loadScript(path, false))
         return true;
     m_player->setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
     m_player->button_UpdateVideo_Click();
