@@ -244,7 +244,15 @@ TEST(PlayerWindowLayout, VolumeReachesTheVideoAndTheLayoutFollowsTheSize)
     EXPECT_EQ(player.textPanel()->geometry(), QRect(0, 415, 640 - 53, 65));
     EXPECT_EQ(player.videoOwner()->geometry(), QRect(0, 28, 640, 415 - 28));
     EXPECT_EQ(player.nextButton()->geometry(), QRect(640 - 49, 415, 49, 65));
-    EXPECT_EQ(player.autoPausedBox()->pos(), QPoint(320 - 78, 193 - 20));
+    const QWidget *paused = player.autoPausedBox();
+    EXPECT_EQ(paused->pos(), QPoint(320 - paused->width() / 2, 193 - paused->height() / 2));
+    // Both lines of the box show whole in its font, whatever font stands in for the designed one.
+    const QList<QLabel *> lines = paused->findChildren<QLabel *>();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QLabel *line : lines) {
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << line->text().toStdString();
+        EXPECT_TRUE(paused->rect().contains(line->geometry())) << line->text().toStdString();
+    }
     EXPECT_EQ(player.flashBar(1)->width(), 640 - 53);
 
     // Too small: the last layout stays.
