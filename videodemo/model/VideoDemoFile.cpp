@@ -242,7 +242,10 @@ QString videoDemoLoadReason(VideoDemoError error, const QString &path)
     case VideoDemoError::Truncated:
         return QStringLiteral("The file is cut short: it ends in the middle of its data.");
     case VideoDemoError::BadSlotCount:
-        return QStringLiteral("The file holds too many events (at most %1).").arg(ScriptDocument::kMaxSlots);
+        // The count comes first in the file: a count larger than the bytes that follow is most often a
+        // file cut short.
+        return QStringLiteral("Its number of events does not fit: the file is cut short, or it has too many events "
+                              "(at most %1).").arg(ScriptDocument::kMaxSlots);
     case VideoDemoError::BadEvent:
         return QStringLiteral("An event has an invalid time, value or kind.");
     case VideoDemoError::BadLinks:
