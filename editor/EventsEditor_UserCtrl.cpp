@@ -110,7 +110,12 @@ EventsEditor_UserCtrl::EventsEditor_UserCtrl(QWidget *parent)
     timerResizeUpdate_ = new QTimer(this);
     timerResizeUpdate_->setSingleShot(true);
     timerResizeUpdate_->setInterval(200);
-    connect(timerResizeUpdate_, &QTimer::timeout, this, [this] { RefreshView(0); });
+    // After a resize the rows may all fit (or no longer fit): the vertical bar follows, so that it is not
+    // left showing with nothing to scroll.
+    connect(timerResizeUpdate_, &QTimer::timeout, this, [this] {
+        UpdateVScroll();
+        RefreshView(0);
+    });
 
     rulerTimer_ = new QTimer(this);
     rulerTimer_->setSingleShot(true);

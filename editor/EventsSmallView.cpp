@@ -285,7 +285,9 @@ void EventsSmallView::UpdateMarks(int32_t TimeMS)
             label.ToolTip = list[i].title;
             label.Width = metrics.horizontalAdvance(label.Caption);
             label.Height = metrics.height();
-            label.Left = rnd(list[i].timePos * ppm);
+            // A mark near the end would run past the strip's right edge with most of its title unseen:
+            // its label ends at the edge instead (a title wider than the strip starts at its left).
+            label.Left = std::max(0, std::min(rnd(list[i].timePos * ppm), width() - label.Width));
             label.Top = height() - label.Height;
             label.Visible = true;
             label.BackColor = MarkNormalColor;

@@ -1,5 +1,7 @@
 #include "LoadMusicPositionDialog.h"
 
+#include "FixedFrame.h"
+
 #include "model/CDC_Event_Wave_Class.h"
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
@@ -20,6 +22,7 @@ LoadMusicPositionDialog::LoadMusicPositionDialog(const ProjectFile_Class &projec
 {
     setWindowTitle(QStringLiteral("Load music file"));
     setFixedSize(332, 92);
+    setFixedFrame(this);
     (new QLabel(QStringLiteral("Position:"), this))->setGeometry(4, 4, 49, 13);
     const int32_t now = project.Player_LTimePos();
     options_[0] = new QRadioButton(QStringLiteral("Start (0:00.0)"), this);

@@ -1,6 +1,7 @@
 // Qt's message boxes, input boxes and the help window.
 #include "QtUiServices.h"
 
+#include "FixedFrame.h"
 #include "OwnedWindow.h"
 #include "seams/UiSeams.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -89,15 +92,35 @@ QMessageBox::Icon iconOf(corvanta::MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The texts carry their own line breaks; a box narrower than its longest line wraps that line again
+// mid-sentence. The box grows to the longest line instead, as long as that fits well on the screen.
+void keepOwnLineBreaks(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen *screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() - 160 : 640;
+    if (widest <= room)
+        label->setMinimumWidth(widest + metrics.averageCharWidth());
+}
+
 } // namespace
 
 corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &request)
 {
     QMessageBox box(ownerWindow());
     box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Corvanta") : request.caption);
+    setFixedFrame(&box);
+    fitTitle(&box);
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
+    keepOwnLineBreaks(box, text);
     box.setIcon(iconOf(request.icon));
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons set;
@@ -121,10 +144,13 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
 
 QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(ownerWindow(), title.isEmpty() ? QStringLiteral("Corvanta") : title, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog box(ownerWindow());
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Corvanta") : title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    setFixedFrame(&box);
+    fitTitle(&box);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 HelpWindow::HelpWindow(QWidget *owner)

@@ -1,6 +1,7 @@
 // The "Add audio file" dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmAddAudioFile.h"
 
+#include "FixedFrame.h"
 #include "OwnedWindow.h"
 
 #include "bus/Messages.h"
@@ -44,6 +45,7 @@ frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *o
 {
     setWindowTitle(QStringLiteral("Add audio file"));
     setFixedSize(4635 / 15, 1800 / 15);
+    setFixedFrame(this);
     setModal(false);
     // The form's 8.25-point sans serif; labels run to the boxes, as the stand-in font is a little wider.
     applyFormFont(this);

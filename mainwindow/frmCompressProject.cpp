@@ -1,5 +1,7 @@
 #include "frmCompressProject.h"
 
+#include "FixedFrame.h"
+
 #include "DialogCommon.h"
 #include "WmaTranscodeJob.h"
 
@@ -90,6 +92,7 @@ frmCompressProject::frmCompressProject(QWidget *owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     applyFormFont(this);
     setFixedSize(361, 133);
+    setFixedFrame(this);
 
     const char *captions[] = {"Source:", "File:", "Dest:", "Progress:"};
     const int tops[] = {30, 10, 50, 74};

@@ -1,5 +1,7 @@
 #include "frmExportAudio.h"
 
+#include "FixedFrame.h"
+
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
 #include "bus/MsgSenderClass.h"
@@ -36,6 +38,7 @@ frmExportAudio::frmExportAudio(QWidget *parent) : QDialog(parent)
     // with it.
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(360, 120);
+    setFixedFrame(this);
 
     Label1 = new QLabel(QStringLiteral("File: "), this);
     Label1->setGeometry(8, 8, 344, 16);

@@ -1,6 +1,7 @@
 // The missing-file dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmFileNotFound.h"
 
+#include "FixedFrame.h"
 #include "OwnedWindow.h"
 
 #include "DialogCommon.h"
@@ -19,6 +20,7 @@ frmFileNotFound_DIALOG::frmFileNotFound_DIALOG(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Error loading file"));
     setFixedSize(5370 / 15, 1980 / 15);
+    setFixedFrame(this);
 
     applyFormFont(this);
     auto *label1 = new QLabel(QStringLiteral("The following file could not be loaded:"), this);

@@ -1,5 +1,7 @@
 #include "frmFxSetup.h"
 
+#include "FixedFrame.h"
+
 #include "ControlPictures.h"
 #include "OwnedWindow.h"
 #include "imgButton.h"
@@ -115,6 +117,7 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
     classID_ = Module1_NewClassID();
     // 509 x 375 outside: the client area within a thin frame and the title bar.
     setFixedSize(509 - 2, 375 - 30);
+    setFixedFrame(this);
 
     makeLabel(this, QStringLiteral("FX List:"), 16, 11, true);
     makeLabel(this, QStringLiteral("Effects in Channel:"), 12, 36, false);

@@ -106,6 +106,8 @@ constexpr std::array<ToolbarSlot, frmMain::ToolbarSlots> kToolbarSlots = {{
 }};
 
 constexpr int RepeatSlot = 11;
+constexpr int MasterPanelLeft = 656;
+constexpr int TestButtonLeft = 752;
 
 // The repeat button's two pictures: in colour while a take can be repeated, greyed otherwise.
 QImage repeatPicture(bool available)
@@ -224,7 +226,7 @@ void frmMain::buildClientArea()
     musicFrame_ = panelPlace(area, QStringLiteral("MusicFrame"), QStringLiteral("Music channels"), QRect(0, TopPanelsTop, 327, 333));
     voiceFrame_ = panelPlace(area, QStringLiteral("VoiceFrame"), QStringLiteral("Voice channels"), QRect(328, TopPanelsTop, 327, 332));
     ChannelStrips_Install(musicFrame_, voiceFrame_);
-    masterPanel_ = panelPlace(area, QStringLiteral("Pic_MasterVol"), QStringLiteral("Master"), QRect(656, TopPanelsTop, 97, 333));
+    masterPanel_ = panelPlace(area, QStringLiteral("Pic_MasterVol"), QStringLiteral("Master"), QRect(MasterPanelLeft, TopPanelsTop, 97, 333));
     overviewLabel_ = new QLabel(QStringLiteral("Overview"), area);
     overviewLabel_->setGeometry(760, 32, 65, 13);
     overviewStrip_ = new EventsSmallView(area);
@@ -239,7 +241,7 @@ void frmMain::buildClientArea()
     overviewStrip_->setEventsEditor(eventsEditor_);
 
     command1_ = new QPushButton(QStringLiteral("Test"), area);
-    command1_->setGeometry(752, 332, 37, 29);
+    command1_->setGeometry(TestButtonLeft, 332, 37, 29);
     command1_->setVisible(false);
     connect(command1_, &QPushButton::clicked, this, [] { RunGuardedCopySelfTest(); });
 }
@@ -314,6 +316,9 @@ void frmMain::Form_Resize()
     const PanelRow row = panelRowFor(innerWidth);
     voiceFrame_->move(row.voiceLeft, voiceFrame_->y());
     masterPanel_->move(row.masterLeft, masterPanel_->y());
+    // The developers' button keeps its designed place at the master panel's right edge; left where it
+    // was designed, it would cover the master Mute once the panel moves right.
+    command1_->move(row.masterLeft + (TestButtonLeft - MasterPanelLeft), command1_->y());
     overviewStrip_->setGeometry(row.overviewLeft, overviewStrip_->y(), row.overviewWidth, overviewStrip_->height());
     overviewLabel_->move(row.overviewLeft + 4, overviewLabel_->y());
 }

@@ -20,7 +20,9 @@
 #include "util/NoneValue.h"
 #include "util/UtilTime.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -170,6 +172,14 @@ void frmMain::refillMarks()
         for (int32_t i = 0; project->MarkList()->GetMark_by_Index(i, id, timePos, title); ++i)
             marksCombo_->addItem(markCaption(title, timePos), id);
     }
+    // The list opens as wide as its longest caption, not only as wide as the narrow box.
+    QAbstractItemView *list = marksCombo_->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < marksCombo_->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(marksCombo_->itemText(i)));
+    const int chrome = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * metrics.averageCharWidth();
+    list->setMinimumWidth(std::max(marksCombo_->width(), widest + chrome));
     marksCombo_->setCurrentIndex(-1);
     marksCombo_->setEditText(text);
 }

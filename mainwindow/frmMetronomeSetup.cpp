@@ -1,6 +1,8 @@
 // The metronome setup dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
 #include "frmMetronomeSetup.h"
 
+#include "FixedFrame.h"
+
 #include "ControlPictures.h"
 #include "imgButton.h"
 
@@ -59,6 +61,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Metronome setup"));
     setFixedSize(3570 / 15, 2190 / 15);
+    setFixedFrame(this);
     setModal(false);
     applyFormFont(this);
 

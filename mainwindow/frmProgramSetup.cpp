@@ -1,6 +1,8 @@
 // The "Setup" dialog. Pages are placed at 12, 40 inside the frame, as on the original form.
 #include "frmProgramSetup.h"
 
+#include "FixedFrame.h"
+
 #include "app/Module1.h"
 #include "app/Settings.h"
 #include "aul.h"
@@ -52,6 +54,7 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Setup"));
     setFixedSize(436, 300);
+    setFixedFrame(this);
     applyFormFont(this);
 
     QLabel *heading = label(QStringLiteral("Settings:"), this, 8, 8, 80);
@@ -160,6 +163,14 @@ frmProgramSetup::frmProgramSetup(QWidget *owner)
         item->setData(Qt::UserRole, device);
         if (device == Global_OutputDevice)
             List_OutputDevice->setCurrentItem(item);
+    }
+    if (List_OutputDevice->count() == 0) {
+        // An empty list looks broken; say why there is nothing to choose. The entry carries no device.
+        const bool soundOff = qEnvironmentVariable("AUL_OUTPUT") == QLatin1String("none");
+        auto *why = new QListWidgetItem(soundOff ? QStringLiteral("(none: sound is switched off, AUL_OUTPUT=none)")
+                                                 : QStringLiteral("(none: no output device was found)"),
+                                        List_OutputDevice);
+        why->setFlags(Qt::NoItemFlags);
     }
     List_InputDevice->blockSignals(true);
     for (int device = 0; aul_record_get_device_info(device, &info); ++device) {
@@ -346,7 +357,7 @@ void frmProgramSetup::button_Ok_Click()
         return;
     }
 
-    if (const QListWidgetItem *item = List_OutputDevice->currentItem()) {
+    if (const QListWidgetItem *item = List_OutputDevice->currentItem(); item && item->data(Qt::UserRole).isValid()) {
         const int32_t device = item->data(Qt::UserRole).toInt();
         if (device != Global_OutputDevice) {
             Global_OutputDevice = device;

@@ -1,6 +1,8 @@
 // The developer test windows. Sizes are the forms' twips at 96 DPI (15 twips a pixel).
 #include "frmTest.h"
 
+#include "FixedFrame.h"
+
 #include "EventsEditor_UserCtrl.h"
 #include "frmMain.h"
 
@@ -72,6 +74,7 @@ frmTest1::frmTest1(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("Test 1"));
     setFixedSize(9615 / 15, 4110 / 15);
+    setFixedFrame(this);
 
     auto *channelLabel = new QLabel(QStringLiteral("Channel:"), this);
     channelLabel->move(8, 12);
@@ -288,6 +291,7 @@ frmTest2::frmTest2(QWidget *owner)
 {
     setWindowTitle(QStringLiteral("List test"));
     setFixedSize(5685 / 15, 3495 / 15);
+    setFixedFrame(this);
     List1 = new QListWidget(this);
     List1->setGeometry(8, 8, 200, 216);
     const QString captions[8] = {QString(),

@@ -1,5 +1,6 @@
 #include "browser/frmBrowseAudio.h"
 
+#include "FixedFrame.h"
 #include "OwnedWindow.h"
 
 #include "bus/ClassIDCounter.h"
@@ -70,6 +71,7 @@ frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::
     setWindowTitle(QStringLiteral("Audio Browser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(6390 / 15, 6825 / 15);
+    setFixedFrame(this);
     // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
@@ -172,7 +174,8 @@ void frmBrowseAudio::buildWindow()
     file->setGeometry(twips(540, 4680, 315, 315));
     file->setToolTip(QStringLiteral("Change file"));
     connect(file, &QPushButton::clicked, this, &frmBrowseAudio::chooseFile);
-    labelFile_ = label(QStringLiteral("C:\\Audio\\Samples\\1.wav"), 1020, 4740);
+    // Empty until an event is shown: a sample path here reads as a file the user has chosen.
+    labelFile_ = label(QString(), 1020, 4740);
     labelFile_->setToolTip(QStringLiteral("Audio file path"));
 
     label(QStringLiteral("Position:"), 120, 5040);

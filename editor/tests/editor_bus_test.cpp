@@ -7,6 +7,8 @@
 
 #include <QScrollBar>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +38,14 @@ TEST(EditorBus, AddingVoiceChannelsAddsBottomRowsAndTheVerticalBarOnceTheyOverfl
     t.send(Msg_AddChannel_Music);
     EXPECT_TRUE(e.VScroll1()->isVisibleTo(&e));
     EXPECT_EQ(e.VScroll1()->maximum(), 7 * 56 - (400 - 17 - 27));
+
+    // Made tall enough for every row: once the resize settles, the bar goes; smaller again, it comes back.
+    e.resize(e.width(), 7 * 56 + 17 + 27);
+    emit e.Timer_ResizeUpdate()->timeout({});
+    EXPECT_FALSE(e.VScroll1()->isVisibleTo(&e));
+    e.resize(e.width(), 400);
+    emit e.Timer_ResizeUpdate()->timeout({});
+    EXPECT_TRUE(e.VScroll1()->isVisibleTo(&e));
 }
 
 TEST(EditorBus, DeletingTheFirstChannelMovesTheOtherRowsUpAndHidesItsEvents)

@@ -289,6 +289,27 @@ TEST(OverviewStrip, TheMouseHighlightsTheLastMarkAtOrBeforeIt)
     EXPECT_EQ(b.strip->CursorLabelCaption(), QStringLiteral("00:07.50"));
 }
 
+TEST(OverviewStrip, AMarkNearTheEndKeepsItsWholeTitleInsideTheStrip)
+{
+    StripBed b(200);
+    b.t.addEvent(b.t.channel(0), 0, 30000); // 150 ms per pixel
+    MsgParametersClass mark;
+    mark.Mark_TimePos = 29000; // x 193
+    mark.Mark_Title = QStringLiteral("Closing words of the show");
+    b.t.send(Msg_AddMark, mark);
+    const auto &labels = b.strip->MarksLabel();
+    ASSERT_GE(labels.size(), 2u);
+    const auto &end = labels[1];
+    ASSERT_TRUE(end.Visible);
+    ASSERT_LT(end.Width, 200);
+    EXPECT_EQ(end.Left + end.Width, 200) << "the label ends at the strip's right edge";
+    EXPECT_EQ(labels[0].Left, 0) << "a mark with room keeps its place";
+
+    // A strip narrower than the title shows its start.
+    b.strip->resize(60, 321);
+    EXPECT_EQ(b.strip->MarksLabel()[1].Left, 0);
+}
+
 TEST(OverviewStrip, ARunOfStructuralMessagesIsRebuiltOnceWhenTheRunIsOver)
 {
     StripBed b;

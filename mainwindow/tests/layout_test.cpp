@@ -2,10 +2,12 @@
 #include "MainWindowTestBed.h"
 
 #include "CoolToolBar.h"
+#include "imgButton.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,11 @@ TEST(Layout, PanelRowFollowsTheInnerWidth)
         EXPECT_EQ(bed.window->overviewLabel()->pos(), QPoint(overview + 4, 32));
         EXPECT_EQ(bed.window->eventsEditor()->geometry(), QRect(0, 368, row.innerWidth - 2, height - 368));
         EXPECT_EQ(bed.window->toolBar()->geometry(), QRect(0, 2, row.innerWidth, 26));
+        // The developers' button stays at the master panel's right edge, clear of the master Mute.
+        EXPECT_EQ(bed.window->testButton()->geometry(), QRect(master + 96, 332, 37, 29));
+        const QRect mute(bed.window->masterMuteButton()->mapTo(bed.window->clientArea(), QPoint(0, 0)),
+                         bed.window->masterMuteButton()->size());
+        EXPECT_FALSE(bed.window->testButton()->geometry().intersects(mute));
     }
 }
 

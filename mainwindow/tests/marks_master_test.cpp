@@ -10,7 +10,9 @@
 #include "project/MarkList_Class.h"
 #include "util/NoneValue.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,14 @@ TEST_F(MarksAndMaster, TheMarksBoxListsTheMarksKeepsItsTextAndSeeks)
     ASSERT_EQ(requests->count(Msg_Player_Seek), 1);
     EXPECT_EQ(requests->last(Msg_Player_Seek)->record.Player_Seek_TimePosMS, 83250);
     EXPECT_EQ(requests->last(Msg_Player_Seek)->record.Player_Seek_AddTimeMS, NoneValue);
+
+    // The list opens wide enough for a long title, though the box itself stays narrow.
+    project->MarkList()->AddMark(8620, QStringLiteral("Verse two, the long way round"));
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_RefreshAll, refresh);
+    const QString longCaption = QStringLiteral("Verse two, the long way round  (00:08.62)");
+    ASSERT_GE(box->findText(longCaption), 0);
+    EXPECT_GT(box->view()->minimumWidth(), QFontMetrics(box->view()->font()).horizontalAdvance(longCaption));
+    EXPECT_LT(box->width(), QFontMetrics(box->view()->font()).horizontalAdvance(longCaption));
 
     // A mark deleted meanwhile seeks nowhere.
     project->MarkList()->DeleteMark(box->itemData(intro).toInt());

@@ -76,6 +76,20 @@ TEST_F(ProgramSetup, RecordingDevicesShowTheirLatencyAndASilentOneShowsDashes)
         EXPECT_TRUE(entry.endsWith(QStringLiteral(" (-- latency)"))) << entry.toStdString();
 }
 
+TEST_F(ProgramSetup, UnderTheNoSoundOutputTheOutputListSaysWhyItIsEmpty)
+{
+    frmProgramSetup dialog;
+    QListWidget *outputs = dialog.outputList();
+    ASSERT_NE(outputs, nullptr);
+    ASSERT_EQ(outputs->count(), 1);
+    EXPECT_TRUE(outputs->item(0)->text().contains(QStringLiteral("sound is switched off")));
+    EXPECT_FALSE(outputs->item(0)->flags() & Qt::ItemIsSelectable);
+    outputs->setCurrentRow(0);
+    dialog.button_Ok_Click();
+    EXPECT_EQ(Global_OutputDevice, -1) << "the explanation is no device";
+    EXPECT_TRUE(bed.boxTexts().isEmpty());
+}
+
 TEST_F(ProgramSetup, OkAppliesTheBufferAndHalfOfItAsUpdatePeriod)
 {
     auto audio = std::make_shared<testing_core::FakeAppAudioOutput>();

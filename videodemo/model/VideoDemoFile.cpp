@@ -229,12 +229,52 @@ DecodedVideoDemo decodeVideoDemo(QByteArrayView bytes)
     return result;
 }
 
+QString videoDemoLoadReason(VideoDemoError error, const QString &path)
+{
+    switch (error) {
+    case VideoDemoError::None:
+    case VideoDemoError::InvalidVersion:
+    case VideoDemoError::TextTooLong:
+    case VideoDemoError::WriteFailed:
+        break;
+    case VideoDemoError::Truncated:
+        return QStringLiteral("The file is cut short: it ends in the middle of its data.");
+    case VideoDemoError::BadSlotCount:
+        // The count comes first in the file: a count larger than the bytes that follow is most often a
+        // file cut short.
+        return QStringLiteral("Its number of events does not fit: the file is cut short, or it has too many events "
+                              "(at most %1).").arg(ScriptDocument::kMaxSlots);
+    case VideoDemoError::BadEvent:
+        return QStringLiteral("An event has an invalid time, value or kind.");
+    case VideoDemoError::BadLinks:
+        return QStringLiteral("The links between the events are broken: they do not form one list.");
+    case VideoDemoError::BadNextID:
+        return QStringLiteral("The file's next event number is out of range.");
+    case VideoDemoError::NotAFile: {
+        if (path.contains(QStringLiteral("://")))
+            return QStringLiteral("A web address cannot be opened; choose a script file on this computer.");
+        const QFileInfo info(path);
+        if (!info.exists())
+            return QStringLiteral("The file does not exist: ") + path;
+        if (info.isDir())
+            return QStringLiteral("This is a folder, not a script file: ") + path;
+        if (!info.isFile())
+            return QStringLiteral("This is a device or a FIFO, not a script file: ") + path;
+        return QStringLiteral("The file is too large to be a script (over %1 MB).").arg(kMaxFileBytes / (1024 * 1024));
+    }
+    case VideoDemoError::ReadFailed:
+        return QStringLiteral("The file cannot be read: ") + path;
+    }
+    return QString();
+}
+
 VideoDemoLoadResult Module1_VideoDemo_Load(const QString &path, ScriptDocument &script)
 {
     VideoDemoLoadResult result;
-    auto fail = [&result](VideoDemoError error) {
+    auto fail = [&result, &path](VideoDemoError error) {
         result.error = error;
-        result.message = error == VideoDemoError::InvalidVersion ? kInvalidVersion : kErrorLoading;
+        result.message = error == VideoDemoError::InvalidVersion ? kInvalidVersion
+                                                                 : kErrorLoading + QStringLiteral("\r\n") + videoDemoLoadReason(error, path);
         return result;
     };
     // A FIFO or device would block the read or never end; a real script is a few kB.

@@ -72,6 +72,9 @@ struct VideoDemoLoadResult {
     bool relativePath = false;
 };
 
+// Why a script at path was refused, for the line under "Error loading file".
+QString videoDemoLoadReason(VideoDemoError error, const QString &path);
+
 // Reads the script at path into script, whole or not at all.
 VideoDemoLoadResult Module1_VideoDemo_Load(const QString &path, ScriptDocument &script);
 

@@ -5,15 +5,20 @@
 #include "model/ScriptPaths.h"
 #include "model/TimeText.h"
 #include "windows/ClockDebugWindow.h"
+#include "windows/PlivetPrompts.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <sys/stat.h>
 
 using namespace plivet;
 
@@ -51,14 +56,29 @@ TEST(PlayerStart, CommandLineTable)
         QStringList arguments;
         bool editMode;
         bool runner;
+        const char *refusal = nullptr;
     };
     WindowRig fixtures;
     const QString script = fixtures.writeScript("x.videodemo", {{T, 1, 1, "a"}});
+    ASSERT_TRUE(QDir(fixtures.dir.path()).mkpath("folder.videodemo"));
+    const QString fifo = fixtures.path("fifo.videodemo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const Case &c : {Case{{"  -EDIT "}, true, false}, Case{{"-edit"}, true, false}, Case{{}, false, false},
-                          Case{{fixtures.path("missing.videodemo")}, false, false}, Case{{script}, false, true}}) {
+                          Case{{fixtures.path("missing.videodemo")}, false, false}, Case{{script}, false, true},
+                          Case{{fixtures.path("folder.videodemo")}, false, false, "folder"},
+                          Case{{fifo}, false, false, "device or a FIFO"}, Case{{"/dev/zero"}, false, false, "device or a FIFO"},
+                          Case{{"http://host/x.videodemo"}, false, false, "web address"}}) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         WindowRig rig;
         ASSERT_TRUE(rig.start(c.arguments));
+        // Something that is there but is no script is refused aloud; a name that is nowhere, silently.
+        if (c.refusal) {
+            ASSERT_EQ(rig.prompts->messages.size(), 1);
+            EXPECT_TRUE(rig.prompts->messages[0].startsWith("Error loading file\r\n"));
+            EXPECT_TRUE(rig.prompts->messages[0].contains(QLatin1String(c.refusal))) << rig.prompts->messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(rig.prompts->messages.isEmpty());
+        }
         EXPECT_EQ(rig.app->editMode(), c.editMode);
         EXPECT_EQ(rig.editor().isVisible(), c.editMode);
         EXPECT_EQ(rig.app->debugWindow().isVisible(), c.editMode);
@@ -69,6 +89,19 @@ TEST(PlayerStart, CommandLineTable)
             EXPECT_EQ(rig.editor().list()->count(), 5);
         }
     }
+}
+
+TEST(PlayerStart, AMessageOfAHiddenWindowStandsOverTheShownOne)
+{
+    qtTestApp();
+    QWidget player;
+    QWidget editor;
+    player.show();
+    EXPECT_EQ(visibleOwner(&editor), &player) << "the hidden editor's box goes over the player";
+    editor.show();
+    EXPECT_EQ(visibleOwner(&editor), &editor);
+    player.hide();
+    editor.hide();
 }
 
 TEST(PlayerStart, WithoutVideoPlaybackTheProgramSaysSoAndEnds)
@@ -211,7 +244,15 @@ TEST(PlayerWindowLayout, VolumeReachesTheVideoAndTheLayoutFollowsTheSize)
     EXPECT_EQ(player.textPanel()->geometry(), QRect(0, 415, 640 - 53, 65));
     EXPECT_EQ(player.videoOwner()->geometry(), QRect(0, 28, 640, 415 - 28));
     EXPECT_EQ(player.nextButton()->geometry(), QRect(640 - 49, 415, 49, 65));
-    EXPECT_EQ(player.autoPausedBox()->pos(), QPoint(320 - 78, 193 - 20));
+    const QWidget *paused = player.autoPausedBox();
+    EXPECT_EQ(paused->pos(), QPoint(320 - paused->width() / 2, 193 - paused->height() / 2));
+    // Both lines of the box show whole in its font, whatever font stands in for the designed one.
+    const QList<QLabel *> lines = paused->findChildren<QLabel *>();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QLabel *line : lines) {
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << line->text().toStdString();
+        EXPECT_TRUE(paused->rect().contains(line->geometry())) << line->text().toStdString();
+    }
     EXPECT_EQ(player.flashBar(1)->width(), 640 - 53);
 
     // Too small: the last layout stays.

@@ -273,7 +273,13 @@ TEST(VideoDemoFile, DamagedOrHostileFilesAreRejectedWithTheScriptUnchanged)
         ScriptDocument script = original;
         const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, script);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, c.error == E::InvalidVersion ? QLatin1String("Invalid file version") : QLatin1String("Error loading file"));
+        if (c.error == E::InvalidVersion) {
+            EXPECT_EQ(result.message, QLatin1String("Invalid file version"));
+        } else {
+            // The program's text, then why.
+            EXPECT_EQ(result.message, QStringLiteral("Error loading file\r\n") + videoDemoLoadReason(c.error, path));
+            EXPECT_FALSE(videoDemoLoadReason(c.error, path).isEmpty());
+        }
         EXPECT_EQ(script, original);
     }
     // Huge but finite times and values are capped, not refused.
@@ -329,12 +335,32 @@ TEST(VideoDemoFile, LoadRefusesScriptsThatAreNoFiles)
     const ScriptDocument original = richScript();
     const QString fifo = dir.filePath(QStringLiteral("fifo.videodemo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &path : {fifo, dir.path(), dir.filePath(QStringLiteral("missing.videodemo"))}) {
+    struct NoFile {
+        QString path;
+        const char *reason;
+    };
+    for (const NoFile &c : {NoFile{fifo, "device or a FIFO"}, NoFile{QStringLiteral("/dev/null"), "device or a FIFO"},
+                            NoFile{dir.path(), "folder"}, NoFile{dir.filePath(QStringLiteral("missing.videodemo")), "does not exist"},
+                            NoFile{QStringLiteral("http://host/demo.videodemo"), "web address"}}) {
         ScriptDocument script = original;
-        const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, script);
-        EXPECT_EQ(result.error, VideoDemoError::NotAFile) << path.toStdString();
+        const VideoDemoLoadResult result = Module1_VideoDemo_Load(c.path, script);
+        EXPECT_EQ(result.error, VideoDemoError::NotAFile) << c.path.toStdString();
+        EXPECT_TRUE(result.message.startsWith(QLatin1String("Error loading file\r\n")));
+        EXPECT_TRUE(result.message.contains(QLatin1String(c.reason))) << result.message.toStdString();
         EXPECT_EQ(script, original);
     }
+}
+
+TEST(VideoDemoFile, EachRefusalSaysWhy)
+{
+    using E = VideoDemoError;
+    const std::pair<E, const char *> reasons[] = {
+        {E::Truncated, "cut short"}, {E::BadSlotCount, "too many events"}, {E::BadEvent, "invalid time"},
+        {E::BadLinks, "links between the events are broken"}, {E::BadNextID, "next event number"},
+        {E::ReadFailed, "cannot be read"},
+    };
+    for (const auto &[error, words] : reasons)
+        EXPECT_TRUE(videoDemoLoadReason(error, QStringLiteral("/x/demo.videodemo")).contains(QLatin1String(words))) << words;
 }
 
 TEST(VideoDemoFile, SaveAndLoadKeepTheScriptTheNextIDAndARelativeVideo)

@@ -1,5 +1,7 @@
 #include "windows/PlayerWindow.h"
 
+#include <algorithm>
+
 #include "model/TimeText.h"
 #include "player/PlayerClass.h"
 #include "windows/EditorWindow.h"
@@ -112,14 +114,22 @@ PlayerWindow::PlayerWindow(PlivetApp &app) : m_app(app)
         bar->hide();
 
     m_autoPaused = colouredBox(this, QColor(192, 192, 192));
-    m_autoPaused->setGeometry(132, 160, 157, 41);
     const QFont boxFont = namedFont(QStringLiteral("Trebuchet MS"), 9.75, true);
-    auto *autoPaused = new QLabel(QStringLiteral("Auto Paused"), m_autoPaused);
-    autoPaused->setFont(boxFont);
-    autoPaused->move(40, 4);
-    auto *clickNext = new QLabel(QStringLiteral("Click next to resume"), m_autoPaused);
-    clickNext->setFont(boxFont);
-    clickNext->move(12, 20);
+    // The stand-in for the designed font may be wider: the box grows about its designed middle so that
+    // neither line is cut, and both lines stay centred.
+    const QFontMetrics boxMetrics(boxFont);
+    const QString lines[2] = {QStringLiteral("Auto Paused"), QStringLiteral("Click next to resume")};
+    int boxWidth = 157;
+    for (const QString &line : lines)
+        boxWidth = std::max(boxWidth, boxMetrics.horizontalAdvance(line) + 16);
+    const int boxHeight = std::max(41, 2 * boxMetrics.height() + 8);
+    m_autoPaused->setGeometry(132 + 157 / 2 - boxWidth / 2, 160, boxWidth, boxHeight);
+    for (int i = 0; i < 2; ++i) {
+        auto *label = new QLabel(lines[i], m_autoPaused);
+        label->setFont(boxFont);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setGeometry(0, 4 + i * (boxHeight - 8) / 2, boxWidth, boxMetrics.height());
+    }
     m_autoPaused->hide();
 
     m_text->setPlainText(QStringLiteral("Orrindale Plivet 1.0\nPlays and edits video demonstrations."));

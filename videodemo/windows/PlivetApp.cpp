@@ -13,7 +13,51 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <functional>
+#include <vector>
+
 namespace plivet {
+
+namespace {
+
+// Runs `place` once, when every watched window has its window manager's frame, then ends itself.
+class FramesKnownWatch final : public QObject {
+public:
+    FramesKnownWatch(std::function<void()> place, std::initializer_list<QWidget *> windows)
+        : QObject(*windows.begin()), m_place(std::move(place)), m_windows(windows)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+            for (QWidget *window : m_windows)
+                if (window->frameGeometry() == window->geometry())
+                    return QObject::eventFilter(watched, event);
+            for (QWidget *window : m_windows)
+                window->removeEventFilter(this);
+            deleteLater();
+            m_place();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_place;
+    std::vector<QWidget *> m_windows;
+};
+
+} // namespace
+
+void PlivetApp::placeEditModeWindows()
+{
+    m_player->move(10, 30);
+    const QRect player = m_player->frameGeometry();
+    m_editor->move(player.right() + 1 + 10, player.top());
+    const QRect editor = m_editor->frameGeometry();
+    m_debug->move(editor.left(), editor.bottom() + 1 + 4);
+}
 
 PlivetApp::PlivetApp(Options options)
     : m_backend(std::move(options.backend)), m_prompts(std::move(options.prompts)),
@@ -79,11 +123,13 @@ bool PlivetApp::start(const QStringList &arguments)
     if (m_editMode) {
         m_debug->show();
         m_editor->show();
-        m_player->move(10, 30);
-        const QRect player = m_player->frameGeometry();
-        m_editor->move(player.right() + 1 + 10, player.top());
-        const QRect editor = m_editor->frameGeometry();
-        m_debug->move(editor.left(), editor.bottom() + 1 + 4);
+        placeEditModeWindows();
+        // A window manager adds its frames only after the windows are shown; until then a frame is
+        // taken as the bare window, and the debug window's title bar would lie under the editor's
+        // frame. Once both frames are known the row is placed again.
+        auto *watch = new FramesKnownWatch([this] { placeEditModeWindows(); }, {m_player.get(), m_editor.get()});
+        m_player->installEventFilter(watch);
+        m_editor->installEventFilter(watch);
         m_player->setUpdateVideoVisible(true);
         m_editor->LoadLRUFile();
         return true;
@@ -92,7 +138,11 @@ bool PlivetApp::start(const QStringList &arguments)
         return true;
 
     const QString path = QString(commandLine).remove(QLatin1Char('"')).trimmed();
-    if (!QFileInfo(path).isFile() || !m_editor->loadScript(path, false))
+    // A folder, a device, a FIFO or a web address given here is refused with its reason, like any other
+    // script that cannot be read; only a name that is nowhere stays silent.
+    const QFileInfo given(path);
+    const bool nothingThere = !given.exists() && !path.contains(QStringLiteral("://"));
+    if (nothingThere || !m_editor->loadScript(path, false))
         return true;
     m_player->setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
     m_player->button_UpdateVideo_Click();

@@ -64,6 +64,8 @@ public:
     static QString CantStartVideoText();
 
 private:
+    // The editing row: player, editor beside it, debug window under the editor's frame.
+    void placeEditModeWindows();
     Options m_options;
     std::unique_ptr<VideoBackend> m_backend;
     std::shared_ptr<PlivetPrompts> m_prompts;

@@ -1,12 +1,28 @@
 #include "windows/PlivetPrompts.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace plivet {
 
+QWidget *visibleOwner(QWidget *owner)
+{
+    if (owner && owner->window()->isVisible())
+        return owner->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (top->isVisible() && !top->isMinimized() && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog))
+            return top;
+    }
+    return nullptr;
+}
+
 void QtPlivetPrompts::message(QWidget *owner, const QString &text, Icon icon)
 {
-    QMessageBox box(owner);
+    QMessageBox box(visibleOwner(owner));
     box.setWindowTitle(QStringLiteral("Plivet"));
     box.setText(text);
     switch (icon) {
@@ -20,7 +36,7 @@ void QtPlivetPrompts::message(QWidget *owner, const QString &text, Icon icon)
 
 PlivetPrompts::SaveAnswer QtPlivetPrompts::askSaveChanges(QWidget *owner, const QString &text)
 {
-    const auto answer = QMessageBox::question(owner, QStringLiteral("Plivet"), text,
+    const auto answer = QMessageBox::question(visibleOwner(owner), QStringLiteral("Plivet"), text,
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                               QMessageBox::Save);
     if (answer == QMessageBox::Save)
@@ -32,7 +48,7 @@ PlivetPrompts::SaveAnswer QtPlivetPrompts::askSaveChanges(QWidget *owner, const 
 
 bool QtPlivetPrompts::askYesNo(QWidget *owner, const QString &text)
 {
-    return QMessageBox::question(owner, QStringLiteral("Plivet"), text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(visibleOwner(owner), QStringLiteral("Plivet"), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No)
            == QMessageBox::Yes;
 }

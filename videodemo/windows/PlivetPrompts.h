@@ -22,6 +22,11 @@ public:
     virtual bool askYesNo(QWidget *owner, const QString &text) = 0;
 };
 
+// The window a message stands over: the owner's window when it is shown; otherwise (a hidden editor
+// during the start-up) the active window or the first shown one, so the box is not left at the
+// screen's corner. nullptr when nothing is shown.
+QWidget *visibleOwner(QWidget *owner);
+
 class QtPlivetPrompts final : public PlivetPrompts {
 public:
     void message(QWidget *owner, const QString &text, Icon icon) override;
