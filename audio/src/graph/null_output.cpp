@@ -53,7 +53,11 @@ void NullOutput::run() {
         }
         while (due > 0) {
             const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(due, kMaxBlockFrames));
-            mixer_.render(block_.data(), n, 2);
+            // The frames are consumed on the clock's own timeline, whenever this thread got to run.
+            const int64_t firstNs =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(origin.time_since_epoch()).count() +
+                static_cast<int64_t>(consumed / rate * 1000000000ull + consumed % rate * 1000000000ull / rate);
+            mixer_.render(block_.data(), n, 2, firstNs);
             consumed += n;
             due -= n;
         }
