@@ -10,7 +10,12 @@
 
 namespace aul {
 
-NullOutput::NullOutput(DeviceMixer &mixer) : mixer_(mixer), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+NullOutput::NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs)
+    : mixer_(mixer), updatePeriodMs_(updatePeriodMs), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+
+uint32_t NullOutput::periodMs() const {
+    return std::clamp(updatePeriodMs_.load(std::memory_order_relaxed), kMinPeriodMs, kMaxPeriodMs);
+}
 
 NullOutput::~NullOutput() { stop(); }
 
@@ -62,7 +67,7 @@ void NullOutput::run() {
             due -= n;
         }
         std::unique_lock lk(wakeMutex_);
-        if (wake_.wait_for(lk, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_; })) return;
+        if (wake_.wait_for(lk, std::chrono::milliseconds(periodMs()), [this] { return stopping_; })) return;
     }
 }
 
