@@ -92,7 +92,6 @@ typedef uint32_t aul_enc;    /* WAV and WMA encoders */
 #define AUL_STREAM_PRESCAN 0x20000u    /* exact length and seeking (file streams) */
 #define AUL_MIXER_NONSTOP 0x20000u     /* mixer produces silence instead of stalling (mixers) */
 #define AUL_STREAM_DECODE 0x200000u    /* pulled by its consumer, not played by the layer */
-#define AUL_MIXER_START_AT 0x1u         /* aul_mixer_add_ex: start is a frame of the mixer's timeline */
 #define AUL_UNICODE 0x80000000u        /* accepted, ignored: paths are UTF-8 */
 #define AUL_INIT_LATENCY 256u          /* measure the output latency at init */
 #define AUL_POS_BYTE 0u
@@ -207,24 +206,17 @@ AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t flags);
  * the mixer produces while the call runs count towards it): with start = s, the mixer's next s frames
  * hold nothing of it and its first frame is mixed at frame s (of that block, or of a later one when s
  * is longer than the block). While it waits the source is not pulled, so its position, chain and
- * slides stand still and its limit is not used up. 0 = from the next block, as aul_mixer_add.
- * With AUL_MIXER_START_AT in flags, start is instead a frame of the mixer's own timeline (the count
- * aul_mixer_get_clock's `frames` is in): the source's first frame is mixed at that frame however long
- * the call takes or whatever blocks the mixer produces meanwhile; a frame the mixer has already produced
- * when the source joins means its next block (nothing of the source is skipped). */
+ * slides stand still and its limit is not used up. 0 = from the next block, as aul_mixer_add. */
 AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length);
 AUL_API bool aul_mixer_remove(aul_handle source); /* AUL_ERROR_HANDLE when it is in no mixer */
 /* A mixer's clock, for placing a source with aul_mixer_add_ex's start: where its output stands, and
  * when (whoever pulls it) its last block began. The frame at offset k of the last block belongs to the
  * moment block_age_us before the call plus k frames at the mixer's rate; the next block starts at frame
  * `frames`. Blocks begun within 2 ms of one another (a playback buffer topped up in two pieces in one
- * round) count as one block. For a mixer that feeds a playing channel (itself or further down), the
- * moment comes from the frames the output has consumed: when the block is consumed, less the playback
- * buffer's length, whenever the update thread happened to pull it; an underrun or a stall moves the very
- * next block. Otherwise the moment is the one the mixer's recent blocks agree on (their average footing
- * against its frame count), so a block the machine held up or let through early does not move it; a
- * jump of more than 50 ms (a stall, or pulls faster than real time) starts it afresh. A mixer that has
- * produced nothing yet reads block_frames 0. Never waits for a block in progress.
+ * round) count as one block. The moment is the one the mixer's recent blocks agree on (their average
+ * footing against its frame count), so a block the machine held up or let through early does not move
+ * it; a jump of more than 50 ms (a stall, or pulls faster than real time) starts it afresh. A mixer
+ * that has produced nothing yet reads block_frames 0. Never waits for a block in progress.
  * Errors: not a mixer AUL_ERROR_HANDLE, clock NULL AUL_ERROR_ILLPARAM. */
 typedef struct aul_mixer_clock {
   uint64_t frames;       /* frames produced so far: the next block starts at this frame */

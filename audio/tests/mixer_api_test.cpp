@@ -14,6 +14,7 @@
 
 #include "audio_fixtures.h"
 #include "aul.h"
+#include "aul_timeline.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "FaultGuard.h"
 #include "HostHooks.h"
 #include "Seams.h"
+#include "aul_timeline.h"
 #include "dsp.h"
 
 namespace tambrel {

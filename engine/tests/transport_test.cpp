@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "EngineTest.h"
+#include "aul_timeline.h"
 
 using tambrel::addEvent;
 using tambrel::player_GetTimePos;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "aul.h"
+#include "aul_timeline.h"
 #include "common/error.h"
 #include "graph/audio_system.h"
 #include "graph/graph_limits.h"
