@@ -14,6 +14,7 @@
 
 #include "audio_fixtures.h"
 #include "aul.h"
+#include "aul_timeline.h"
 
 namespace {
 
@@ -356,6 +357,42 @@ TEST_F(MixerTest, AddExStartPlacesTheSourcesFirstFrameExactly) {
         for (uint64_t f = 0; f < c.start; ++f) ASSERT_EQ(left[f], 0) << "frame " << f;
         for (uint64_t f = c.start; f < c.start + 2000; ++f)
             ASSERT_EQ(left[f], static_cast<int16_t>(f - c.start + 1)) << "frame " << f;
+        aul_stream_free(mixer);
+        aul_stream_free(source);
+    }
+}
+
+// add_ex with a frame of the mixer's timeline: blocks the mixer produces between reading its clock and
+// the add do not move the source; a frame already produced means the next block, from the source's
+// first frame.
+TEST_F(MixerTest, AddExAtAFrameOfTheTimelineHoldsWhateverTheMixerProducesMeanwhile) {
+    struct Case {
+        uint64_t ahead;  // the target, in frames after the clock's reading
+        uint32_t moved;  // frames the mixer produced between the reading and the add
+        uint64_t joins;  // where the source's first frame lands, after the reading
+    };
+    for (const Case c : {Case{1000, 0, 1000}, Case{1000, 441, 1000}, Case{1000, 999, 1000}, Case{1000, 1000, 1000},
+                         Case{100, 441, 441}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.ahead << " ahead, " << c.moved << " produced meanwhile");
+        Counter counter;
+        const aul_handle source = aul_stream_create(44100, 1, AUL_STREAM_DECODE, counterProc, &counter);
+        const aul_handle mixer = decodeMixer();
+        pull(mixer, 300);
+        aul_mixer_clock clock{};
+        ASSERT_TRUE(aul_mixer_get_clock(mixer, &clock));
+        std::vector<int16_t> left;
+        if (c.moved != 0) {
+            const auto out = pull(mixer, c.moved);
+            for (uint32_t i = 0; i < c.moved; ++i) left.push_back(out[2 * i]);
+        }
+        ASSERT_TRUE(aul_mixer_add_ex(mixer, source, AUL_MIXER_START_AT, clock.frames + c.ahead, 0));
+        while (left.size() < c.joins + 2000) {
+            const auto out = pull(mixer, 256);
+            for (uint32_t i = 0; i < 256; ++i) left.push_back(out[2 * i]);
+        }
+        for (uint64_t f = 0; f < c.joins; ++f) ASSERT_EQ(left[f], 0) << "frame " << f;
+        for (uint64_t f = c.joins; f < c.joins + 2000; ++f)
+            ASSERT_EQ(left[f], static_cast<int16_t>(f - c.joins + 1)) << "frame " << f;
         aul_stream_free(mixer);
         aul_stream_free(source);
     }

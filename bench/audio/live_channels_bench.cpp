@@ -1,11 +1,15 @@
-// 100 live channels on the "no sound" output, as a large project plays them: each channel is a playing
+// Live channels on the "no sound" output, as a large project plays them: each channel is a playing
 // mixer with one WAV file stream in it and one effect (echo on even channels, reverb on odd ones).
+// Arguments: channels (default 100), buffer ms (default 20), update period ms (default 10): the
+// program's own settings, not the layer's default buffer. Goals: 100 channels <= 0.10 CPU s per s,
+// 10 channels <= 0.03.
 // Prints the CPU seconds the layer's threads (every thread but this one, which only sleeps) use per
 // second of wall-clock time, both measured over the same stretch, and each thread's share.
 // A timed main, not a test: it prints figures and asserts nothing.
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +28,6 @@ namespace {
 namespace tf = testing_fixtures;
 
 constexpr uint32_t kRate = 44100;
-constexpr int kChannels = 100;
 constexpr double kSeconds = 10.0;
 
 struct ThreadCpu {
@@ -62,12 +65,18 @@ std::map<int, ThreadCpu> otherThreadsCpu() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int kChannels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const uint32_t bufferMs = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 20;
+    const uint32_t periodMs = argc > 3 ? static_cast<uint32_t>(std::atoi(argv[3])) : 10;
     setenv("AUL_OUTPUT", "none", 1);
     if (!aul_init(-1, kRate, 0, nullptr)) {
         std::printf("init failed: %d\n", aul_get_last_error());
         return 1;
     }
+    // Before the channels are made: a buffer length reaches only channels created afterwards.
+    aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
     const std::string dir = tf::makeTempDir("live-channels-bench");
     for (int i = 0; i < 10; ++i)
         tf::writeWav(dir + "/source" + std::to_string(i) + ".wav", tf::tone(kRate, 2, kSeconds + 10, 200.0 + 40 * i, 0.05));
@@ -97,7 +106,9 @@ int main() {
     }
     aul_counters counters{};
     aul_get_counters(&counters);
-    std::printf("%d playing channels (WAV source + echo or reverb each) on the no-sound output\n", kChannels);
+    std::printf("%d playing channels (WAV source + echo or reverb each) on the no-sound output, buffer %u ms, "
+                "period %u ms\n",
+                kChannels, bufferMs, periodMs);
     std::printf("audio threads: %.2f CPU s over %.2f s wall = %.3f CPU s per s\n", total, wall, total / wall);
     for (const auto &[name, used] : byName) std::printf("  %-16s %.3f CPU s per s\n", name.c_str(), used / wall);
     std::printf("read-ahead misses %llu, underruns %llu (since start)\n",

@@ -5,7 +5,12 @@
 // ramp, so a sample's value names its frame). Median and worst, per buffer length. Also where each
 // event's frame 0 lands in the mix itself, against the timeline at the mix's own (median) latency: the
 // sample-exactness of the placement, free of when the update thread happened to pull.
+// At the program's own settings (20 ms buffer, 10 ms period) it runs several times (first argument,
+// default 3) and sums up the runs without underruns against the goal (worst 1 ms, median 0.25 ms); then
+// once with the update thread stalled for 60 ms half way (an underrun), where every event after the
+// stall must sit on the one new offset the stall left, the first one included; then once at 100/50.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <chrono>
 #include <cmath>
@@ -31,6 +36,7 @@ constexpr int32_t kLengthMs = 60;
 
 struct Stats {
     double median;
+    double medianAbs;
     double worst;
     double within2Ms; // share of events within 2 ms either way
 };
@@ -39,10 +45,39 @@ Stats stats(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const double worst = std::max(std::abs(values.front()), std::abs(values.back()));
     const auto close = std::count_if(values.begin(), values.end(), [](double v) { return std::abs(v) <= 2.0; });
-    return Stats{values[values.size() / 2], worst, 100.0 * static_cast<double>(close) / static_cast<double>(values.size())};
+    std::vector<double> abs(values.size());
+    std::transform(values.begin(), values.end(), abs.begin(), [](double v) { return std::abs(v); });
+    std::sort(abs.begin(), abs.end());
+    return Stats{values[values.size() / 2], abs[abs.size() / 2], worst,
+                 100.0 * static_cast<double>(close) / static_cast<double>(values.size())};
 }
 
-void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
+// Holds the update thread up once, when the master mix reaches a frame: the device runs dry meanwhile.
+struct Staller {
+    uint64_t atFrame = 0; // 0: never
+    uint32_t forMs = 60;
+    uint64_t seen = 0;
+    bool done = false;
+    std::atomic<int32_t> atMs{-1}; // the engine's position when it stalled
+    static void dsp(aul_fxh, aul_handle, void *, uint32_t lengthBytes, void *user) {
+        auto *self = static_cast<Staller *>(user);
+        self->seen += lengthBytes / 4u;
+        if (self->atFrame == 0 || self->done || self->seen < self->atFrame) return;
+        self->done = true;
+        self->atMs.store(tambrel::player_GetTimePos());
+        std::this_thread::sleep_for(std::chrono::milliseconds(self->forMs));
+    }
+};
+
+struct RunResult {
+    std::vector<double> placements; // ms off the run's median offset, by event
+    uint64_t underruns = 0;
+    int stalledBefore = -1; // with a stall: the first event placed after it
+};
+
+RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int32_t stallAtMs = 0) {
+    aul_counters before{};
+    aul_get_counters(&before);
     aul_init(-1, kRate, 0, nullptr);
     aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
     aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
@@ -59,6 +94,10 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     auto recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 30, 100000);
     tambrel::player_GetTimePos();
     aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0);
+    Staller staller;
+    // The master mix's frame count runs about a buffer's length ahead of the engine's position.
+    if (stallAtMs > 0) staller.atFrame = static_cast<uint64_t>(stallAtMs * kFramesPerMs);
+    aul_dsp_set(master, Staller::dsp, &staller, -10);
     aul_channel_play(playing, false);
 
     tambrel::initdata();
@@ -73,7 +112,12 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
     tambrel::player_Pause();
     tambrel::freedata();
 
+    aul_counters after{};
+    aul_get_counters(&after);
+    RunResult result;
+    result.underruns = after.playback_underruns - before.playback_underruns;
     std::vector<double> onsets, alignments, placements;
+    int firstAfter = -1;
     const uint64_t total = recorder->frames();
     uint64_t f = 0;
     for (int i = 0; i < kEvents; ++i) {
@@ -90,6 +134,15 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
         // Where the event's frame 0 sits in the mix, against the timeline, in ms (offset removed below).
         placements.push_back((static_cast<double>(f) - fileFrame) / kFramesPerMs - timeMs);
+        // Events are handed to their mixer up to 200 ms ahead: those due up to then after the stall were
+        // placed before it, on the offset it then moved; those due later than that were placed after it.
+        const int32_t stalledAt = staller.atMs.load();
+        if (stalledAt >= 0 && result.stalledBefore < 0 && timeMs > stalledAt + 250) {
+            result.stalledBefore = static_cast<int>(placements.size()) - 1;
+            firstAfter = i;
+        } else if (stalledAt >= 0 && result.stalledBefore < 0 && timeMs > stalledAt + 150) {
+            placements.pop_back(); // placed around the stall: either offset
+        }
     }
 
     for (int c = 0; c < 2; ++c) {
@@ -102,31 +155,63 @@ void run(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
 
     if (onsets.empty()) {
         std::printf("buffer %u ms, period %u ms: no event was heard\n", bufferMs, periodMs);
-        return;
+        return result;
     }
     const Stats onset = stats(onsets);
     const Stats alignment = stats(alignments);
     // The mix runs at a fixed latency behind the timeline; each event's deviation from it is how far it
-    // sits from its place relative to the others, whenever the blocks holding it were pulled.
-    const double latency = stats(placements).median;
-    for (double &p : placements) p -= latency;
+    // sits from its place relative to the others, whenever the blocks holding it were pulled. A stall
+    // moves the timeline against the mix once: the events after it are measured against their own.
+    const size_t split = result.stalledBefore > 0 ? static_cast<size_t>(result.stalledBefore) : placements.size();
+    const double latency = stats({placements.begin(), placements.begin() + static_cast<ptrdiff_t>(split)}).median;
+    for (size_t i = 0; i < split; ++i) placements[i] -= latency;
+    if (split < placements.size()) {
+        const double after = stats({placements.begin() + static_cast<ptrdiff_t>(split), placements.end()}).median;
+        std::printf("  the stall moved the mix against the timeline by %.3f ms\n", after - latency);
+        for (size_t i = split; i < placements.size(); ++i) placements[i] -= after;
+    }
     const Stats placement = stats(placements);
-    std::printf("buffer %4u ms, period %3u ms, %zu of %d events: onset error median %.1f ms, worst %.1f ms, "
+    std::printf("buffer %4u ms, period %3u ms, %zu of %d events, %llu underruns: onset error median %.1f ms, worst %.1f ms, "
                 "%.0f %% within 2 ms; "
-                "alignment error median %.1f ms, worst %.1f ms; place in the mix: worst %.3f ms (%.0f frames)\n",
-                bufferMs, periodMs, onsets.size(), kEvents, onset.median, onset.worst, onset.within2Ms, alignment.median,
-                alignment.worst, placement.worst, placement.worst * kFramesPerMs);
+                "alignment error median %.1f ms, worst %.1f ms; place in the mix: median |error| %.3f ms, worst %.3f ms "
+                "(%.0f frames)\n",
+                bufferMs, periodMs, onsets.size(), kEvents, static_cast<unsigned long long>(result.underruns), onset.median,
+                onset.worst, onset.within2Ms, alignment.median, alignment.worst, placement.medianAbs, placement.worst,
+                placement.worst * kFramesPerMs);
+    if (split < placements.size())
+        std::printf("  stalled at %d ms; first event placed after it (number %d): %.3f ms off the new offset; "
+                    "worst after it %.3f ms\n",
+                    staller.atMs.load(), firstAfter, placements[split],
+                    stats({placements.begin() + static_cast<ptrdiff_t>(split), placements.end()}).worst);
+    result.placements = std::move(placements);
+    return result;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     setenv("AUL_OUTPUT", "none", 0);
     useProgramDirBesideTheBench();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string folder = testing_fixtures::makeTempDir("bench-onset");
     const std::string file = folder + "/ramp.wav";
     testing_fixtures::writeWav(file, testing_fixtures::ramp(kRate, 2, kRate)); // left i, right i + 1
-    run(20, 10, file);
+    std::vector<double> clean;
+    int cleanRuns = 0;
+    for (int r = 0; r < runs; ++r) {
+        RunResult result = run(20, 10, file);
+        if (result.underruns != 0 || result.placements.empty()) continue;
+        ++cleanRuns;
+        clean.insert(clean.end(), result.placements.begin(), result.placements.end());
+    }
+    if (!clean.empty()) {
+        const Stats all = stats(clean);
+        std::printf("20/10, %d of %d runs without underruns, %zu events: place in the mix median |error| %.3f ms "
+                    "(goal <= 0.25), worst %.3f ms (goal <= 1)\n",
+                    cleanRuns, runs, clean.size(), all.medianAbs, all.worst);
+    }
+    std::printf("with a 60 ms stall of the update thread at 10.5 s:\n");
+    run(20, 10, file, kFirstMs + 50 * kSpacingMs);
     run(100, 50, file);
     testing_fixtures::removeTree(folder);
     return 0;

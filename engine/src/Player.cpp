@@ -20,6 +20,7 @@
 #include "FaultGuard.h"
 #include "HostHooks.h"
 #include "Seams.h"
+#include "aul_timeline.h"
 #include "dsp.h"
 
 namespace tambrel {
@@ -257,16 +258,22 @@ void Player::playingPass() {
         freeStream(open.stream);
 }
 
-bool Player::framesUntil(aul_handle mixer, int64_t eventMs, double nowMs, int64_t &frames, uint32_t &rateHz) {
+bool Player::eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const {
     aul_mixer_clock clock{};
     if (!Seams::audio().mixerGetClock(mixer, &clock) || clock.block_frames == 0 || clock.rate == 0 ||
         clock.block_age_us > MixerClockMaxAgeUs)
         return false;
-    // The last block's first frame was produced block_age_us ago, and the mixer runs in real time from
-    // there: the event's frame counts on from it at the mixer's rate.
+    // Read right after the mixer's clock, so the two readings belong to the same moment. The frame comes
+    // from the position to the fraction of a millisecond: whole ticks would put it up to a millisecond
+    // late, a different amount for every event.
+    const double nowMs = timePosMsFine();
+    // The last block's first frame belongs to the moment block_age_us ago, and the mixer runs in real
+    // time from there: the event's frame counts on from it at the mixer's rate.
     const double lastBlockMs = nowMs - static_cast<double>(clock.block_age_us) / 1000.0;
     const double fromLastBlock = (static_cast<double>(eventMs) - lastBlockMs) * clock.rate / 1000.0;
-    frames = std::llround(fromLastBlock) - static_cast<int64_t>(clock.block_frames);
+    const auto nextBlock = static_cast<int64_t>(clock.frames);
+    frame = nextBlock - static_cast<int64_t>(clock.block_frames) + std::llround(fromLastBlock);
+    framesAhead = frame - nextBlock;
     rateHz = clock.rate;
     return true;
 }
@@ -281,15 +288,15 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, boo
     const aul_handle mixer = session.channels.item(channel).mixHandle;
 
     // Opening may have taken a while: where the event falls is measured after it. With the mixer's
-    // clock the stream joins at the event's own frame (sample-exact), or, when the mixer has already
-    // gone past it, is sought by exactly that much; without one it joins at the mixer's next block,
-    // sought by the time passed since the event's start.
+    // clock the stream joins at the event's own frame of the mixer's timeline (sample-exact, and however
+    // long the seek and set-up below take), or, when the mixer has already gone past it, is sought by
+    // exactly that much; without one it joins at the mixer's next block, sought by the time passed since
+    // the event's start.
     nowMs = timePosMs();
+    int64_t frame = 0;
     int64_t framesAhead = 0;
     uint32_t mixerRateHz = 0;
-    // The event's frame comes from the position to the fraction of a millisecond: whole ticks would put
-    // it up to a millisecond late, a different amount for every event.
-    const bool placed = framesUntil(mixer, entry.timePosMs, timePosMsFine(), framesAhead, mixerRateHz);
+    const bool placed = eventFrame(mixer, entry.timePosMs, frame, framesAhead, mixerRateHz);
     if (ahead && !placed)
         return false;
     const double intoEventMs = placed ? (framesAhead >= 0 ? 0.0 : static_cast<double>(-framesAhead) * 1000.0 / mixerRateHz)
@@ -309,7 +316,7 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, boo
     // mixed frame, so a stream placed ahead starts its fade at the event's start.
     applyFades(entry, static_cast<int64_t>(std::floor(intoEventMs)));
     const bool added = placed && framesAhead > 0
-                           ? audio.mixerAddEx(mixer, stream, 0, static_cast<uint64_t>(framesAhead), 0)
+                           ? audio.mixerAddEx(mixer, stream, AUL_MIXER_START_AT, static_cast<uint64_t>(frame), 0)
                            : audio.mixerAdd(mixer, stream, 0);
     if (!added) {
         Engine::instance().dbg_testcounter.store(audio.lastError());

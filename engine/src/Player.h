@@ -78,10 +78,11 @@ private:
     void playingPass();
     // `ahead`: the event is not due yet, and is only started when its mixer's clock can place it.
     bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead = false);
-    // Where the event time `eventMs` falls in the mixer's output, in mixer frames from the start of its
-    // next block (negative: the mixer has already produced that far past it), read from the mixer's
-    // clock at engine time `nowMs`. False when the mixer has no running clock.
-    static bool framesUntil(aul_handle mixer, int64_t eventMs, double nowMs, int64_t &frames, uint32_t &rateHz);
+    // Where the event time `eventMs` falls in the mixer's output: `frame` of its timeline, and
+    // `framesAhead` of the start of its next block (negative: the mixer has already produced that far
+    // past it), read from the mixer's clock and the engine's position right after it. False when the
+    // mixer has no running clock.
+    bool eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const;
     void applyFades(EventListItem &entry, int64_t relMs);
     // Under eventDataAccess: a pending open for entry `index`.
     PendingOpen pendingOpen(int32_t index) const;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "EngineTest.h"
+#include "aul_timeline.h"
 
 using tambrel::addEvent;
 using tambrel::player_GetTimePos;
@@ -104,8 +105,8 @@ TEST_F(TransportTest, StartingStreamIsSoughtToWhereTheClockIsAfterOpening) {
 }
 
 // With a mixer clock, an event is handed to its mixer ahead of its time and waits there for its own
-// frame: the mixer's last block began 3 ms ago with 441 frames, so an event 100 ms ahead falls
-// (100 + 3) ms x 44.1 - 441 frames into the next block. Its fade begins with its first frame. A mixer
+// frame: the mixer's last block (frames 100000 - 441 on) began 3 ms ago, so an event 100 ms ahead falls
+// on frame 100000 - 441 + (100 + 3) ms x 44.1 of the mixer's timeline. Its fade begins with its first frame. A mixer
 // that has already gone past the event's time gets it at once, sought by exactly the frames missed.
 TEST_F(TransportTest, WithAMixerClockEventsJoinAtTheirOwnFrame) {
     audio.setMixerClock(aul_mixer_clock{100000, 441, 44100, 3000});
@@ -118,7 +119,8 @@ TEST_F(TransportTest, WithAMixerClockEventsJoinAtTheirOwnFrame) {
     ASSERT_TRUE(clock.runPass());
     const FakeAudioLibrary::Stream s = audio.stream(event(0).stream);
     ASSERT_EQ(s.mixer, Mixer) << "not handed over 100 ms ahead";
-    EXPECT_EQ(s.startFrames, 4542u - 441u);
+    EXPECT_EQ(s.startFlags, AUL_MIXER_START_AT) << "a frame of the mixer's timeline, which no delay moves";
+    EXPECT_EQ(s.startFrames, 100000u - 441u + 4542u);
     EXPECT_EQ(s.positionBytes, audio.channelSecondsToBytes(s.handle, 0.250));
     EXPECT_FLOAT_EQ(s.volume, 0.0f);
     EXPECT_EQ(s.slideMs, 2000u);

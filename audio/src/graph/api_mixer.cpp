@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "aul.h"
+#include "aul_timeline.h"
 #include "common/error.h"
 #include "graph/audio_system.h"
 #include "graph/graph_limits.h"
@@ -16,8 +17,9 @@ using namespace aul;
 
 namespace {
 
+// `startFrames`: with `atFrame` a frame of the mixer's timeline, else a count from its next block.
 bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, uint64_t limitBytes,
-               uint64_t startFrames) {
+               uint64_t startFrames, bool atFrame = false) {
     Registry &reg = Registry::instance();
     std::lock_guard structure(reg.structureMutex());
     auto target = lookupChannel(mixerHandle);
@@ -48,7 +50,10 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     startReadAhead(source);
     {
         std::lock_guard lk(mixer->processMutex());
-        inputs.back()->shortenWait(mixer->clock().read().frames - framesAtCall);
+        // The clock's frame count only moves under this lock: it is where the mixer's next block starts.
+        const uint64_t framesNow = mixer->clock().read().frames;
+        if (atFrame) inputs.back()->shortenWait(std::min(startFrames, framesNow));
+        else inputs.back()->shortenWait(framesNow - framesAtCall);
         mixer->swapInputsLocked(inputs);
     }
     source->setOwner(mixer);
@@ -71,8 +76,8 @@ AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t) {
     return addSource(mixer, source, false, 0, 0);
 }
 
-AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t, uint64_t start, uint64_t length) {
-    return addSource(mixer, source, length != 0, length, start);
+AUL_API bool aul_mixer_add_ex(aul_handle mixer, aul_handle source, uint32_t flags, uint64_t start, uint64_t length) {
+    return addSource(mixer, source, length != 0, length, start, (flags & AUL_MIXER_START_AT) != 0);
 }
 
 AUL_API bool aul_mixer_remove(aul_handle sourceHandle) {

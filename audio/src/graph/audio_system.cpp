@@ -50,7 +50,7 @@ bool AudioSystem::openOutput(int device, uint32_t rateHz, int *opened) {
         if (device != -1) return fail(index >= 0 ? AUL_ERROR_DRIVER : AUL_ERROR_DEVICE, false);
     }
     deviceMixer_ = std::make_unique<DeviceMixer>(playList_, rateHz);
-    auto out = std::make_unique<NullOutput>(*deviceMixer_);
+    auto out = std::make_unique<NullOutput>(*deviceMixer_, periodMs_);
     out->start();
     output_ = std::move(out);
     deviceRateHz_ = rateHz;

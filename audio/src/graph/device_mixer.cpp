@@ -24,16 +24,20 @@ void DeviceMixer::setMonitor(Monitor monitor) {
     monitor_ = std::move(monitor);
 }
 
-void DeviceMixer::render(int16_t *out, uint32_t frames, uint32_t outChans) {
+void DeviceMixer::render(int16_t *out, uint32_t frames, uint32_t outChans, int64_t firstFrameNs) {
+    uint64_t done = 0;
     while (frames > 0) {
         const uint32_t n = std::min(frames, kMaxBlockFrames);
-        renderBlock(out, n, outChans);
+        done += n;
+        const int64_t endNs =
+            firstFrameNs == 0 ? 0 : firstFrameNs + static_cast<int64_t>(done * 1000000000ull / rateHz_);
+        renderBlock(out, n, outChans, endNs);
         out += static_cast<size_t>(n) * outChans;
         frames -= n;
     }
 }
 
-void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans) {
+void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans, int64_t endNs) {
     float *sum = sum_.data();
     std::fill(sum, sum + static_cast<size_t>(frames) * 2, 0.0f);
     float *left = vol_.data();
@@ -65,7 +69,7 @@ void DeviceMixer::renderBlock(int16_t *out, uint32_t frames, uint32_t outChans) 
         }
         const bool mono = pb->deviceChans() == 1;
         // Frames the buffer does not have are silence: nothing to add.
-        pb->readForDevice(frames, [&](const int16_t *run, uint32_t stride, uint32_t at, uint32_t n) {
+        pb->readForDevice(frames, endNs, [&](const int16_t *run, uint32_t stride, uint32_t at, uint32_t n) {
             float *dst = sum + static_cast<size_t>(at) * 2;
             if (constant) {
                 if (mono) mix::monoToStereo(dst, run, stride, n, left[0], right[0], false);

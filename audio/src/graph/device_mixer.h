@@ -22,14 +22,16 @@ public:
     uint32_t rateHz() const { return rateHz_; }
 
     // Device thread (real-time): `frames` frames of `outChans` (1 or 2) interleaved int16 into `out`.
-    void render(int16_t *out, uint32_t frames, uint32_t outChans);
+    // `firstFrameNs`: the monotonic moment the block's first frame is consumed (0: not known); each
+    // playback buffer read learns from it when its next frame will be.
+    void render(int16_t *out, uint32_t frames, uint32_t outChans, int64_t firstFrameNs = 0);
 
     // Tests only: sees every rendered block (stereo int16) on the device thread.
     using Monitor = std::function<void(const int16_t *samples, uint32_t frames)>;
     void setMonitor(Monitor monitor);
 
 private:
-    void renderBlock(int16_t *out, uint32_t frames, uint32_t outChans);
+    void renderBlock(int16_t *out, uint32_t frames, uint32_t outChans, int64_t endNs);
 
     PlayList &list_;
     const uint32_t rateHz_;

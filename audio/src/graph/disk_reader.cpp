@@ -32,10 +32,14 @@ void DiskReader::stop() {
 }
 
 void DiskReader::add(const std::shared_ptr<FileStream> &stream) {
-    std::lock_guard lk(mutex_);
-    for (const auto &w : streams_)
-        if (w.lock() == stream) return;
-    streams_.push_back(stream);
+    {
+        std::lock_guard lk(mutex_);
+        for (const auto &w : streams_)
+            if (w.lock() == stream) return;
+        streams_.push_back(stream);
+        added_ = true;
+    }
+    wake_.notify_all();
 }
 
 void DiskReader::run() {
@@ -55,7 +59,8 @@ void DiskReader::run() {
         for (const auto &s : work) s->fillAhead();
         work.clear(); // a freed stream's last reference may go here, on this thread, which is fine
         lk.lock();
-        wake_.wait_for(lk, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_; });
+        wake_.wait_for(lk, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_ || added_; });
+        added_ = false;
     }
 }
 

@@ -14,7 +14,10 @@ class FileStream;
 
 class DiskReader {
 public:
-    static constexpr int kPeriodMs = 5;
+    // A stream's ring holds half a second and is refilled once a quarter of it is free, and every
+    // turn decodes at least twice what a stream plays in a period: a turn this often keeps up with
+    // plenty to spare, and new streams come with their ring full (and wake the reader).
+    static constexpr int kPeriodMs = 25;
 
     ~DiskReader();
     void start();
@@ -29,6 +32,7 @@ private:
     std::vector<std::weak_ptr<FileStream>> streams_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool added_ = false; // a stream came since the last turn
     std::thread thread_;
 };
 

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/realtime_thread.h"
 #include "graph/counters.h"
+#include "graph/disk_reader.h"
 #include "graph/graph_limits.h"
 
 namespace aul {
@@ -80,7 +81,8 @@ void FileStream::fillAhead() {
     if (!readAhead() || ring_.freeFrames() < ring_.capacityFrames() / 4) return;
     std::unique_lock lk(decoderMutex_, std::try_to_lock);
     if (!lk.owns_lock()) return;
-    fillLocked(kFillChunkFrames);
+    // At least twice what the stream plays between two turns of the reader.
+    fillLocked(std::max(kFillChunkFrames, static_cast<uint32_t>(uint64_t{rateHz()} * DiskReader::kPeriodMs * 2 / 1000)));
 }
 
 uint32_t FileStream::produce(int16_t *out, uint32_t frames) {

@@ -47,6 +47,8 @@ public:
     }
     // Consumer excluded (the producer may go on): drops everything written so far.
     void clear();
+    // Consumer: frames read (or dropped) since the ring was made: the next one to be read.
+    uint64_t readPosition() const { return readPos_.load(std::memory_order_relaxed); }
     // Producer: frames written since the ring was made (a mark for dropUntil).
     uint64_t written() const { return writePos_.load(std::memory_order_relaxed); }
     // Consumer excluded (the producer may go on): drops the frames written before `mark`, those not

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graph/block_time.h"
 #include "graph/graph_limits.h"
 #include "graph/mix_kernels.h"
 
@@ -55,9 +56,10 @@ BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
 }
 
 uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
-    const int64_t startNs = MixerClock::nowNs();
+    const int64_t dueNs = blockDueNs();
+    const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
     const uint32_t n = mixLocked(out, frames, true).frames;
-    if (n != 0) clock_.noteBlock(n, startNs);
+    if (n != 0) clock_.noteBlock(n, startNs, dueNs != 0);
     return n;
 }
 
@@ -65,9 +67,10 @@ BlockView Mixer::pullViewLocked(int16_t *pcm, uint32_t frames) {
     // Whatever sees this mixer's own blocks sees them as int16: then they are made as usual.
     if (!chain().empty() || !sinks().empty()) return Channel::pullViewLocked(pcm, frames);
     if (freedLocked() || stoppedLocked() || frames == 0) return {pcm, nullptr, 0};
-    const int64_t startNs = MixerClock::nowNs();
+    const int64_t dueNs = blockDueNs();
+    const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
     const BlockView view = mixLocked(pcm, std::min(frames, kMaxBlockFrames), false);
-    if (view.frames != 0) clock_.noteBlock(view.frames, startNs);
+    if (view.frames != 0) clock_.noteBlock(view.frames, startNs, dueNs != 0);
     return view;
 }
 

@@ -37,8 +37,22 @@ public:
     // Where a round begins in time is taken from the rounds' average footing (the moment its frame 0
     // would have had, by the round) rather than from the round alone: a round the machine held up or
     // let through early is the same frames at the same moments, and the next one comes back to time.
-    void noteBlock(uint32_t frames, int64_t startNs) {
+    //
+    // With `exact`, `startNs` is not when the block happened to be pulled but when it is due, taken from
+    // the frames the device has consumed: it is the block's start as it stands, with no averaging and no
+    // grouping, and the footing is the one it gives (so a stall or an underrun leaves nothing stale).
+    void noteBlock(uint32_t frames, int64_t startNs, bool exact = false) {
         const uint64_t before = frames_;
+        if (exact) {
+            footingNs_ = startNs - framesToNs(before);
+            roundsAveraged_ = kFootingAveraging;
+            lastPieceNs_ = 0;
+            std::lock_guard lk(lock_);
+            frames_ = before + frames;
+            blockFrames_ = frames;
+            blockStartNs_ = startNs;
+            return;
+        }
         const uint32_t lastFrames = blockFrames_;
         const bool continues = lastFrames != 0 && startNs - lastPieceNs_ < kSameRoundNs &&
                                lastFrames + uint64_t{frames} <= UINT32_MAX;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "graph/block_time.h"
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
 #include "graph/mix_kernels.h"
@@ -107,6 +108,9 @@ uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames,
         filledFrames = wait;
     }
     if (wait == frames) return frames;
+    // The source joins `wait` frames into the block: its own blocks are due that much later.
+    const int64_t dueNs = blockDueNs();
+    const BlockDueScope joined(dueNs == 0 ? 0 : dueNs + static_cast<int64_t>(uint64_t{wait} * 1000000000ull / mixerRateHz_));
     return wait + mixJoined(sum + static_cast<size_t>(wait) * mixerChans_, filledFrames - wait, frames - wait, scratch, pcm,
                             nullptr);
 }
@@ -131,7 +135,11 @@ uint32_t MixerInput::mixJoined(float *sum, uint32_t filledFrames, uint32_t frame
             attrs.advance(gains_, frames, mixerRateHz_);
             return 0;
         }
-        resampler_->output(work_.data(), frames);
+        {
+            // The converter pulls its source ahead by its look-ahead: the block's due moment is not theirs.
+            const BlockDueScope unknown(0);
+            resampler_->output(work_.data(), frames);
+        }
         lk.unlock(); // the converted frames are ours
         block = {nullptr, work_.data(), frames};
         stride = workChans_;

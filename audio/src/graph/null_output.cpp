@@ -10,7 +10,12 @@
 
 namespace aul {
 
-NullOutput::NullOutput(DeviceMixer &mixer) : mixer_(mixer), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+NullOutput::NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs)
+    : mixer_(mixer), updatePeriodMs_(updatePeriodMs), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+
+uint32_t NullOutput::periodMs() const {
+    return std::clamp(updatePeriodMs_.load(std::memory_order_relaxed), kMinPeriodMs, kMaxPeriodMs);
+}
 
 NullOutput::~NullOutput() { stop(); }
 
@@ -53,12 +58,16 @@ void NullOutput::run() {
         }
         while (due > 0) {
             const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(due, kMaxBlockFrames));
-            mixer_.render(block_.data(), n, 2);
+            // The frames are consumed on the clock's own timeline, whenever this thread got to run.
+            const int64_t firstNs =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(origin.time_since_epoch()).count() +
+                static_cast<int64_t>(consumed / rate * 1000000000ull + consumed % rate * 1000000000ull / rate);
+            mixer_.render(block_.data(), n, 2, firstNs);
             consumed += n;
             due -= n;
         }
         std::unique_lock lk(wakeMutex_);
-        if (wake_.wait_for(lk, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_; })) return;
+        if (wake_.wait_for(lk, std::chrono::milliseconds(periodMs()), [this] { return stopping_; })) return;
     }
 }
 

@@ -1,9 +1,12 @@
 // The "no sound" device: a clock thread that consumes playing channels in real time (monotonic clock,
-// one small block every few ms) and throws the result away, so DSPs, meters, capture pipelines and
-// encoders run exactly as with a sound card on machines that have none.
+// what has come due once every update period) and throws the result away, so DSPs, meters, capture
+// pipelines and encoders run exactly as with a sound card on machines that have none. Waking more
+// often than the update thread fills the buffers would only cost wake-ups: the frames it takes are
+// never more than real time has made due, so taking them later never runs a buffer dry sooner.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,21 +20,25 @@ class DeviceMixer;
 
 class NullOutput final : public OutputDevice {
 public:
-    static constexpr uint32_t kPeriodMs = 5;
+    // The bounds of its period, which follows the update period.
+    static constexpr uint32_t kMinPeriodMs = 5;
+    static constexpr uint32_t kMaxPeriodMs = 20;
 
-    explicit NullOutput(DeviceMixer &mixer);
+    // `updatePeriodMs` is read at every wake, so a new update period takes effect at once.
+    NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs);
     ~NullOutput() override;
 
     bool start() override;
     void stop() override;
     uint32_t rateHz() const override;
-    uint32_t periodMs() const override { return kPeriodMs; }
+    uint32_t periodMs() const override;
     uint32_t latencyMs() const override { return 0; }
 
 private:
     void run();
 
     DeviceMixer &mixer_;
+    const std::atomic<uint32_t> &updatePeriodMs_;
     std::vector<int16_t> block_;
     std::thread thread_;
     std::mutex wakeMutex_;

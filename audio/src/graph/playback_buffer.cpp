@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "graph/block_time.h"
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
 #include "graph/sample_convert.h"
@@ -57,6 +58,8 @@ void PlaybackBuffer::fillRing(uint32_t periodFrames) {
         const uint32_t want = std::min(contiguous, periodFrames);
         if (want == 0) return;
         if (!resampler_) {
+            // The owner's mixers note when this block is due rather than when it happens to be pulled.
+            const BlockDueScope due(dueNsOfNextWrite());
             const uint32_t got = owner_->pullLocked(region, want);
             ring_.commit(got);
             if (got < want) return; // ended, stopped or stalled: nothing more this round
@@ -72,6 +75,22 @@ void PlaybackBuffer::fillRing(uint32_t periodFrames) {
     }
 }
 
+int64_t PlaybackBuffer::dueNsOfNextWrite() {
+    uint64_t readFrame = 0;
+    int64_t readNs = 0;
+    {
+        std::lock_guard lk(readLock_);
+        readFrame = nextReadFrame_;
+        readNs = nextReadNs_;
+    }
+    if (readNs == 0) return 0;
+    const uint64_t write = ring_.written();
+    // Frames written after the device's last read are consumed one after the other from its next one.
+    const int64_t ahead = static_cast<int64_t>(write - readFrame) - static_cast<int64_t>(capacityFrames_);
+    const int64_t dueNs = readNs + ahead * 1000000000ll / static_cast<int64_t>(deviceRateHz_);
+    return dueNs == 0 ? 1 : dueNs;
+}
+
 void PlaybackBuffer::resetLocked() {
     flush();
     if (resampler_) makeResampler();
@@ -80,6 +99,8 @@ void PlaybackBuffer::resetLocked() {
 void PlaybackBuffer::flush() {
     std::lock_guard lk(readLock_);
     ring_.clear();
+    // What the device read last says nothing about when the frames written from now on are consumed.
+    nextReadNs_ = 0;
 }
 
 } // namespace aul

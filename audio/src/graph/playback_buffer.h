@@ -48,15 +48,18 @@ public:
     // fn(const int16_t *run, uint32_t stride, uint32_t at, uint32_t n) in at most two runs of contiguous
     // frames, `stride` samples a frame of which the first deviceChans() are the device's, `at` the run's
     // first frame in the block. Returns how many there were; the rest of the block is silence, counted
-    // as an underrun unless the owner has ended.
+    // as an underrun unless the owner has ended. `endNs`: the moment the frame after the block is
+    // consumed (0: not known), which is when the ring's next frame will be, whether or not it ran dry.
     template <class Fn>
-    uint32_t readForDevice(uint32_t frames, Fn &&fn) {
+    uint32_t readForDevice(uint32_t frames, int64_t endNs, Fn &&fn) {
         uint32_t n = 0;
         {
             std::lock_guard lk(readLock_);
             n = ring_.consumeRuns(frames, [&](const int16_t *run, uint32_t at, uint32_t count) {
                 fn(run, ringChans_, at, count);
             });
+            nextReadFrame_ = ring_.readPosition();
+            nextReadNs_ = endNs;
         }
         if (n != frames && !ownerEnded_.load(std::memory_order_acquire))
             counters().playbackUnderruns.fetch_add(1, std::memory_order_relaxed);
@@ -78,6 +81,10 @@ private:
     void makeResampler();
     // Writer: pulls the owner into the ring until it is full, in blocks of `periodFrames`.
     void fillRing(uint32_t periodFrames);
+    // Writer: when the frame about to be written will have been written a whole buffer ahead of its
+    // consumption (the moment the device's reads put it at, less the buffer's length); 0 when the
+    // device has read nothing since the ring was made or cleared.
+    int64_t dueNsOfNextWrite();
 
     Channel *const owner_;
     const uint32_t capacityFrames_;
@@ -86,6 +93,9 @@ private:
     const uint32_t deviceChans_;
     FrameRing ring_;
     SpinLock readLock_;
+    // Under readLock_: the ring frame the device reads next, and when it will consume it (0: not known).
+    uint64_t nextReadFrame_ = 0;
+    int64_t nextReadNs_ = 0;
 
     // Conversion (writer side only).
     std::unique_ptr<Resampler> resampler_;

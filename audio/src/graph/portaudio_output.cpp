@@ -7,6 +7,7 @@
 
 #include "common/realtime_thread.h"
 #include "graph/device_mixer.h"
+#include "graph/mixer_clock.h"
 
 namespace aul {
 
@@ -58,7 +59,9 @@ uint32_t PortAudioOutput::rateHz() const { return mixer_.rateHz(); }
 void PortAudioOutput::renderInto(void *output, unsigned long frames) {
     // PortAudio's own thread, scheduled by PortAudio: only marked as ours to keep real-time.
     markRealtimeThread();
-    mixer_.render(static_cast<int16_t *>(output), static_cast<uint32_t>(frames), chans_);
+    // The callback runs about when its block starts to be consumed, give or take the back end's
+    // constant latency.
+    mixer_.render(static_cast<int16_t *>(output), static_cast<uint32_t>(frames), chans_, MixerClock::nowNs());
 }
 
 bool PortAudioOutput::start() {

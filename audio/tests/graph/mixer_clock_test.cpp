@@ -2,7 +2,9 @@
 // are one round, later ones a round of their own, and a round's start comes from the averaged footing.
 #include <gtest/gtest.h>
 
+#include "graph/mixer.h"
 #include "graph/mixer_clock.h"
+#include "graph/playback_buffer.h"
 
 namespace {
 
@@ -48,6 +50,61 @@ TEST(MixerClock, ARoundLateOrEarlyKeepsTheFootingAndAStallStartsAFreshOne) {
     clock.noteBlock(10, t0 + 500 * kMs);
     EXPECT_EQ(clock.read().blockStartNs, t0 + 500 * kMs);
     EXPECT_EQ(clock.read().frames, 60u);
+}
+
+// Due moments taken from what the device consumed are the blocks' starts as they stand: an underrun
+// (the device played silence in between) moves the very next block, nothing is averaged, and a pull
+// with no due moment later on counts from that footing.
+TEST(MixerClock, DueMomentsAreTakenAsTheyStand) {
+    aul::MixerClock clock(1000);
+    const int64_t t0 = 100000 * kMs;
+    clock.noteBlock(20, t0, true);
+    clock.noteBlock(10, t0 + 20 * kMs, true);
+    auto r = clock.read();
+    EXPECT_EQ(r.blockStartNs, t0 + 20 * kMs);
+    EXPECT_EQ(r.blockFrames, 10u) << "pieces with due moments are blocks of their own";
+    clock.noteBlock(10, t0 + 37 * kMs, true); // 7 ms of silence went out before it
+    r = clock.read();
+    EXPECT_EQ(r.blockStartNs, t0 + 37 * kMs);
+    EXPECT_EQ(r.frames, 40u);
+    clock.noteBlock(10, t0 + 47 * kMs + kMs, false); // a pull 1 ms late, averaged against that footing
+    EXPECT_EQ(clock.read().blockStartNs, t0 + 47 * kMs + kMs / aul::MixerClock::kFootingAveraging);
+}
+
+// A mixer playing through a playback buffer takes its blocks' moments from the device's reads: a frame
+// written now is due when the device will consume it, less the buffer's length, whenever the fill runs.
+// A device block that found the buffer dry (an underrun) moves the next fill's moments at once.
+TEST(MixerClock, APlayedMixerTakesItsMomentsFromWhatTheDeviceConsumed) {
+    aul::Mixer mixer(1, 1000, 2, AUL_MIXER_NONSTOP);
+    aul::PlaybackBuffer buffer(&mixer, 20, 1000); // 20 ms at a frame per millisecond
+    const auto fill = [&] {
+        std::lock_guard lk(mixer.processMutex());
+        buffer.fillLocked(10);
+    };
+    const auto consume = [&](uint32_t frames, int64_t endNs) {
+        return buffer.readForDevice(frames, endNs, [](const int16_t *, uint32_t, uint32_t, uint32_t) {});
+    };
+    fill(); // nothing consumed yet: the pull times stand in
+    EXPECT_EQ(mixer.clock().read().frames, 20u);
+
+    const int64_t t = aul::MixerClock::nowNs() + 1000000 * kMs; // far from any pull time
+    ASSERT_EQ(consume(10, t), 10u); // frame 10 is consumed next, at t
+    fill();                         // writes frames 20..29, consumed from t + 10 ms
+    auto r = mixer.clock().read();
+    EXPECT_EQ(r.frames, 30u);
+    EXPECT_EQ(r.blockFrames, 10u);
+    EXPECT_EQ(r.blockStartNs, t + 10 * kMs - 20 * kMs);
+
+    ASSERT_EQ(consume(30, t + 30 * kMs), 20u); // ran dry 10 ms before the end of the device's block
+    fill();                                   // frames 30..49, consumed from t + 30 ms
+    r = mixer.clock().read();
+    EXPECT_EQ(r.frames, 50u);
+    EXPECT_EQ(r.blockStartNs, t + 40 * kMs - 20 * kMs) << "the last piece, frames 40..49";
+
+    buffer.flush(); // a restart: the last read says nothing about the frames written after it
+    fill();
+    EXPECT_EQ(mixer.clock().read().frames, 70u);
+    EXPECT_LT(mixer.clock().read().blockStartNs, t) << "back on the pull times";
 }
 
 } // namespace

@@ -185,6 +185,7 @@ bool FakeAudioLibrary::mixerAddEx(aul_handle mixer, aul_handle source, uint32_t 
         return false;
     std::lock_guard lock(mutex);
     find(source)->startFrames = start;
+    find(source)->startFlags = flags;
     return true;
 }
 

@@ -25,6 +25,7 @@ public:
         int dspPriority = 0;
         aul_handle mixer = 0;
         uint64_t startFrames = 0; // add_ex's start
+        uint32_t startFlags = 0;  // add_ex's flags
         bool volumeSetBeforeAdd = false;
         float volume = 1.0f;
         bool sliding = false;
