@@ -239,13 +239,14 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
     send(project, Msg_Player_Seek, seek);
     PositionTimer::instance().player_Timer_StopOnEnd = false;
 
-    if (wav)
-        aul_encode_set_paused(wav, false);
-
     // Only the render pulls the mix from here on; nothing is heard.
     const aul_handle realMix = master->RealMixHandle();
     aul_channel_stop(realMix);
     aul_mixer_remove(mix);
+    // The file starts only now: until the mix is out of the playing master, the update thread still
+    // pulls it now and then, and whatever it pulled would go into the file ahead of the render.
+    if (wav)
+        aul_encode_set_paused(wav, false);
 
     std::vector<std::shared_ptr<void>> keepAlive;
     const std::vector<WaveEventRef> events = waveEvents(project, keepAlive);

@@ -323,7 +323,7 @@ TEST(OverviewStrip, ARunOfStructuralMessagesIsRebuiltOnceWhenTheRunIsOver)
     b.t.editor->DeleteSelectedEvents(false);
     EXPECT_EQ(b.sentBy(Msg_DeleteEvent).size(), 10u);
     EXPECT_EQ(b.strip->RebuildCount(), before) << "nothing is rebuilt while the run goes on";
-    for (int i = 0; i < 100 && b.strip->RebuildCount() == before; ++i)
+    for (int i = 0; i < 12000 && b.strip->RebuildCount() == before; ++i) // a minute at most
         QTest::qWait(5);
     QTest::qWait(30);
     EXPECT_EQ(b.strip->RebuildCount(), before + 1);

@@ -122,8 +122,7 @@ TEST_F(ExportDialogTest, AnEmptyProjectShowsDoneAndTheDialogRenders)
     dialog.Label2->setText(QStringLiteral("Pos: 01:23.40"));
     dialog.VUMeter->setValue(28);
     dialog.show();
-    QDir().mkpath(QStringLiteral("/tmp/shots28"));
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral("/tmp/shots28/export_dialog.png")));
+    EXPECT_TRUE(dialog.grab().save(bed.path(QStringLiteral("export_dialog.png"))));
 }
 
 TEST_F(ExportDialogTest, TheFormatIsSetOnceAndWhatCannotStartIsTold)
@@ -192,8 +191,6 @@ TEST_F(ExportDialogTest, CancelAndMuteAnswerWhileItRenders)
         QObject::connect(dialog, &frmExportAudio::Closed, [&] { closed = true; });
         dialogEnabled = dialog->isEnabled();
         cancelEnabled = dialog->button_Cancel->isEnabled();
-        QDir().mkpath(QStringLiteral("/tmp/shots28"));
-        dialog->grab().save(QStringLiteral("/tmp/shots28/export_rendering.png"));
         dialog->muteCheck->click();
         dialog->button_Cancel->click();
     });

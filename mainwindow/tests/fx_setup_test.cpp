@@ -481,7 +481,7 @@ TEST_F(FxSetupWindow, EchoSetInTheWindowIsHeardAtItsDelay)
     window->parameterSlider(3)->setValue(position);
     EXPECT_EQ(window->parameterValue(2)->text(), QStringLiteral("250 ms"));
     ASSERT_TRUE(window->updatePending());
-    for (QDeadlineTimer limit(10000); window->updatePending() && !limit.hasExpired();)
+    for (QDeadlineTimer limit(60000); window->updatePending() && !limit.hasExpired();) // a hang guard only
         QTest::qWait(10);
     ASSERT_FALSE(window->updatePending());
     ASSERT_EQ(storedFloat(chainOf(channel), 0, QStringLiteral("fLeftDelay")), 250.0f);

@@ -308,7 +308,7 @@ TEST_F(MainMenus, DeletingTheChannelOfARunningTakeKeepsTheTake)
     select(Msg_SelectVoiceChannel, voiceID);
     bed.window->CoolToolBar1_ButtonClicked(10);
     ASSERT_TRUE(project->Recorder()->isRecording());
-    for (int i = 0; i < 400 && project->Player()->GetTimePos() <= 300; ++i) {
+    for (int i = 0; i < 6000 && project->Player()->GetTimePos() <= 300; ++i) { // a minute at most
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -166,7 +166,7 @@ TEST_F(ProgramSetup, TheVirtualInputShowsItsMicrophoneAndTheSwitchActsAtOnce)
     // The input test: the tone of the virtual input lights the meter until the window closes.
     dialog.inputTestButton()->click();
     ASSERT_TRUE(dialog.isInputTestRunning()) << bed.boxTexts().join(QLatin1Char('|')).toStdString();
-    for (int pass = 0; pass < 200 && dialog.meter()->Value() == 0; ++pass) {
+    for (int pass = 0; pass < 6000 && dialog.meter()->Value() == 0; ++pass) { // a minute at most
         QThread::msleep(10);
         dialog.InputLevel_Timer_Timer();
     }

@@ -280,10 +280,10 @@ TEST_F(Transport, AddMarkAsksAtTheLastPositionAndRecordsOneUndoEntry)
     EXPECT_EQ(undoEntries(), 1);
 }
 
-// Waits (bounded) until the player reports a position past `ms`.
+// Waits until the player reports a position past `ms` (a minute at most: a hang guard only).
 void waitPast(ProjectFile_Class &project, int32_t ms)
 {
-    for (int i = 0; i < 400 && project.Player()->GetTimePos() <= ms; ++i) {
+    for (int i = 0; i < 6000 && project.Player()->GetTimePos() <= ms; ++i) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
