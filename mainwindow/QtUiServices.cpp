@@ -231,7 +231,10 @@ void HelpWindow::placeOnScreen()
     wanted.moveCenter(owner ? owner->frameGeometry().center() : available.center());
     // The frame is not known before the window is shown: the room a usual title bar and border take.
     const QMargins frame(8, 32, 8, 8);
-    setGeometry(FitWindowInto(wanted, available, frame));
+    const QRect fit = FitWindowInto(wanted, available, frame);
+    // A window's position is its frame's: the window manager puts the frame there, not the client area.
+    resize(fit.size());
+    move(fit.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 QtHelp::~QtHelp()
