@@ -24,6 +24,9 @@ const char *const kPictureKeys[6] = {"onClickImg", "onNormalImg", "onMouseOverIm
 
 QString pictureKey(int which) { return QString::fromLatin1(kPictureKeys[which]); }
 
+// The caption of a disabled button, the grey of a disabled system button's text.
+constexpr QRgb DisabledCaption = 0xFF808080;
+
 int mouseButtonMask(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
@@ -239,10 +242,22 @@ void imgButton::resizeEvent(QResizeEvent *event)
     CentreCaption();
 }
 
+void imgButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
 void imgButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
+    // Disabled: the picture, icon and frame show through at half strength over the back colour, so the
+    // button keeps its shape and place but plainly takes no clicks.
+    const bool enabled = isEnabled();
+    if (!enabled)
+        painter.setOpacity(0.4);
     if (shownPicture_ >= 0) {
         const PictureHolder &h = holders_[size_t(shownPicture_)];
         painter.setRenderHint(QPainter::SmoothPixmapTransform, h.stretch);
@@ -255,8 +270,9 @@ void imgButton::paintEvent(QPaintEvent *)
         paintShape(painter, rect(), {focusShape_, focusBorderStyle_, focusBorderColor_, std::nullopt});
     if (!icon_.isNull())
         painter.drawImage(iconPos_, icon_);
+    painter.setOpacity(1.0);
     painter.setFont(captionFont());
-    painter.setPen(QColor::fromRgb(vb::ColorRefToArgb(captionColor_)));
+    painter.setPen(enabled ? QColor::fromRgb(vb::ColorRefToArgb(captionColor_)) : QColor(DisabledCaption));
     painter.drawText(QRect(captionPos_, captionSize() + QSize(2, 0)), Qt::AlignLeft | Qt::AlignTop, caption_);
 }
 

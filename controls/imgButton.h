@@ -4,7 +4,8 @@
 // True; in switch mode (Mode 1) a click toggles Value first. The pointer's entry is seen at the first
 // move over the button, its exit by a 20 ms timer comparing the cursor's screen position with the
 // button's screen rectangle. A hidden push button below the visible area holds the keyboard focus.
-// Pictures stretch to the screen DPI (CDPI_Class). UI thread only.
+// Pictures stretch to the screen DPI (CDPI_Class). While the button is disabled, on its own or with its
+// window (a modal dialog open over it), it is drawn faded with a grey caption. UI thread only.
 #pragma once
 
 #include "PropertyBag.h"
@@ -113,6 +114,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

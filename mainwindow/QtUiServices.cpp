@@ -6,6 +6,8 @@
 #include "seams/UiSeams.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QWindow>
 #include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -153,6 +155,17 @@ QString QtInputBoxes::inputBox(const QString &prompt, const QString &title, cons
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
+QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins &frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    if (room.isEmpty())
+        return wanted;
+    QRect fit(wanted.topLeft(), wanted.size().boundedTo(room.size()));
+    fit.moveLeft(std::clamp(fit.left(), room.left(), room.right() - fit.width() + 1));
+    fit.moveTop(std::clamp(fit.top(), room.top(), room.bottom() - fit.height() + 1));
+    return fit;
+}
+
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {
@@ -191,9 +204,37 @@ void HelpWindow::showPage(const QString &pagePath, bool withContents)
         if (auto *splitter = qobject_cast<QSplitter *>(contents_->parentWidget()); splitter && contents_->width() < 50)
             splitter->setSizes({200, std::max(400, width() - 200)});
     }
+    if (!isVisible())
+        placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeOnScreen()
+{
+    // Centred over its owner where it has one, on the owner's screen; its size (the designed one at
+    // first) is kept wherever that screen has room for it.
+    QWidget *owner = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != this && top->isVisible() && top->windowHandle() && windowHandle()
+            && windowHandle()->transientParent() == top->windowHandle())
+            owner = top;
+    }
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect wanted(QPoint(), size());
+    wanted.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    // The frame is not known before the window is shown: the room a usual title bar and border take.
+    const QMargins frame(8, 32, 8, 8);
+    const QRect fit = FitWindowInto(wanted, available, frame);
+    // A window's position is its frame's: the window manager puts the frame there, not the client area.
+    resize(fit.size());
+    move(fit.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 QtHelp::~QtHelp()

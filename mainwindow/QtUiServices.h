@@ -24,6 +24,11 @@ public:
 
 // One help window for the program's life; a topic replaces the page shown. With the contents command
 // the contents page stands beside the topic.
+// Where a window of the client geometry `wanted` goes so that it and its frame (`frame`, the title bar
+// and borders around the client area) stay inside `available`: the designed size where it fits, else
+// cut to the room there is; the position moved in as little as needed.
+QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins &frame);
+
 class HelpWindow : public QWidget {
     Q_OBJECT
 
@@ -34,6 +39,8 @@ public:
     QTextBrowser *contents() const { return contents_; }
 
 private:
+    void placeOnScreen();
+
     QTextBrowser *contents_ = nullptr;
     QTextBrowser *page_ = nullptr;
 };

@@ -249,6 +249,29 @@ TEST_F(ImgButtonFixture, ReadOnlyModesSayAndStoredPropertiesRoundTrip)
         EXPECT_EQ(again.value(key), written.value(key)) << key.toStdString();
 }
 
+TEST_F(ImgButtonFixture, LooksDisabledWhileItsWindowIsDisabled)
+{
+    // The window is disabled, not the button: a modal dialog over the main window does just that.
+    QWidget window;
+    auto *button = new imgButton(&window);
+    button->ReadProperties(fullBag(0));
+    button->setCaption(QStringLiteral("M"));
+    button->setForeColor(0x000000);
+    button->resize(24, 23);
+    window.show();
+    const QImage enabled = button->grab().toImage();
+
+    window.setEnabled(false);
+    ASSERT_FALSE(button->isEnabled());
+    const QImage disabled = button->grab().toImage();
+    EXPECT_NE(disabled, enabled);
+    // The picture fades toward the back colour.
+    EXPECT_GT(qGray(disabled.pixel(2, 2)), qGray(enabled.pixel(2, 2)) + 40);
+
+    window.setEnabled(true);
+    EXPECT_EQ(button->grab().toImage(), enabled);
+}
+
 TEST_F(ImgButtonFixture, Screenshots)
 {
     for (int dpiValue : {96, 120}) {
