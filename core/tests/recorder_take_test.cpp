@@ -20,7 +20,6 @@
 #include "tambrel/TambrelBinding.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,6 +104,8 @@ private:
 };
 
 // A device that never delivers (0) or has failed (0xFFFFFFFF), on the real clock.
+// A device that never hands over data (or fails), on a clock of its own that moves a millisecond at
+// every reading, so the bound is waited out at once and whatever the machine is doing.
 class NoData final : public AudioInput_Class::FirstDataProbe {
 public:
     explicit NoData(uint32_t answer)
@@ -112,9 +113,12 @@ public:
     {
     }
     uint32_t bufferedBytes(aul_handle) override { return answer_; }
+    uint32_t nowMs() override { return nowMs_++; }
+    uint32_t readMs() const { return nowMs_; }
 
 private:
     uint32_t answer_;
+    uint32_t nowMs_ = 5000;
 };
 
 class RecorderTake : public testing_core::RecorderTestBed {
@@ -463,15 +467,15 @@ TEST_F(RecorderTake, ADeviceThatGivesNoDataFailsTheStartWithinTheBoundAndFreesIt
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer);
-        AudioInput_Class::SetFirstDataProbe(std::make_shared<NoData>(c.answer));
+        const auto probe = std::make_shared<NoData>(c.answer);
+        AudioInput_Class::SetFirstDataProbe(probe);
         bed.ui.messageBoxes->shown.clear();
-        QElapsedTimer waited;
-        waited.start();
 
         const MsgParametersClass start = send(Msg_Recorder_Start);
 
         if (c.answer == 0) {
-            EXPECT_GE(waited.elapsed(), AudioInput_Class::FirstDataTimeoutMs) << "waited out the bound, then gave up";
+            EXPECT_GE(probe->readMs() - 5000, AudioInput_Class::FirstDataTimeoutMs) << "waited out the bound, then gave up";
+            EXPECT_LE(probe->readMs() - 5000, AudioInput_Class::FirstDataTimeoutMs + 2) << "and no longer";
         }
         EXPECT_TRUE(start.CancelMessage);
         EXPECT_FALSE(recorder->isRecording());
