@@ -12,7 +12,7 @@ stage() { # stage <name> <command...>: runs the command and says how long it too
   local name=$1 start=$SECONDS
   shift
   "$@"
-  echo "--- $name: $((SECONDS - start)) s"
+  echo "--- $name: $((SECONDS - start)) s" >&2
 }
 
 for preset in default asan tsan; do
