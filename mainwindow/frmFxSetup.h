@@ -118,6 +118,7 @@ private:
     void ShowChainPanVolume();
     void onChainPanChanged(int value);
     void onChainVolumeChanged(int value);
+    void sendChainValue(int32_t message, int value);
     // The combo filled anew and its first chain selected, as after the chains were replaced.
     void showFirstChain();
     void selectCurrentFx();

@@ -195,19 +195,19 @@ void frmFxSetup::removeChain()
 void frmFxSetup::onChainPanChanged(int value)
 {
     chainPanLabel_->setText(panText(value));
-    if (settingChainSliders_)
-        return;
-    addUndo(QStringLiteral("change FX channel settings"), kUndoMerged_ChainSettings);
-    MsgParametersClass p;
-    p.wChannelClassID = wChannelClassID_;
-    p.FX_FxChainID = currentChainID_;
-    p.FX_FxChainPanVol_Value = value;
-    send(Msg_FX_ChainPan, p);
+    sendChainValue(Msg_FX_ChainPan, value);
 }
 
 void frmFxSetup::onChainVolumeChanged(int value)
 {
     chainVolumeLabel_->setText(QString::number(value) + QStringLiteral(" %"));
+    sendChainValue(Msg_FX_ChainVolume, value);
+}
+
+// A step of the pan or Mix bar: one merged undo entry per run of steps, then the value to the chain;
+// a bar moved to show the chain's own value sends nothing.
+void frmFxSetup::sendChainValue(int32_t message, int value)
+{
     if (settingChainSliders_)
         return;
     addUndo(QStringLiteral("change FX channel settings"), kUndoMerged_ChainSettings);
@@ -215,5 +215,5 @@ void frmFxSetup::onChainVolumeChanged(int value)
     p.wChannelClassID = wChannelClassID_;
     p.FX_FxChainID = currentChainID_;
     p.FX_FxChainPanVol_Value = value;
-    send(Msg_FX_ChainVolume, p);
+    send(message, p);
 }
