@@ -68,3 +68,7 @@ int32_t CDPI_Class::RESETMetrics()
 }
 
 void CDPI_Class::setMetricsSource(MetricsSource source) { source_ = std::move(source); }
+
+int32_t CDPI_Class::TwipsToPixelsX(int32_t twips) const { return vb::MulDiv(twips, dpiX_, 1440); }
+
+int32_t CDPI_Class::TwipsToPixelsY(int32_t twips) const { return vb::MulDiv(twips, dpiY_, 1440); }

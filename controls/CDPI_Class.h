@@ -35,6 +35,9 @@ public:
     // True when the scaled screen is at least cxMin wide and cyMin high.
     bool IsResolutionAtLeast(int32_t cxMin, int32_t cyMin) const;
     int32_t PointsToPixels(int32_t pt) const;
+    // Layout positions designed in twips (1/1440 inch) in screen pixels: 15 twips a pixel at 96 dpi.
+    int32_t TwipsToPixelsX(int32_t twips) const;
+    int32_t TwipsToPixelsY(int32_t twips) const;
     // Reads the DPI again; keeps the last values when there is no screen. Always 0.
     int32_t RESETMetrics();
 

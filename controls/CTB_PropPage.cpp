@@ -3,9 +3,9 @@
 #include "CDPI_Class.h"
 #include "CoolToolBar.h"
 #include "StdFont.h"
+#include "Twips.h"
 
 #include "seams/UiSeams.h"
-#include "vb/MulDiv.h"
 #include "vb/NumberText.h"
 #include "vb/Rounding.h"
 
@@ -19,14 +19,6 @@
 
 namespace {
 
-// Twips (1/1440 inch) to pixels at the screen's DPI.
-QRect twips(int x, int y, int w, int h)
-{
-    const int dpiX = CDPI_Class::instance().GetDpiX(), dpiY = CDPI_Class::instance().GetDpiY();
-    return QRect(vb::MulDiv(x, dpiX, 1440), vb::MulDiv(y, dpiY, 1440), vb::MulDiv(w, dpiX, 1440),
-                 vb::MulDiv(h, dpiY, 1440));
-}
-
 // A field's number as the toolbar's whole-number parameters take it: the leading number, halves to
 // even; none when it does not fit 32 bits (the toolbar then refuses the call).
 std::optional<int32_t> fieldNumber(const QString &text) { return vb::CLng(vb::Val(text)); }
@@ -38,7 +30,7 @@ CTB_PropPage::CTB_PropPage(CoolToolBar *toolbar, QWidget *parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Buttons"));
     // The page was laid out for the toolkit's default font (MS Sans Serif 8), drawn by its stand-in.
     QWidget::setFont(qtFontForStdFont(StdFont(), CDPI_Class::instance().GetDpiY()));
-    setFixedSize(twips(0, 0, 4215, 3030).size());
+    setFixedSize(TwipsSize(4215, 3030));
     auto label = [this](const QString &text, QRect where) {
         auto *l = new QLabel(text, this);
         l->setGeometry(where);
@@ -55,26 +47,26 @@ CTB_PropPage::CTB_PropPage(CoolToolBar *toolbar, QWidget *parent) : QDialog(pare
         b->setAutoDefault(false);
         return b;
     };
-    label(QStringLiteral("X:"), twips(180, 300, 615, 255));
-    x_ = field(QStringLiteral("10"), twips(840, 240, 675, 315));
-    label(QStringLiteral("Y:"), twips(180, 780, 615, 255));
-    y_ = field(QStringLiteral("2"), twips(840, 720, 675, 315));
-    label(QStringLiteral("Width:"), twips(180, 1200, 615, 255));
-    width_ = field(QStringLiteral("20"), twips(840, 1140, 675, 315));
-    label(QStringLiteral("Height:"), twips(180, 1680, 615, 255));
-    height_ = field(QStringLiteral("20"), twips(840, 1620, 675, 315));
-    label(QStringLiteral("Caption:"), twips(2100, 300, 615, 255));
-    caption_ = field(QStringLiteral("Button"), twips(2760, 240, 1395, 315));
-    label(QStringLiteral("Special:"), twips(2100, 720, 615, 255));
-    special_ = field(QStringLiteral("0"), twips(2760, 660, 675, 315));
+    label(QStringLiteral("X:"), TwipsRect(180, 300, 615, 255));
+    x_ = field(QStringLiteral("10"), TwipsRect(840, 240, 675, 315));
+    label(QStringLiteral("Y:"), TwipsRect(180, 780, 615, 255));
+    y_ = field(QStringLiteral("2"), TwipsRect(840, 720, 675, 315));
+    label(QStringLiteral("Width:"), TwipsRect(180, 1200, 615, 255));
+    width_ = field(QStringLiteral("20"), TwipsRect(840, 1140, 675, 315));
+    label(QStringLiteral("Height:"), TwipsRect(180, 1680, 615, 255));
+    height_ = field(QStringLiteral("20"), TwipsRect(840, 1620, 675, 315));
+    label(QStringLiteral("Caption:"), TwipsRect(2100, 300, 615, 255));
+    caption_ = field(QStringLiteral("Button"), TwipsRect(2760, 240, 1395, 315));
+    label(QStringLiteral("Special:"), TwipsRect(2100, 720, 615, 255));
+    special_ = field(QStringLiteral("0"), TwipsRect(2760, 660, 675, 315));
     enabled_ = new QCheckBox(QStringLiteral("Enabled"), this);
-    enabled_->setGeometry(twips(2100, 1080, 975, 255));
-    slotLabel_ = label(QStringLiteral("Button:"), twips(2040, 1440, 1455, 255));
-    previous_ = button(QStringLiteral("<"), twips(2040, 2460, 495, 375));
-    next_ = button(QStringLiteral(">"), twips(2640, 2460, 495, 375));
-    set_ = button(QStringLiteral("Set"), twips(3240, 2460, 495, 375));
-    insert_ = button(QStringLiteral("Insert button"), twips(120, 2160, 1215, 315));
-    addX_ = button(QStringLiteral("Add x"), twips(120, 2520, 1215, 315));
+    enabled_->setGeometry(TwipsRect(2100, 1080, 975, 255));
+    slotLabel_ = label(QStringLiteral("Button:"), TwipsRect(2040, 1440, 1455, 255));
+    previous_ = button(QStringLiteral("<"), TwipsRect(2040, 2460, 495, 375));
+    next_ = button(QStringLiteral(">"), TwipsRect(2640, 2460, 495, 375));
+    set_ = button(QStringLiteral("Set"), TwipsRect(3240, 2460, 495, 375));
+    insert_ = button(QStringLiteral("Insert button"), TwipsRect(120, 2160, 1215, 315));
+    addX_ = button(QStringLiteral("Add x"), TwipsRect(120, 2520, 1215, 315));
 
     connect(previous_, &QPushButton::clicked, this, [this] {
         ApplySlot();
