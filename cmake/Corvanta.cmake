@@ -11,6 +11,25 @@ if(CORVANTA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# Each target's sources compile in batches of 16, one translation unit per batch (a unity build): the
+# Qt, GoogleTest and standard headers every file includes are parsed once per batch, not once per file,
+# which takes the cold build to about a third of its time. Names in anonymous namespaces therefore
+# have to differ between the files of a target; a file that cannot share a batch says so with the
+# SKIP_UNITY_BUILD_INCLUSION source property in its folder. -DCORVANTA_UNITY=OFF compiles file by file.
+option(CORVANTA_UNITY "Compile each target's sources in batches" ON)
+if(CORVANTA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
+# Sources compiled one by one, outside their target's batches: files whose local names (anonymous
+# namespaces, file statics) are the same as another file's of the target, and library files whose
+# references would otherwise pull the whole batch, and what it needs, into programs that link the
+# library for something else.
+function(corvanta_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # lld links a test program in about a third of the default linker's time.
 find_program(CORVANTA_LLD ld.lld)
 if(CORVANTA_LLD)

@@ -41,4 +41,7 @@ private:
     MetronomeSettings metronomeSettings;
 };
 
+// The exports' way to the session: null while the engine is not set up. Host thread.
+inline EngineSession *currentSession() { return Engine::instance().session(); }
+
 } // namespace tambrel

@@ -8,15 +8,6 @@
 
 namespace tambrel {
 
-namespace {
-void freeStream(uint32_t &handle) {
-    if (handle != 0) {
-        Seams::audio().streamFree(handle);
-        handle = 0;
-    }
-}
-} // namespace
-
 EventList::EventList() : eventlist(InitialEntries) { gains.reserve(InitialEntries); }
 
 std::string EventList::cutPath(const char *filePath) {

@@ -29,13 +29,6 @@ namespace {
 
 constexpr uint32_t kEventStreamFlags = AUL_STREAM_DECODE | AUL_STREAM_PRESCAN | AUL_SAMPLE_SOFTWARE;
 
-void freeStream(uint32_t &handle) {
-    if (handle != 0) {
-        Seams::audio().streamFree(handle);
-        handle = 0;
-    }
-}
-
 // Player or host thread, without eventDataAccess: opening prescans the whole file, so it is slow.
 aul_handle loadStream(const char *path) {
     return guarded("loadStream", [&]() -> aul_handle {

@@ -16,4 +16,12 @@ public:
     static void setAudio(AudioLibrary *audio);
 };
 
+// Frees a stream of the running audio layer, if the handle holds one, and clears the handle.
+inline void freeStream(uint32_t &handle) {
+    if (handle != 0) {
+        Seams::audio().streamFree(handle);
+        handle = 0;
+    }
+}
+
 } // namespace tambrel

@@ -7,13 +7,10 @@
 #include "FaultGuard.h"
 #include "tambrel/tambrel.h"
 
+using tambrel::currentSession;
 using tambrel::EngineSession;
 using tambrel::EventFields;
 using tambrel::guarded;
-
-namespace {
-EngineSession *session() { return tambrel::Engine::instance().session(); }
-} // namespace
 
 extern "C" {
 
@@ -23,21 +20,21 @@ TAMBREL_API void freedata(void) { tambrel::Engine::instance().freedata(); }
 
 TAMBREL_API int32_t addCC(int32_t channelId, uint32_t mixHandle) {
     return guarded("addCC", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         return s ? s->channels.addCC(channelId, mixHandle, s->eventDataAccess) : 0;
     });
 }
 
 TAMBREL_API void removeCC(int32_t channelId) {
     guarded("removeCC", [&] {
-        if (EngineSession *s = session())
+        if (EngineSession *s = currentSession())
             s->channels.removeCC(channelId, s->eventDataAccess);
     });
 }
 
 TAMBREL_API int32_t ClearChannelList(void) {
     return guarded("ClearChannelList", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         return s ? s->channels.ClearChannelList(s->eventDataAccess) : 0;
     });
 }
@@ -45,7 +42,7 @@ TAMBREL_API int32_t ClearChannelList(void) {
 TAMBREL_API int32_t addEvent(int32_t channelId, int32_t eventId, double gain, const char *filePath, int32_t timePosMs,
                              int32_t startMs, int32_t endMs, int32_t fadeInEndMs, int32_t fadeOutStartMs) {
     return guarded("addEvent", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         const EventFields fields{channelId, eventId, gain, filePath, timePosMs, startMs, endMs, fadeInEndMs, fadeOutStartMs};
         return s ? s->events.addEvent(fields, s->eventDataAccess) : 0;
     });
@@ -55,7 +52,7 @@ TAMBREL_API int32_t updateEvent(int32_t channelId, int32_t eventId, double gain,
                                 int32_t timePosMs, int32_t startMs, int32_t endMs, int32_t fadeInEndMs,
                                 int32_t fadeOutStartMs) {
     return guarded("updateEvent", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         const EventFields fields{channelId, eventId, gain, filePath, timePosMs, startMs, endMs, fadeInEndMs, fadeOutStartMs};
         return s ? s->events.updateEvent(fields, s->eventDataAccess) : 0;
     });
@@ -63,14 +60,14 @@ TAMBREL_API int32_t updateEvent(int32_t channelId, int32_t eventId, double gain,
 
 TAMBREL_API void removeEvent(int32_t channelId, int32_t eventId) {
     guarded("removeEvent", [&] {
-        if (EngineSession *s = session())
+        if (EngineSession *s = currentSession())
             s->events.removeEvent(channelId, eventId, s->eventDataAccess);
     });
 }
 
 TAMBREL_API int32_t ClearEventList(void) {
     return guarded("ClearEventList", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         return s ? s->events.ClearEventList(s->eventDataAccess) : 0;
     });
 }

@@ -6,50 +6,47 @@
 #include "FaultGuard.h"
 #include "tambrel/tambrel.h"
 
+using tambrel::currentSession;
 using tambrel::EngineSession;
 using tambrel::guarded;
-
-namespace {
-EngineSession *session() { return tambrel::Engine::instance().session(); }
-} // namespace
 
 extern "C" {
 
 TAMBREL_API void player_Play(void) {
     guarded("player_Play", [&] {
-        if (EngineSession *s = session())
+        if (EngineSession *s = currentSession())
             s->player.player_Play();
     });
 }
 
 TAMBREL_API void player_Pause(void) {
     guarded("player_Pause", [&] {
-        if (EngineSession *s = session())
+        if (EngineSession *s = currentSession())
             s->player.player_Pause();
     });
 }
 
 TAMBREL_API int32_t player_GetTimePos(void) {
     return guarded("player_GetTimePos", [&]() -> int32_t {
-        EngineSession *s = session();
+        EngineSession *s = currentSession();
         return s ? s->player.timePosMs() : 0;
     });
 }
 
 TAMBREL_API void player_SetTimePos(int32_t positionMs) {
     guarded("player_SetTimePos", [&] {
-        if (EngineSession *s = session())
+        if (EngineSession *s = currentSession())
             s->player.player_SetTimePos(positionMs);
     });
 }
 
 TAMBREL_API int32_t player_IsPlaying(void) {
-    EngineSession *s = session();
+    EngineSession *s = currentSession();
     return s ? s->player.isPlaying() : 0;
 }
 
 TAMBREL_API void player_EndThread(void) {
-    if (EngineSession *s = session())
+    if (EngineSession *s = currentSession())
         s->player.player_EndThread();
 }
 

@@ -10,7 +10,7 @@ namespace aul::fx {
 
 namespace {
 
-constexpr aul_fx_compressor kDefaults{0.0f, 10.0f, 200.0f, -20.0f, 3.0f, 4.0f}; // DirectX 8 defaults
+constexpr aul_fx_compressor kCompressorDefaults{0.0f, 10.0f, 200.0f, -20.0f, 3.0f, 4.0f}; // DirectX 8 defaults
 constexpr float kMaxPredelayMs = 4.0f;
 
 // One-pole smoothing coefficient for a time constant in ms.
@@ -20,16 +20,16 @@ float timeCoefficient(float ms, uint32_t rateHz) {
 
 } // namespace
 
-CompressorEffect::CompressorEffect() : RecordEffect(kDefaults) {}
+CompressorEffect::CompressorEffect() : RecordEffect(kCompressorDefaults) {}
 
 aul_fx_compressor CompressorEffect::clampRecord(const aul_fx_compressor &r) const {
     aul_fx_compressor c;
-    c.gain_db = clampField(r.gain_db, -60.0f, 60.0f, kDefaults.gain_db);
-    c.attack_ms = clampField(r.attack_ms, 0.01f, 500.0f, kDefaults.attack_ms);
-    c.release_ms = clampField(r.release_ms, 50.0f, 3000.0f, kDefaults.release_ms);
-    c.threshold_db = clampField(r.threshold_db, -60.0f, 0.0f, kDefaults.threshold_db);
-    c.ratio = clampField(r.ratio, 1.0f, 100.0f, kDefaults.ratio);
-    c.predelay_ms = clampField(r.predelay_ms, 0.0f, kMaxPredelayMs, kDefaults.predelay_ms);
+    c.gain_db = clampField(r.gain_db, -60.0f, 60.0f, kCompressorDefaults.gain_db);
+    c.attack_ms = clampField(r.attack_ms, 0.01f, 500.0f, kCompressorDefaults.attack_ms);
+    c.release_ms = clampField(r.release_ms, 50.0f, 3000.0f, kCompressorDefaults.release_ms);
+    c.threshold_db = clampField(r.threshold_db, -60.0f, 0.0f, kCompressorDefaults.threshold_db);
+    c.ratio = clampField(r.ratio, 1.0f, 100.0f, kCompressorDefaults.ratio);
+    c.predelay_ms = clampField(r.predelay_ms, 0.0f, kMaxPredelayMs, kCompressorDefaults.predelay_ms);
     return c;
 }
 

@@ -11,9 +11,9 @@ namespace aul::fx {
 
 namespace {
 
-constexpr aul_fx_distortion kDefaults{-18.0f, 15.0f, 2400.0f, 2400.0f, 8000.0f}; // DirectX 8 defaults
+constexpr aul_fx_distortion kDistortionDefaults{-18.0f, 15.0f, 2400.0f, 2400.0f, 8000.0f}; // DirectX 8 defaults
 // Filter coefficients follow a gliding parameter in steps of this many frames.
-constexpr uint32_t kCoefficientStepFrames = 8;
+constexpr uint32_t kDistortionCoefficientStep = 8;
 
 // Edge 0..100 % to the shaper's k in (1 + k) x / (1 + k |x|): 0 leaves the signal alone, 99.9 %
 // gives k near 2000, which is a hard clip for anything above -60 dBFS.
@@ -24,15 +24,15 @@ float hardnessFromEdge(float edgePercent) {
 
 } // namespace
 
-DistortionEffect::DistortionEffect() : RecordEffect(kDefaults) {}
+DistortionEffect::DistortionEffect() : RecordEffect(kDistortionDefaults) {}
 
 aul_fx_distortion DistortionEffect::clampRecord(const aul_fx_distortion &r) const {
     aul_fx_distortion c;
-    c.gain_db = clampField(r.gain_db, -60.0f, 0.0f, kDefaults.gain_db);
-    c.edge = clampField(r.edge, 0.0f, 100.0f, kDefaults.edge);
-    c.post_eq_center_hz = clampField(r.post_eq_center_hz, 100.0f, 8000.0f, kDefaults.post_eq_center_hz);
-    c.post_eq_bandwidth_hz = clampField(r.post_eq_bandwidth_hz, 100.0f, 8000.0f, kDefaults.post_eq_bandwidth_hz);
-    c.pre_lowpass_cutoff_hz = clampField(r.pre_lowpass_cutoff_hz, 100.0f, 8000.0f, kDefaults.pre_lowpass_cutoff_hz);
+    c.gain_db = clampField(r.gain_db, -60.0f, 0.0f, kDistortionDefaults.gain_db);
+    c.edge = clampField(r.edge, 0.0f, 100.0f, kDistortionDefaults.edge);
+    c.post_eq_center_hz = clampField(r.post_eq_center_hz, 100.0f, 8000.0f, kDistortionDefaults.post_eq_center_hz);
+    c.post_eq_bandwidth_hz = clampField(r.post_eq_bandwidth_hz, 100.0f, 8000.0f, kDistortionDefaults.post_eq_bandwidth_hz);
+    c.pre_lowpass_cutoff_hz = clampField(r.pre_lowpass_cutoff_hz, 100.0f, 8000.0f, kDistortionDefaults.pre_lowpass_cutoff_hz);
     return c;
 }
 
@@ -69,7 +69,7 @@ void DistortionEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t 
     uint32_t done = 0;
     while (done < frames) {
         const bool gliding = lowPassOctaves_.ramping() || centreOctaves_.ramping() || bandwidthHz_.ramping();
-        const uint32_t run = gliding ? std::min(kCoefficientStepFrames, frames - done) : frames - done;
+        const uint32_t run = gliding ? std::min(kDistortionCoefficientStep, frames - done) : frames - done;
         if (gliding) {
             lowPassOctaves_.advance(run);
             centreOctaves_.advance(run);

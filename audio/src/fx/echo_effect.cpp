@@ -10,7 +10,7 @@ namespace aul::fx {
 
 namespace {
 
-constexpr aul_fx_echo kDefaults{50.0f, 50.0f, 500.0f, 500.0f, 0}; // DirectX 8 defaults
+constexpr aul_fx_echo kEchoDefaults{50.0f, 50.0f, 500.0f, 500.0f, 0}; // DirectX 8 defaults
 constexpr float kMaxDelayMs = 2000.0f;
 
 uint32_t delayFrames(float ms, uint32_t rateHz) {
@@ -20,14 +20,14 @@ uint32_t delayFrames(float ms, uint32_t rateHz) {
 
 } // namespace
 
-EchoEffect::EchoEffect() : RecordEffect(kDefaults) {}
+EchoEffect::EchoEffect() : RecordEffect(kEchoDefaults) {}
 
 aul_fx_echo EchoEffect::clampRecord(const aul_fx_echo &r) const {
     aul_fx_echo c;
-    c.wet_dry_mix = clampField(r.wet_dry_mix, 0.0f, 100.0f, kDefaults.wet_dry_mix);
-    c.feedback = clampField(r.feedback, 0.0f, 100.0f, kDefaults.feedback);
-    c.left_delay_ms = clampField(r.left_delay_ms, 1.0f, kMaxDelayMs, kDefaults.left_delay_ms);
-    c.right_delay_ms = clampField(r.right_delay_ms, 1.0f, kMaxDelayMs, kDefaults.right_delay_ms);
+    c.wet_dry_mix = clampField(r.wet_dry_mix, 0.0f, 100.0f, kEchoDefaults.wet_dry_mix);
+    c.feedback = clampField(r.feedback, 0.0f, 100.0f, kEchoDefaults.feedback);
+    c.left_delay_ms = clampField(r.left_delay_ms, 1.0f, kMaxDelayMs, kEchoDefaults.left_delay_ms);
+    c.right_delay_ms = clampField(r.right_delay_ms, 1.0f, kMaxDelayMs, kEchoDefaults.right_delay_ms);
     // The program stores true as -1; any non-zero value means on, and is kept as given so that a
     // record read back compares equal to the one the program wrote.
     c.pan_delay = r.pan_delay;

@@ -10,20 +10,20 @@ namespace aul::fx {
 
 namespace {
 
-constexpr aul_fx_parameq kDefaults{8000.0f, 12.0f, 0.0f}; // DirectX 8 defaults
+constexpr aul_fx_parameq kParamEqDefaults{8000.0f, 12.0f, 0.0f}; // DirectX 8 defaults
 // Coefficients follow a gliding parameter in steps of this many frames; coarser steps are heard as
 // a faint zipper on a fast gain change.
-constexpr uint32_t kCoefficientStepFrames = 8;
+constexpr uint32_t kEqCoefficientStep = 8;
 
 } // namespace
 
-ParamEqEffect::ParamEqEffect() : RecordEffect(kDefaults) {}
+ParamEqEffect::ParamEqEffect() : RecordEffect(kParamEqDefaults) {}
 
 aul_fx_parameq ParamEqEffect::clampRecord(const aul_fx_parameq &r) const {
     aul_fx_parameq c;
-    c.center_hz = clampField(r.center_hz, 80.0f, 16000.0f, kDefaults.center_hz);
-    c.bandwidth_semitones = clampField(r.bandwidth_semitones, 1.0f, 36.0f, kDefaults.bandwidth_semitones);
-    c.gain_db = clampField(r.gain_db, -15.0f, 15.0f, kDefaults.gain_db);
+    c.center_hz = clampField(r.center_hz, 80.0f, 16000.0f, kParamEqDefaults.center_hz);
+    c.bandwidth_semitones = clampField(r.bandwidth_semitones, 1.0f, 36.0f, kParamEqDefaults.bandwidth_semitones);
+    c.gain_db = clampField(r.gain_db, -15.0f, 15.0f, kParamEqDefaults.gain_db);
     return c;
 }
 
@@ -49,7 +49,7 @@ void ParamEqEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t str
     uint32_t done = 0;
     while (done < frames) {
         const bool gliding = centreOctaves_.ramping() || bandwidthOctaves_.ramping() || gainDb_.ramping();
-        const uint32_t run = gliding ? std::min(kCoefficientStepFrames, frames - done) : frames - done;
+        const uint32_t run = gliding ? std::min(kEqCoefficientStep, frames - done) : frames - done;
         if (gliding) {
             centreOctaves_.advance(run);
             bandwidthOctaves_.advance(run);

@@ -12,8 +12,8 @@ namespace aul::fx {
 
 namespace {
 
-constexpr aul_fx_reverb kDefaults{0.0f, 0.0f, 1000.0f, 0.001f}; // DirectX 8 (Waves) defaults
-constexpr uint32_t kCoefficientStepFrames = 32;
+constexpr aul_fx_reverb kReverbDefaults{0.0f, 0.0f, 1000.0f, 0.001f}; // DirectX 8 (Waves) defaults
+constexpr uint32_t kReverbCoefficientStep = 32;
 constexpr float kCrossoverHz = 3000.0f;
 // Line lengths spread over about an octave so that their echoes do not pile up on common
 // multiples; each is moved to the next prime number of frames at the running rate.
@@ -157,14 +157,14 @@ void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
     line.writeRun(in, count);
 }
 
-ReverbEffect::ReverbEffect() : RecordEffect(kDefaults) {}
+ReverbEffect::ReverbEffect() : RecordEffect(kReverbDefaults) {}
 
 aul_fx_reverb ReverbEffect::clampRecord(const aul_fx_reverb &r) const {
     aul_fx_reverb c;
-    c.in_gain_db = clampField(r.in_gain_db, -96.0f, 0.0f, kDefaults.in_gain_db);
-    c.reverb_mix_db = clampField(r.reverb_mix_db, -96.0f, 0.0f, kDefaults.reverb_mix_db);
-    c.reverb_time_ms = clampField(r.reverb_time_ms, 0.001f, 3000.0f, kDefaults.reverb_time_ms);
-    c.high_freq_rt_ratio = clampField(r.high_freq_rt_ratio, 0.001f, 0.999f, kDefaults.high_freq_rt_ratio);
+    c.in_gain_db = clampField(r.in_gain_db, -96.0f, 0.0f, kReverbDefaults.in_gain_db);
+    c.reverb_mix_db = clampField(r.reverb_mix_db, -96.0f, 0.0f, kReverbDefaults.reverb_mix_db);
+    c.reverb_time_ms = clampField(r.reverb_time_ms, 0.001f, 3000.0f, kReverbDefaults.reverb_time_ms);
+    c.high_freq_rt_ratio = clampField(r.high_freq_rt_ratio, 0.001f, 0.999f, kReverbDefaults.high_freq_rt_ratio);
     return c;
 }
 
@@ -219,7 +219,7 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
     uint32_t done = 0;
     while (done < frames) {
         const bool gliding = reverbTimeMs_.ramping() || highRatio_.ramping();
-        const uint32_t run = gliding ? std::min(kCoefficientStepFrames, frames - done) : frames - done;
+        const uint32_t run = gliding ? std::min(kReverbCoefficientStep, frames - done) : frames - done;
         if (gliding) {
             reverbTimeMs_.advance(run);
             highRatio_.advance(run);
