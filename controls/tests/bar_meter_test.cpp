@@ -65,7 +65,7 @@ TEST(BarMeterTest, StripMeterLightsBarsInTheRampColoursToThePixel)
     EXPECT_EQ(strip.at(121, 0), rgb(0x404040)) << "the border";
     EXPECT_EQ(strip.at(236, 10), rgb(0x404040));
     EXPECT_EQ(renderOf(&strip.meter).pixel(121, 10), qRgb(130, 159, 0)) << "the window shows the surface";
-    saveShot(&strip.meter, QStringLiteral("bar-meter-strip-20-of-40"));
+    testshots::save(&strip.meter, QStringLiteral("bar-meter-strip-20-of-40"));
 
     struct Case {
         int32_t value;
