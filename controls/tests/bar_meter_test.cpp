@@ -107,6 +107,38 @@ TEST(BarMeterTest, ProgressBarValuesAreClampedAndUnlitPositionsShowTheBackground
     EXPECT_EQ(QList<int32_t>({r, g, b}), QList<int32_t>({255, 128, 0}));
 }
 
+// The lit share and the bar count are rounded as VB rounds to a whole number: a half goes to the even
+// neighbour. Ten bars of 3 pixels, so Value / 10 is the lit share.
+TEST(BarMeterTest, AShareExactlyHalfWayBetweenTwoBarsGoesToTheEvenOne)
+{
+    widgetTestApp();
+    VUMeter_UserCtrl meter;
+    meter.setBorderVisible(false);
+    meter.setBarWidth(3);
+    meter.setBarShapeWidth(2);
+    meter.setShowEmptyBars(true);
+    meter.setEmptyBarColor(0x0000FF);
+    meter.resize(30, 10);
+    meter.show();
+    ASSERT_EQ(meter.BarCount(), 10);
+    struct Case {
+        int32_t value;
+        int lastLitBar; // -1: none
+    };
+    // 2.5 -> 2 and 0.5 -> 0 (half up would give 3 and 1); 3.5 -> 4; just under a half lights nothing.
+    for (const Case c : {Case{25, 2}, Case{35, 4}, Case{5, 0}, Case{4, -1}, Case{45, 4}}) {
+        meter.setValue(c.value);
+        for (int bar = 0; bar < 10; ++bar)
+            EXPECT_EQ(meter.surface().pixel(bar * 3 + 1, 5) == rgb(0x0000FF), bar > c.lastLitBar) << c.value << " bar " << bar;
+    }
+
+    meter.resize(25, 10); // 25 / 2 = 12.5 positions of 2 pixels
+    meter.setBarWidth(2);
+    EXPECT_EQ(meter.BarCount(), 12);
+    meter.resize(27, 10); // 13.5
+    EXPECT_EQ(meter.BarCount(), 14);
+}
+
 TEST(BarMeterTest, AValueThatLightsTheSameBarsDrawsNothingAndAChangeRepaintsOnlyItsColumns)
 {
     StripMeter strip;
