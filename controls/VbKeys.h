@@ -1,6 +1,7 @@
 // Key arguments of the controls' events as the holders expect them: KeyCode a Windows virtual-key
-// code (letters and digits equal Qt's codes; keypad keys carry Qt's keypad modifier), KeyAscii the
-// character typed, Shift as in VbMouse.h. Keys without a code give 0.
+// code, named below as VB names them (vbKeyA = 65, vbKeyF1 = 112...; letters and digits equal Qt's
+// codes; keypad keys carry Qt's keypad modifier), KeyAscii the character typed, Shift as in VbMouse.h.
+// Keys without a code give 0.
 #pragma once
 
 #include <QKeyEvent>
@@ -9,41 +10,91 @@
 
 namespace vbkeys {
 
+// The virtual-key codes by VB's names, for KeyDown and KeyUp handlers.
+enum VbKeyCode : int16_t {
+    vbKeyLButton = 1,
+    vbKeyRButton = 2,
+    vbKeyCancel = 3,
+    vbKeyMButton = 4,
+    vbKeyBack = 8,
+    vbKeyTab = 9,
+    vbKeyClear = 12,
+    vbKeyReturn = 13,
+    vbKeyShift = 16,
+    vbKeyControl = 17,
+    vbKeyMenu = 18, // Alt
+    vbKeyPause = 19,
+    vbKeyCapital = 20, // Caps Lock
+    vbKeyEscape = 27,
+    vbKeySpace = 32,
+    vbKeyPageUp = 33,
+    vbKeyPageDown = 34,
+    vbKeyEnd = 35,
+    vbKeyHome = 36,
+    vbKeyLeft = 37,
+    vbKeyUp = 38,
+    vbKeyRight = 39,
+    vbKeyDown = 40,
+    vbKeySelect = 41,
+    vbKeyPrint = 42,
+    vbKeyExecute = 43,
+    vbKeySnapshot = 44,
+    vbKeyInsert = 45,
+    vbKeyDelete = 46,
+    vbKeyHelp = 47,
+    vbKey0 = 48, vbKey1, vbKey2, vbKey3, vbKey4, vbKey5, vbKey6, vbKey7, vbKey8, vbKey9,
+    vbKeyA = 65, vbKeyB, vbKeyC, vbKeyD, vbKeyE, vbKeyF, vbKeyG, vbKeyH, vbKeyI, vbKeyJ, vbKeyK, vbKeyL, vbKeyM,
+    vbKeyN, vbKeyO, vbKeyP, vbKeyQ, vbKeyR, vbKeyS, vbKeyT, vbKeyU, vbKeyV, vbKeyW, vbKeyX, vbKeyY, vbKeyZ,
+    vbKeyNumpad0 = 96, vbKeyNumpad1, vbKeyNumpad2, vbKeyNumpad3, vbKeyNumpad4,
+    vbKeyNumpad5, vbKeyNumpad6, vbKeyNumpad7, vbKeyNumpad8, vbKeyNumpad9,
+    vbKeyMultiply = 106,
+    vbKeyAdd = 107,
+    vbKeySeparator = 108,
+    vbKeySubtract = 109,
+    vbKeyDecimal = 110,
+    vbKeyDivide = 111,
+    vbKeyF1 = 112, vbKeyF2, vbKeyF3, vbKeyF4, vbKeyF5, vbKeyF6, vbKeyF7, vbKeyF8,
+    vbKeyF9, vbKeyF10, vbKeyF11, vbKeyF12, vbKeyF13, vbKeyF14, vbKeyF15, vbKeyF16,
+    vbKeyNumlock = 144,
+    vbKeyScrollLock = 145,
+};
+
 inline int16_t keyCode(const QKeyEvent *event)
 {
     const int key = event->key();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<int16_t>(96 + key - Qt::Key_0);
+        return static_cast<int16_t>(vbKeyNumpad0 + key - Qt::Key_0);
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<int16_t>(key);
+    // Windows numbers F1 to F24 in one run; VB names the first sixteen.
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<int16_t>(112 + key - Qt::Key_F1);
+        return static_cast<int16_t>(vbKeyF1 + key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return vbKeyBack;
+    case Qt::Key_Tab: return vbKeyTab;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return keypad ? 110 : 46;
-    case Qt::Key_Asterisk: return keypad ? 106 : 0;
-    case Qt::Key_Plus: return keypad ? 107 : 0;
-    case Qt::Key_Minus: return keypad ? 109 : 0;
-    case Qt::Key_Period: return keypad ? 110 : 0;
-    case Qt::Key_Slash: return keypad ? 111 : 0;
+    case Qt::Key_Enter: return vbKeyReturn;
+    case Qt::Key_Shift: return vbKeyShift;
+    case Qt::Key_Control: return vbKeyControl;
+    case Qt::Key_Alt: return vbKeyMenu;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_Space: return vbKeySpace;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_End: return vbKeyEnd;
+    case Qt::Key_Home: return vbKeyHome;
+    case Qt::Key_Left: return vbKeyLeft;
+    case Qt::Key_Up: return vbKeyUp;
+    case Qt::Key_Right: return vbKeyRight;
+    case Qt::Key_Down: return vbKeyDown;
+    case Qt::Key_Insert: return vbKeyInsert;
+    case Qt::Key_Delete: return keypad ? vbKeyDecimal : vbKeyDelete;
+    case Qt::Key_Asterisk: return keypad ? vbKeyMultiply : 0;
+    case Qt::Key_Plus: return keypad ? vbKeyAdd : 0;
+    case Qt::Key_Minus: return keypad ? vbKeySubtract : 0;
+    case Qt::Key_Period: return keypad ? vbKeyDecimal : 0;
+    case Qt::Key_Slash: return keypad ? vbKeyDivide : 0;
     default: return 0;
     }
 }

@@ -27,24 +27,12 @@ QString pictureKey(int which) { return QString::fromLatin1(kPictureKeys[which]);
 // The caption of a disabled button, the grey of a disabled system button's text.
 constexpr QRgb DisabledCaption = 0xFF808080;
 
-int mouseButtonMask(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-           (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftMask(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
 // Half of the inner size less half of the element's, rounded down.
 int centred(int inner, int element) { return static_cast<int>(std::floor(inner / 2.0 - element / 2.0)); }
 
 } // namespace
 
-imgButton::imgButton(QWidget *parent) : QWidget(parent)
+imgButton::imgButton(QWidget *parent) : UserControl(parent)
 {
     setMouseTracking(true);
     focusButton_ = new QPushButton(this);
@@ -145,8 +133,7 @@ void imgButton::CentreIcon()
 
 void imgButton::mousePressEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
-    emit MouseDown(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
+    raiseMouseEvent(event);
     ShowState(ClickedState, false);
 }
 
@@ -157,7 +144,7 @@ void imgButton::mouseMoveEvent(QMouseEvent *event)
         return;
     if (mousePosTimer_.isActive())
         return;
-    emit MouseMove(mouseButtonMask(event->buttons()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
+    raiseMouseEvent(event);
     const int cx = UTIL_MouseCursorPos_Class::instance().GetX();
     const int cy = UTIL_MouseCursorPos_Class::instance().GetY();
     // Whole pixels as VB rounds a Single into a Long: halves to even.
@@ -183,8 +170,7 @@ void imgButton::hoverTick()
 
 void imgButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
-    emit MouseUp(mouseButtonMask(event->button()), shiftMask(event->modifiers()), float(p.x()), float(p.y()));
+    raiseMouseEvent(event);
     ShowState(mousePosTimer_.isActive() ? MouseOverState : NormalState, false);
     clickStep();
 }
@@ -283,35 +269,32 @@ void imgButton::setForeColor(uint32_t v)
     foreColor_ = v;
     captionColor_ = v;
     update();
-    notify(QStringLiteral("ForeColor"));
+    report(QStringLiteral("ForeColor"));
 }
 
-void imgButton::setEnabledProperty(bool v) { enabledProperty_ = v; notify(QStringLiteral("Enabled")); }
 
 void imgButton::setFont(const StdFont &v)
 {
     font_ = v;
     update();
-    notify(QStringLiteral("Font"));
+    report(QStringLiteral("Font"));
 }
 
 void imgButton::setCaption(const QString &v)
 {
     caption_ = v;
     CentreCaption();
-    notify(QStringLiteral("Caption"));
+    report(QStringLiteral("Caption"));
 }
 
-void imgButton::setMode(int32_t v) { mode_ = v; notify(QStringLiteral("Mode")); }
 
 void imgButton::setMouseOverForeColor(uint32_t v)
 {
     mouseOverForeColor_ = v;
     FillMissingStatePictures();
-    notify(QStringLiteral("MouseOverForeColor"));
+    report(QStringLiteral("MouseOverForeColor"));
 }
 
-void imgButton::setHighlighText(bool v) { highlighText_ = v; notify(QStringLiteral("HighlighText")); }
 
 void imgButton::setPicture(Picture which, const QImage &image)
 {
@@ -324,7 +307,7 @@ void imgButton::setPicture(Picture which, const QImage &image)
     if (which == onNormal && HasPicture(h))
         resize(image.size());
     ShowState(0, true);
-    notify(pictureKey(which));
+    report(pictureKey(which));
 }
 
 void imgButton::setButtonMode_Click(int32_t)
@@ -341,7 +324,7 @@ void imgButton::setValue(bool v)
 {
     value_ = v;
     ShowState(0, true);
-    notify(QStringLiteral("Value"));
+    report(QStringLiteral("Value"));
 }
 
 void imgButton::setToolTip(const QString &v)
@@ -351,58 +334,30 @@ void imgButton::setToolTip(const QString &v)
     focusButton_->setText(v);
 }
 
-void imgButton::setFocusShape_BorderStyle(int16_t v)
-{
-    focusBorderStyle_ = v;
-    update();
-    notify(QStringLiteral("FocusShape_BorderStyle"));
-}
-
-void imgButton::setFocusShape_BorderColor(uint32_t v)
-{
-    focusBorderColor_ = v;
-    update();
-    notify(QStringLiteral("FocusShape_BorderColor"));
-}
-
-void imgButton::setFocusShape_Shape(int16_t v)
-{
-    focusShape_ = v;
-    update();
-    notify(QStringLiteral("FocusShape_Shape"));
-}
-
-void imgButton::setBackColor(uint32_t v)
-{
-    backColor_ = v;
-    update();
-    notify(QStringLiteral("BackColor"));
-}
-
-void imgButton::setText_AddX(int32_t v) { textAddX_ = v; CentreCaption(); notify(QStringLiteral("Text_AddX")); }
-void imgButton::setText_AddY(int32_t v) { textAddY_ = v; CentreCaption(); notify(QStringLiteral("Text_AddY")); }
-void imgButton::setIcon_AddX(int32_t v) { iconAddX_ = v; CentreIcon(); notify(QStringLiteral("Icon_AddX")); }
-void imgButton::setIcon_AddY(int32_t v) { iconAddY_ = v; CentreIcon(); notify(QStringLiteral("Icon_AddY")); }
+void imgButton::setText_AddX(int32_t v) { textAddX_ = v; CentreCaption(); report(QStringLiteral("Text_AddX")); }
+void imgButton::setText_AddY(int32_t v) { textAddY_ = v; CentreCaption(); report(QStringLiteral("Text_AddY")); }
+void imgButton::setIcon_AddX(int32_t v) { iconAddX_ = v; CentreIcon(); report(QStringLiteral("Icon_AddX")); }
+void imgButton::setIcon_AddY(int32_t v) { iconAddY_ = v; CentreIcon(); report(QStringLiteral("Icon_AddY")); }
 
 void imgButton::setClick_Text_AddX(int32_t v)
 {
     clickTextAddX_ = v;
     ShowState(0, true);
-    notify(QStringLiteral("Click_Text_AddX"));
+    report(QStringLiteral("Click_Text_AddX"));
 }
 
 void imgButton::setClick_Text_AddY(int32_t v)
 {
     clickTextAddY_ = v;
     ShowState(0, true);
-    notify(QStringLiteral("Click_Text_AddY"));
+    report(QStringLiteral("Click_Text_AddY"));
 }
 
 void imgButton::setIcon(const QImage &v)
 {
     icon_ = v;
     CentreIcon();
-    notify(QStringLiteral("Icon"));
+    report(QStringLiteral("Icon"));
 }
 
 // ---- stored properties ----

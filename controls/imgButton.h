@@ -10,19 +10,19 @@
 
 #include "PropertyBag.h"
 #include "StdFont.h"
+#include "UserControl.h"
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <QTimer>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
 
 class QPushButton;
 
-class imgButton : public QWidget {
+class imgButton : public UserControl {
     Q_OBJECT
 
 public:
@@ -48,17 +48,17 @@ public:
     uint32_t ForeColor() const { return captionColor_; }
     void setForeColor(uint32_t v);
     bool Enabled() const { return enabledProperty_; }
-    void setEnabledProperty(bool v);
+    void setEnabledProperty(bool v) { setStored(enabledProperty_, v, QStringLiteral("Enabled")); }
     StdFont Font() const { return font_; }
     void setFont(const StdFont &v);
     QString Caption() const { return caption_; }
     void setCaption(const QString &v);
     int32_t Mode() const { return mode_; }
-    void setMode(int32_t v);
+    void setMode(int32_t v) { setStored(mode_, v, QStringLiteral("Mode")); }
     uint32_t MouseOverForeColor() const { return mouseOverForeColor_; }
     void setMouseOverForeColor(uint32_t v);
     bool HighlighText() const { return highlighText_; }
-    void setHighlighText(bool v);
+    void setHighlighText(bool v) { setStored(highlighText_, v, QStringLiteral("HighlighText")); }
     QImage picture(Picture which) const { return holders_[which].picture; }
     void setPicture(Picture which, const QImage &picture);
     int32_t ButtonMode_Click() const { return 0; }
@@ -71,13 +71,13 @@ public:
     QString ToolTip() const { return toolTip_; }
     void setToolTip(const QString &v);
     int16_t FocusShape_BorderStyle() const { return focusBorderStyle_; }
-    void setFocusShape_BorderStyle(int16_t v);
+    void setFocusShape_BorderStyle(int16_t v) { setShown(focusBorderStyle_, v, QStringLiteral("FocusShape_BorderStyle")); }
     uint32_t FocusShape_BorderColor() const { return focusBorderColor_; }
-    void setFocusShape_BorderColor(uint32_t v);
+    void setFocusShape_BorderColor(uint32_t v) { setShown(focusBorderColor_, v, QStringLiteral("FocusShape_BorderColor")); }
     int16_t FocusShape_Shape() const { return focusShape_; }
-    void setFocusShape_Shape(int16_t v);
+    void setFocusShape_Shape(int16_t v) { setShown(focusShape_, v, QStringLiteral("FocusShape_Shape")); }
     uint32_t BackColor() const { return backColor_; }
-    void setBackColor(uint32_t v);
+    void setBackColor(uint32_t v) { setShown(backColor_, v, QStringLiteral("BackColor")); }
     int32_t Text_AddX() const { return textAddX_; }
     void setText_AddX(int32_t v);
     int32_t Text_AddY() const { return textAddY_; }
@@ -105,13 +105,6 @@ public:
     QTimer *hoverTimer() { return &mousePosTimer_; }
     QPushButton *focusButton() const { return focusButton_; }
 
-signals:
-    void Click();
-    void MouseDown(int Button, int Shift, float X, float Y);
-    void MouseMove(int Button, int Shift, float X, float Y);
-    void MouseUp(int Button, int Shift, float X, float Y);
-    void PropertyChanged(const QString &key);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -129,7 +122,6 @@ private:
     void CentreIcon();
     void hoverTick();
     void clickStep();
-    void notify(const QString &key) { emit PropertyChanged(key); }
     QFont captionFont() const;
 
     std::array<PictureHolder, 6> holders_{};

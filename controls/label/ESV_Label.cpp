@@ -2,13 +2,11 @@
 
 #include "CDPI_Class.h"
 #include "PropertyBag.h"
-#include "VbMouse.h"
 
 #include "util/UtilColors.h"
 #include "vb/ColorRef.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -26,69 +24,16 @@ QColor qColor(uint32_t colorRef) { return QColor::fromRgb(vb::ColorRefToArgb(col
 } // namespace
 
 ESV_Label::ESV_Label(QWidget *parent)
-    : QWidget(parent)
+    : UserControl(parent)
 {
     setMouseTracking(true);
-}
-
-void ESV_Label::changed(const QString &key)
-{
-    update();
-    emit PropertyChanged(key);
-}
-
-void ESV_Label::setBackColor(uint32_t color)
-{
-    backColor_ = color;
-    changed(QStringLiteral("BackColor"));
-}
-
-void ESV_Label::setForeColor(uint32_t color)
-{
-    foreColor_ = color;
-    changed(QStringLiteral("ForeColor"));
 }
 
 void ESV_Label::setEnabledProperty(bool enabled)
 {
     QWidget::setEnabled(enabled);
-    changed(QStringLiteral("Enabled"));
-}
-
-void ESV_Label::setFont(const StdFont &font)
-{
-    font_ = font;
-    changed(QStringLiteral("Font"));
-}
-
-void ESV_Label::setBackStyle(int16_t style)
-{
-    backStyle_ = style;
-    changed(QStringLiteral("BackStyle"));
-}
-
-void ESV_Label::setBorderStyle(int16_t style)
-{
-    borderStyle_ = style;
-    changed(QStringLiteral("BorderStyle"));
-}
-
-void ESV_Label::setCaption(const QString &caption)
-{
-    caption_ = caption;
-    changed(QStringLiteral("Caption"));
-}
-
-void ESV_Label::setAlignment(int16_t alignment)
-{
-    alignment_ = alignment;
-    changed(QStringLiteral("Alignment"));
-}
-
-void ESV_Label::setBorderColor(uint32_t color)
-{
-    StoredBorderColor = color;
-    emit PropertyChanged(QStringLiteral("BorderColor"));
+    update();
+    report(QStringLiteral("Enabled"));
 }
 
 void ESV_Label::setSelected(bool selected)
@@ -225,24 +170,6 @@ void ESV_Label::paintEvent(QPaintEvent *)
     painter.setPen(qColor(foreColor_));
     painter.drawText(label1Geometry(), alignments[alignment_ >= 0 && alignment_ <= 2 ? alignment_ : 0] | Qt::AlignTop | Qt::TextSingleLine,
                      caption_);
-}
-
-void ESV_Label::mousePressEvent(QMouseEvent *event)
-{
-    click_.press(true);
-    vbmouse::raise(this, event);
-}
-
-void ESV_Label::mouseMoveEvent(QMouseEvent *event)
-{
-    vbmouse::raise(this, event);
-}
-
-void ESV_Label::mouseReleaseEvent(QMouseEvent *event)
-{
-    vbmouse::raise(this, event);
-    if (click_.release(event, rect()))
-        emit Click();
 }
 
 void ESV_Label::ReadProperties(const PropertyBag &bag, const StdFont &containerFont)

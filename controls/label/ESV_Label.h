@@ -6,40 +6,39 @@
 #pragma once
 
 #include "StdFont.h"
-#include "VbMouse.h"
+#include "UserControl.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <cstdint>
 
 class PropertyBag;
 
-class ESV_Label final : public QWidget {
+class ESV_Label final : public UserControl {
     Q_OBJECT
 public:
     explicit ESV_Label(QWidget *parent = nullptr);
 
     uint32_t BackColor() const { return backColor_; }
-    void setBackColor(uint32_t color);
+    void setBackColor(uint32_t color) { setShown(backColor_, color, QStringLiteral("BackColor")); }
     uint32_t ForeColor() const { return foreColor_; }
-    void setForeColor(uint32_t color);
+    void setForeColor(uint32_t color) { setShown(foreColor_, color, QStringLiteral("ForeColor")); }
     bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void setEnabledProperty(bool enabled);
     StdFont Font() const { return font_; }
-    void setFont(const StdFont &font);
+    void setFont(const StdFont &font) { setShown(font_, font, QStringLiteral("Font")); }
     int16_t BackStyle() const { return backStyle_; }
-    void setBackStyle(int16_t style);
+    void setBackStyle(int16_t style) { setShown(backStyle_, style, QStringLiteral("BackStyle")); }
     int16_t BorderStyle() const { return borderStyle_; }
-    void setBorderStyle(int16_t style);
+    void setBorderStyle(int16_t style) { setShown(borderStyle_, style, QStringLiteral("BorderStyle")); }
     void Refresh() { repaint(); }
     QString Caption() const { return caption_; }
-    void setCaption(const QString &caption);
+    void setCaption(const QString &caption) { setShown(caption_, caption, QStringLiteral("Caption")); }
     int16_t Alignment() const { return alignment_; }
-    void setAlignment(int16_t alignment);
+    void setAlignment(int16_t alignment) { setShown(alignment_, alignment, QStringLiteral("Alignment")); }
     // Kept and saved; the painting does not use it.
     uint32_t BorderColor() const { return StoredBorderColor; }
-    void setBorderColor(uint32_t color);
+    void setBorderColor(uint32_t color) { setStored(StoredBorderColor, color, QStringLiteral("BorderColor")); }
     bool Selected() const { return IsSelected; }
     // Not saved; repaints at once.
     void setSelected(bool selected);
@@ -57,21 +56,10 @@ public:
     // exactly like the control.
     static void DrawFrame(QImage &image, const QRect &frame, bool selected, QRgb backArgb, const QRect &clip = QRect());
 
-signals:
-    void Click();
-    void MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseMove(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void PropertyChanged(const QString &key);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void changed(const QString &key);
     QFont qtFont() const;
 
     uint32_t backColor_ = 0x8000000F;
@@ -84,5 +72,4 @@ private:
     int16_t alignment_ = 0;
     uint32_t StoredBorderColor = 0x80000008;
     bool IsSelected = false;
-    vbmouse::ClickTracker click_;
 };

@@ -14,90 +14,37 @@
 #include <algorithm>
 
 VUMeter_UserCtrl::VUMeter_UserCtrl(QWidget *parent)
-    : QWidget(parent)
+    : UserControl(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // the surface covers every pixel
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void VUMeter_UserCtrl::changed(const QString &key)
-{
-    emit PropertyChanged(key);
-    surfaceCurrent_ = false;
-    DrawBars();
-}
-
-void VUMeter_UserCtrl::setShowEmptyBars(bool show)
-{
-    showEmptyBars_ = show;
-    changed(QStringLiteral("ShowEmptyBars"));
-}
-
-void VUMeter_UserCtrl::setEmptyBarColor(uint32_t color)
-{
-    emptyBarColor_ = color;
-    changed(QStringLiteral("EmptyBarColor"));
-}
-
-void VUMeter_UserCtrl::setBackColor(uint32_t color)
-{
-    backColor_ = color;
-    changed(QStringLiteral("BackColor"));
-}
-
-void VUMeter_UserCtrl::setBarShapeWidth(int32_t width)
-{
-    barShapeWidth_ = width;
-    changed(QStringLiteral("BarShapeWidth"));
-}
-
 void VUMeter_UserCtrl::setBarWidth(int32_t width)
 {
-    barWidth_ = width;
-    emit PropertyChanged(QStringLiteral("BarWidth"));
+    setStored(barWidth_, width, QStringLiteral("BarWidth"));
     // The bar count and colour steps depend on the spacing: derive them again rather than draw with
     // the count of the old spacing.
     Resize();
 }
 
-void VUMeter_UserCtrl::setMaxValue(int32_t value)
-{
-    maxValue_ = value;
-    changed(QStringLiteral("MaxValue"));
-}
-
 void VUMeter_UserCtrl::setValue(int32_t value)
 {
-    value_ = value;
-    emit PropertyChanged(QStringLiteral("Value"));
+    setStored(value_, value, QStringLiteral("Value"));
     DrawBars();
 }
 
 void VUMeter_UserCtrl::setColor1(uint32_t color)
 {
-    color1_ = color;
-    emit PropertyChanged(QStringLiteral("Color1"));
+    setStored(color1_, color, QStringLiteral("Color1"));
     Resize();
 }
 
 void VUMeter_UserCtrl::setColor2(uint32_t color)
 {
-    color2_ = color;
-    emit PropertyChanged(QStringLiteral("Color2"));
+    setStored(color2_, color, QStringLiteral("Color2"));
     Resize();
-}
-
-void VUMeter_UserCtrl::setBorderVisible(bool visible)
-{
-    borderVisible_ = visible;
-    changed(QStringLiteral("BorderVisible"));
-}
-
-void VUMeter_UserCtrl::setBorderColor(uint32_t color)
-{
-    borderColor_ = color;
-    changed(QStringLiteral("BorderColor"));
 }
 
 void VUMeter_UserCtrl::CreateBuffer()
@@ -190,29 +137,11 @@ void VUMeter_UserCtrl::paintEvent(QPaintEvent *event)
     painter.drawImage(event->rect(), Buffer.image(), event->rect());
 }
 
-void VUMeter_UserCtrl::mousePressEvent(QMouseEvent *event)
-{
-    click_.press(true);
-    vbmouse::raise(this, event);
-}
-
-void VUMeter_UserCtrl::mouseMoveEvent(QMouseEvent *event)
-{
-    vbmouse::raise(this, event);
-}
-
-void VUMeter_UserCtrl::mouseReleaseEvent(QMouseEvent *event)
-{
-    vbmouse::raise(this, event);
-    if (click_.release(event, rect()))
-        emit Click();
-}
-
 void VUMeter_UserCtrl::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click: the window's double-click event, then its press.
     emit DblClick();
-    vbmouse::raise(this, event);
+    raiseMouseEvent(event);
 }
 
 void VUMeter_UserCtrl::keyPressEvent(QKeyEvent *event)

@@ -9,31 +9,29 @@
 #pragma once
 
 #include "UTIL_VirtualDC.h"
-#include "VbMouse.h"
-
-#include <QWidget>
+#include "UserControl.h"
 
 #include <cstdint>
 
 class PropertyBag;
 
-class VUMeter_UserCtrl final : public QWidget {
+class VUMeter_UserCtrl final : public UserControl {
     Q_OBJECT
 public:
     explicit VUMeter_UserCtrl(QWidget *parent = nullptr);
 
     bool ShowEmptyBars() const { return showEmptyBars_; }
-    void setShowEmptyBars(bool show);
+    void setShowEmptyBars(bool show) { setDrawn(showEmptyBars_, show, QStringLiteral("ShowEmptyBars")); }
     uint32_t EmptyBarColor() const { return emptyBarColor_; }
-    void setEmptyBarColor(uint32_t color);
+    void setEmptyBarColor(uint32_t color) { setDrawn(emptyBarColor_, color, QStringLiteral("EmptyBarColor")); }
     uint32_t BackColor() const { return backColor_; }
-    void setBackColor(uint32_t color);
+    void setBackColor(uint32_t color) { setDrawn(backColor_, color, QStringLiteral("BackColor")); }
     int32_t BarShapeWidth() const { return barShapeWidth_; }
-    void setBarShapeWidth(int32_t width);
+    void setBarShapeWidth(int32_t width) { setDrawn(barShapeWidth_, width, QStringLiteral("BarShapeWidth")); }
     int32_t BarWidth() const { return barWidth_; }
     void setBarWidth(int32_t width);
     int32_t MaxValue() const { return maxValue_; }
-    void setMaxValue(int32_t value);
+    void setMaxValue(int32_t value) { setDrawn(maxValue_, value, QStringLiteral("MaxValue")); }
     // Reads the value as the last redraw clamped it.
     int32_t Value() const { return value_; }
     void setValue(int32_t value);
@@ -42,9 +40,9 @@ public:
     uint32_t Color2() const { return color2_; }
     void setColor2(uint32_t color);
     bool BorderVisible() const { return borderVisible_; }
-    void setBorderVisible(bool visible);
+    void setBorderVisible(bool visible) { setDrawn(borderVisible_, visible, QStringLiteral("BorderVisible")); }
     uint32_t BorderColor() const { return borderColor_; }
-    void setBorderColor(uint32_t color);
+    void setBorderColor(uint32_t color) { setDrawn(borderColor_, color, QStringLiteral("BorderColor")); }
 
     void ReadProperties(const PropertyBag &bag);
     void WriteProperties(PropertyBag &bag) const;
@@ -56,22 +54,14 @@ public:
     void DrawBars();
 
 signals:
-    void Click();
     void DblClick();
     void KeyDown(int16_t KeyCode, int16_t Shift);
     void KeyPress(int16_t KeyAscii);
     void KeyUp(int16_t KeyCode, int16_t Shift);
-    void MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseMove(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void PropertyChanged(const QString &key);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -79,8 +69,14 @@ protected:
 private:
     void Resize();
     void CreateBuffer();
-    // A property that changes the picture: report it, then draw everything again.
-    void changed(const QString &key);
+    // A property that changes the picture: store and report it, then draw everything again.
+    template <class Field, class Value>
+    void setDrawn(Field &field, const Value &value, const QString &key)
+    {
+        setStored(field, value, key);
+        surfaceCurrent_ = false;
+        DrawBars();
+    }
     int32_t lastLit() const;
     QRect columnsOf(int32_t fromBar, int32_t toBar) const;
 
@@ -104,5 +100,4 @@ private:
 
     bool surfaceCurrent_ = false; // the surface shows the properties as they are, at drawnLastLit_
     int32_t drawnLastLit_ = -1;
-    vbmouse::ClickTracker click_;
 };

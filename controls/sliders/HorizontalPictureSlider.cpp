@@ -9,18 +9,6 @@ HorizontalPictureSlider::HorizontalPictureSlider(QWidget *parent)
 {
 }
 
-void HorizontalPictureSlider::setMinX(int32_t x)
-{
-    minX_ = x;
-    report(QStringLiteral("MinX"));
-}
-
-void HorizontalPictureSlider::setMaxX(int32_t x)
-{
-    maxX_ = x;
-    report(QStringLiteral("MaxX"));
-}
-
 void HorizontalPictureSlider::setBackgroundIMG(const QImage &picture)
 {
     BackImg.setPicture(picture);

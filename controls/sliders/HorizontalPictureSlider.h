@@ -12,9 +12,9 @@ public:
     explicit HorizontalPictureSlider(QWidget *parent = nullptr);
 
     int32_t MinX() const { return minX_; }
-    void setMinX(int32_t x);
+    void setMinX(int32_t x) { setStored(minX_, x, QStringLiteral("MinX")); }
     int32_t MaxX() const { return maxX_; }
-    void setMaxX(int32_t x);
+    void setMaxX(int32_t x) { setStored(maxX_, x, QStringLiteral("MaxX")); }
     QImage BackgroundIMG() const { return BackImg.picture; }
     // The control takes the picture's size and MaxX becomes its width less the slider's inset.
     void setBackgroundIMG(const QImage &picture);

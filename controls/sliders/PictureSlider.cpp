@@ -8,7 +8,7 @@
 #include <cmath>
 
 PictureSlider::PictureSlider(QWidget *parent)
-    : QWidget(parent)
+    : UserControl(parent)
 {
 }
 
@@ -43,25 +43,6 @@ void PictureSlider::setMaxValue(float value)
     report(QStringLiteral("MaxValue"));
 }
 
-void PictureSlider::setUseIntValue(bool value)
-{
-    useIntValue_ = value;
-    report(QStringLiteral("UseIntValue"));
-}
-
-void PictureSlider::setEnabledProperty(bool value)
-{
-    enabled_ = value;
-    report(QStringLiteral("Enabled"));
-}
-
-void PictureSlider::setBackColor(uint32_t color)
-{
-    backColor_ = color;
-    update();
-    report(QStringLiteral("BackColor"));
-}
-
 void PictureSlider::fillBackground(QPainter &painter)
 {
     painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
@@ -82,7 +63,7 @@ void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)
 void PictureSlider::trackClick(const QMouseEvent *event, bool pressStartsClick)
 {
     if (event->type() == QEvent::MouseButtonPress)
-        click_.press(pressStartsClick);
-    else if (click_.release(event, rect()))
-        emit Click();
+        armClick(pressStartsClick);
+    else
+        clickOnRelease(event);
 }

@@ -6,13 +6,12 @@
 // Each setter reports its property to the holder (PropertyChanged) so the holder saves it. UI thread.
 #pragma once
 
+#include "UserControl.h"
 #include "VbMouse.h"
-
-#include <QWidget>
 
 #include <cstdint>
 
-class PictureSlider : public QWidget {
+class PictureSlider : public UserControl {
     Q_OBJECT
 public:
     explicit PictureSlider(QWidget *parent = nullptr);
@@ -24,11 +23,12 @@ public:
     float MaxValue() const { return maxValue_; }
     void setMaxValue(float value);
     bool UseIntValue() const { return useIntValue_; }
-    void setUseIntValue(bool value);
+    void setUseIntValue(bool value) { setStored(useIntValue_, value, QStringLiteral("UseIntValue")); }
     bool Enabled() const { return enabled_; }
-    void setEnabledProperty(bool value); // stored only: the widget stays enabled
+    // Stored only: the widget stays enabled.
+    void setEnabledProperty(bool value) { setStored(enabled_, value, QStringLiteral("Enabled")); }
     uint32_t BackColor() const { return backColor_; }
-    void setBackColor(uint32_t color);
+    void setBackColor(uint32_t color) { setShown(backColor_, color, QStringLiteral("BackColor")); }
 
     // The stored value, as assigned and clamped.
     float storedValue() const { return value_; }
@@ -37,25 +37,18 @@ public:
 
 signals:
     void ValueChanged(float newValue);
-    void Click();
-    void MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseMove(int16_t Button, int16_t Shift, float X, float Y);
-    void MouseUp(int16_t Button, int16_t Shift, float X, float Y);
-    void PropertyChanged(const QString &key);
 
 protected:
     // The slider's own redraw after an assignment (the level, the fill or the knob).
     virtual void showValue() = 0;
     virtual void minMaxChanged() {}
-    void report(const QString &key) { emit PropertyChanged(key); }
     void fillBackground(QPainter &painter);
     // Value from a pointer x mapped from minX..maxX onto MinValue..MaxValue (the horizontal sliders);
     // nothing when the track has no width.
     void assignFromX(double x, int32_t minX, int32_t maxX);
     // Click after a release over the control whose press started on a part that clicks.
+    // A double click's second press counts as a release here: it starts no click.
     void trackClick(const QMouseEvent *event, bool pressStartsClick);
-    // MouseDown, MouseMove or MouseUp for the event.
-    void raiseMouseEvent(const QMouseEvent *event) { vbmouse::raise(this, event); }
 
     float value_ = 0;
     float minValue_ = 0;
@@ -63,7 +56,4 @@ protected:
     bool useIntValue_ = true;
     bool enabled_ = false;
     uint32_t backColor_ = 0x8000000F;
-
-private:
-    vbmouse::ClickTracker click_;
 };

@@ -27,12 +27,6 @@ void imgHFill::setFillBorderImg(const QImage &picture)
     report(QStringLiteral("FillBorderImg"));
 }
 
-void imgHFill::setUseFillBorder(bool use)
-{
-    useFillBorder_ = use;
-    report(QStringLiteral("UseFillBorder"));
-}
-
 void imgHFill::UpdateView()
 {
     const int edge = trackPosition(double(maxX_) - minX_);

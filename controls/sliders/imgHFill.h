@@ -18,7 +18,7 @@ public:
     QImage FillBorderImg() const { return hFillBorderImg.picture; }
     void setFillBorderImg(const QImage &picture);
     bool UseFillBorder() const { return useFillBorder_; }
-    void setUseFillBorder(bool use);
+    void setUseFillBorder(bool use) { setStored(useFillBorder_, use, QStringLiteral("UseFillBorder")); }
 
     // Places the fill edge for the stored value.
     void UpdateView();

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-
 imgVScroll::imgVScroll(QWidget *parent)
     : PictureSlider(parent)
 {
@@ -20,34 +19,6 @@ imgVScroll::imgVScroll(QWidget *parent)
     tiles_.push_back(tile0);
     FillImg.visible = false;
     EmptyImg.visible = false;
-}
-
-void imgVScroll::setBackStyle(int16_t style)
-{
-    backStyle_ = style;
-    update();
-    report(QStringLiteral("BackStyle"));
-}
-
-void imgVScroll::setBorderStyle(int16_t style)
-{
-    borderStyle_ = style;
-    update();
-    report(QStringLiteral("BorderStyle"));
-}
-
-void imgVScroll::setBorderColor(uint32_t color)
-{
-    borderColor_ = color;
-    update();
-    report(QStringLiteral("BorderColor"));
-}
-
-void imgVScroll::setBorder_Shape(int16_t shape)
-{
-    borderShape_ = shape;
-    update();
-    report(QStringLiteral("Border_Shape"));
 }
 
 void imgVScroll::setEmpty_Img(const QImage &picture)
@@ -63,13 +34,6 @@ void imgVScroll::setFilled_Img(const QImage &picture)
     BuildTiles();
     ShowLevel();
     report(QStringLiteral("Filled_Img"));
-}
-
-void imgVScroll::setShowBorder(bool show)
-{
-    showBorder_ = show;
-    update();
-    report(QStringLiteral("ShowBorder"));
 }
 
 void imgVScroll::BuildTiles()

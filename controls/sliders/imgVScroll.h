@@ -18,19 +18,19 @@ public:
     explicit imgVScroll(QWidget *parent = nullptr);
 
     int16_t BackStyle() const { return backStyle_; }
-    void setBackStyle(int16_t style);
+    void setBackStyle(int16_t style) { setShown(backStyle_, style, QStringLiteral("BackStyle")); }
     int16_t BorderStyle() const { return borderStyle_; }
-    void setBorderStyle(int16_t style);
+    void setBorderStyle(int16_t style) { setShown(borderStyle_, style, QStringLiteral("BorderStyle")); }
     uint32_t BorderColor() const { return borderColor_; }
-    void setBorderColor(uint32_t color);
+    void setBorderColor(uint32_t color) { setShown(borderColor_, color, QStringLiteral("BorderColor")); }
     int16_t Border_Shape() const { return borderShape_; }
-    void setBorder_Shape(int16_t shape);
+    void setBorder_Shape(int16_t shape) { setShown(borderShape_, shape, QStringLiteral("Border_Shape")); }
     QImage Empty_Img() const { return EmptyImg.picture; }
     void setEmpty_Img(const QImage &picture);
     QImage Filled_Img() const { return FillImg.picture; }
     void setFilled_Img(const QImage &picture);
     bool ShowBorder() const { return showBorder_; }
-    void setShowBorder(bool show);
+    void setShowBorder(bool show) { setShown(showBorder_, show, QStringLiteral("ShowBorder")); }
 
     void ReadProperties(const PropertyBag &bag);
     void WriteProperties(PropertyBag &bag) const;

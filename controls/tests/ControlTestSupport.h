@@ -6,9 +6,9 @@
 #include "CDPI_Class.h"
 #include "UTIL_MouseCursorPos_Class.h"
 
+#include "TestShots.h"
 #include "WidgetTestApp.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -64,15 +64,3 @@ public:
 
 // The widget as painted now.
 inline QImage renderOf(QWidget *widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// Writes a picture for a person to look at when CONTROLS_SHOTS_DIR names a folder; tests never read it.
-inline void saveShot(const QImage &image, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("CONTROLS_SHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-inline void saveShot(QWidget *widget, const QString &name) { saveShot(widget->grab().toImage(), name); }

@@ -65,7 +65,7 @@ TEST(BarMeterTest, StripMeterLightsBarsInTheRampColoursToThePixel)
     EXPECT_EQ(strip.at(121, 0), rgb(0x404040)) << "the border";
     EXPECT_EQ(strip.at(236, 10), rgb(0x404040));
     EXPECT_EQ(renderOf(&strip.meter).pixel(121, 10), qRgb(130, 159, 0)) << "the window shows the surface";
-    saveShot(&strip.meter, QStringLiteral("bar-meter-strip-20-of-40"));
+    testshots::save(&strip.meter, QStringLiteral("bar-meter-strip-20-of-40"));
 
     struct Case {
         int32_t value;
@@ -105,6 +105,38 @@ TEST(BarMeterTest, ProgressBarValuesAreClampedAndUnlitPositionsShowTheBackground
     int32_t r = 0, g = 0, b = 0;
     Util_SplitRGB(0x80FF, r, g, b);
     EXPECT_EQ(QList<int32_t>({r, g, b}), QList<int32_t>({255, 128, 0}));
+}
+
+// The lit share and the bar count are rounded as VB rounds to a whole number: a half goes to the even
+// neighbour. Ten bars of 3 pixels, so Value / 10 is the lit share.
+TEST(BarMeterTest, AShareExactlyHalfWayBetweenTwoBarsGoesToTheEvenOne)
+{
+    widgetTestApp();
+    VUMeter_UserCtrl meter;
+    meter.setBorderVisible(false);
+    meter.setBarWidth(3);
+    meter.setBarShapeWidth(2);
+    meter.setShowEmptyBars(true);
+    meter.setEmptyBarColor(0x0000FF);
+    meter.resize(30, 10);
+    meter.show();
+    ASSERT_EQ(meter.BarCount(), 10);
+    struct Case {
+        int32_t value;
+        int lastLitBar; // -1: none
+    };
+    // 2.5 -> 2 and 0.5 -> 0 (half up would give 3 and 1); 3.5 -> 4; just under a half lights nothing.
+    for (const Case c : {Case{25, 2}, Case{35, 4}, Case{5, 0}, Case{4, -1}, Case{45, 4}}) {
+        meter.setValue(c.value);
+        for (int bar = 0; bar < 10; ++bar)
+            EXPECT_EQ(meter.surface().pixel(bar * 3 + 1, 5) == rgb(0x0000FF), bar > c.lastLitBar) << c.value << " bar " << bar;
+    }
+
+    meter.resize(25, 10); // 25 / 2 = 12.5 positions of 2 pixels
+    meter.setBarWidth(2);
+    EXPECT_EQ(meter.BarCount(), 12);
+    meter.resize(27, 10); // 13.5
+    EXPECT_EQ(meter.BarCount(), 14);
 }
 
 TEST(BarMeterTest, AValueThatLightsTheSameBarsDrawsNothingAndAChangeRepaintsOnlyItsColumns)

@@ -442,9 +442,53 @@ TEST_F(ToolbarFixture, SelectionMarkAndHoverPictures)
     EXPECT_EQ(bar->element(E::Image1, 1).picture, normal);
 }
 
-TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
+// The bounding box of the pixels two renders of one size differ in outside `ignored` (empty when none do).
+QRect changedArea(const QImage &before, const QImage &after, const QRect &ignored = QRect())
+{
+    QRect area;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) && !ignored.contains(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+QRect slotRect(const CoolToolBar &bar, int slot)
+{
+    int32_t x, y, w, h, special;
+    QString caption;
+    bar.GetButtonData(slot, x, y, w, h, caption, special);
+    return QRect(x, y, w, h);
+}
+
+// Slots of `bar` whose picture shows nowhere: no pixel of the picture's place differs from the
+// gradient row behind it.
+QList<int> slotsWithoutTheirPicture(const CoolToolBar &bar, const QImage &render)
+{
+    QList<int> missing;
+    for (int slot = 0; slot < 16; ++slot) {
+        const CoolToolBar::ElementState picture = bar.element(E::Image1, slot);
+        if (!picture.exists || !picture.visible || picture.picture.isNull())
+            continue;
+        const QRect place = QRect(int(picture.left), int(picture.top), picture.width, picture.height).intersected(render.rect());
+        bool shows = false;
+        for (int y = place.top(); y <= place.bottom() && !shows; ++y)
+            for (int x = place.left(); x <= place.right() && !shows; ++x)
+                shows = vb::ArgbToColorRef(render.pixel(x, y)) != bar.gradientLineColor(y).value_or(0xFFFFFFFFu);
+        if (!shows)
+            missing << slot;
+    }
+    return missing;
+}
+
+// The two shipped toolbars at 96 and 120 dpi: every slot's picture shows over the gradient, and the
+// hover frame, the pressed picture, a disabled slot and the selection mark each change the picture
+// inside their own slot only (with its shadows, up to 3 pixels out). CORVANTA_SHOTS_DIR keeps the
+// renders.
+TEST_F(ToolbarFixture, ShippedToolbarsShowTheirPicturesAndEachChangeStaysInItsSlot)
 {
     for (int dpiValue : {96, 120}) {
+        SCOPED_TRACE(dpiValue);
         ScopedDpi dpi(dpiValue);
         const int scale = dpiValue;
         auto main = std::make_unique<CoolToolBar>();
@@ -452,31 +496,47 @@ TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
         main->ReadProperties(mainWindowToolbarDesign());
         main->ApplyDPISettings();
         main->show();
-        saveShot(main.get(), QStringLiteral("toolbar-main-%1").arg(scale));
+        // Active, as in its window: the keyboard focus and its underline are in place before the mouse comes.
+        QApplication::setActiveWindow(main.get());
+        const QImage plain = renderOf(main.get());
+        EXPECT_EQ(slotsWithoutTheirPicture(*main, plain), QList<int>());
+        testshots::save(main.get(), QStringLiteral("toolbar-main-%1").arg(scale));
+
+        auto withinSlot = [](const QRect &changed, const QRect &slot) {
+            return !changed.isEmpty() && slot.adjusted(-3, -3, 3, 3).contains(changed);
+        };
         FakePointer pointer;
-        int32_t x, y, w, h, special;
-        QString caption;
-        main->GetButtonData(5, x, y, w, h, caption, special);
-        pointer.moveTo(main.get(), QPoint(x + 4, y + 4));
-        saveShot(main.get(), QStringLiteral("toolbar-main-hover-%1").arg(scale));
-        pointer.press(main.get(), QPoint(x + 4, y + 4));
-        saveShot(main.get(), QStringLiteral("toolbar-main-pressed-%1").arg(scale));
-        pointer.release(main.get(), QPoint(x + 4, y + 4));
+        const QRect slot5 = slotRect(*main, 5);
+        pointer.moveTo(main.get(), slot5.topLeft() + QPoint(4, 4));
+        const QImage hovered = renderOf(main.get());
+        EXPECT_PRED2(withinSlot, changedArea(plain, hovered), slot5) << "the hover frame";
+        testshots::save(main.get(), QStringLiteral("toolbar-main-hover-%1").arg(scale));
+        pointer.press(main.get(), slot5.topLeft() + QPoint(4, 4));
+        const QImage pressed = renderOf(main.get());
+        // The keyboard focus follows the press: slot 0's underline goes.
+        EXPECT_PRED2(withinSlot, changedArea(hovered, pressed, slotRect(*main, 0)), slot5) << "the pressed slot";
+        testshots::save(main.get(), QStringLiteral("toolbar-main-pressed-%1").arg(scale));
+        pointer.release(main.get(), slot5.topLeft() + QPoint(4, 4));
+        const QImage released = renderOf(main.get());
         main->setButtonEnabled(11, false);
-        saveShot(main.get(), QStringLiteral("toolbar-main-slot11-disabled-%1").arg(scale));
+        EXPECT_PRED2(withinSlot, changedArea(released, renderOf(main.get())), slotRect(*main, 11)) << "the disabled slot";
+        testshots::save(main.get(), QStringLiteral("toolbar-main-slot11-disabled-%1").arg(scale));
 
         auto editor = std::make_unique<CoolToolBar>();
         editor->resize(CDPI_Class::instance().ScaleX(23), CDPI_Class::instance().ScaleY(160));
         editor->ReadProperties(eventsEditorToolbarDesign());
         editor->ApplyDPISettings();
         editor->show();
-        saveShot(editor.get(), QStringLiteral("toolbar-editor-%1").arg(scale));
-        editor->GetButtonData(2, x, y, w, h, caption, special);
-        pointer.moveTo(editor.get(), QPoint(x + 4, y + 4));
-        saveShot(editor.get(), QStringLiteral("toolbar-editor-hover-%1").arg(scale));
-        EXPECT_FALSE(renderOf(main.get()).isNull());
+        QApplication::setActiveWindow(editor.get());
+        const QImage editorPlain = renderOf(editor.get());
+        EXPECT_EQ(slotsWithoutTheirPicture(*editor, editorPlain), QList<int>());
+        testshots::save(editor.get(), QStringLiteral("toolbar-editor-%1").arg(scale));
+        const QRect slot2 = slotRect(*editor, 2);
+        pointer.moveTo(editor.get(), slot2.topLeft() + QPoint(4, 4));
+        EXPECT_PRED2(withinSlot, changedArea(editorPlain, renderOf(editor.get())), slot2) << "the editor's hover frame";
+        testshots::save(editor.get(), QStringLiteral("toolbar-editor-hover-%1").arg(scale));
 
-        // Captions shown under their pictures, a selection mark, a round hover frame.
+        // A caption in its slot, and a selection mark.
         PropertyBag captions;
         writeToolbarSlot(captions, 0, 4, 2, 60, 40, QStringLiteral("Record"), true, 1);
         writeToolbarSlot(captions, 1, 70, 2, 60, 40, QStringLiteral("Play"), true, 1);
@@ -488,8 +548,23 @@ TEST_F(ToolbarFixture, ScreenshotsOfTheTwoToolbars)
         labelled->ReadProperties(captions);
         labelled->ApplyDPISettings();
         labelled->show();
+        const QImage unmarked = renderOf(labelled.get());
+        EXPECT_EQ(slotsWithoutTheirPicture(*labelled, unmarked), QList<int>());
         labelled->ShowSelectedShape(0, 0x0000C0, 0x8080FF);
-        saveShot(labelled.get(), QStringLiteral("toolbar-captions-selected-%1").arg(scale));
+        const QImage marked = renderOf(labelled.get());
+        EXPECT_PRED2(withinSlot, changedArea(unmarked, marked), slotRect(*labelled, 0)) << "the selection mark";
+        const QRect slot0 = slotRect(*labelled, 0);
+        EXPECT_EQ(marked.pixel(slot0.center().x(), slot0.top()), qRgb(0xC0, 0, 0)) << "the mark's border";
+        EXPECT_EQ(marked.pixel(slot0.left() + 3, slot0.center().y()), qRgb(0xFF, 0x80, 0x80)) << "the mark's fill";
+        const CoolToolBar::ElementState record = labelled->element(E::Label1, 0);
+        const QRect recordPlace(int(record.left), int(record.top), record.width, record.height);
+        EXPECT_TRUE(slotRect(*labelled, 0).contains(recordPlace));
+        int inked = 0;
+        for (int y = recordPlace.top(); y <= recordPlace.bottom(); ++y)
+            for (int x = recordPlace.left(); x <= recordPlace.right(); ++x)
+                inked += qGray(marked.pixel(x, y)) < 80;
+        EXPECT_GT(inked, 20) << "the caption \"Record\" is written in its marked slot";
+        testshots::save(labelled.get(), QStringLiteral("toolbar-captions-selected-%1").arg(scale));
     }
 }
 

@@ -172,7 +172,7 @@ TEST_F(PropPageFixture, OpensFromTheToolbarAndIsDrawnAtBothDpis)
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Buttons"));
         EXPECT_EQ(shown->size(), QSize(CDPI_Class::instance().ScaleX(281), CDPI_Class::instance().ScaleY(202)));
         EXPECT_EQ(shown->slotLabel()->text(), QStringLiteral("Button: 0"));
-        saveShot(shown, QStringLiteral("proppage-%1").arg(dpiValue));
+        testshots::save(shown, QStringLiteral("proppage-%1").arg(dpiValue));
         shown->close();
     }
 }

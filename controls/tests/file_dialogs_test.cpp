@@ -21,6 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testing_core::touch;
@@ -155,21 +162,89 @@ TEST_F(FileDialogsTest, SaveRefusesNamesAndFoldersItCannotWriteAndKeepsTheDialog
     EXPECT_TRUE(ui.messageBoxes->shown[0].text.contains("is a folder"));
 }
 
+// What a save dialog gave and the message texts it showed on the way.
+struct SaveOutcome {
+    QString chosen;
+    QStringList messages;
+};
+
+// Runs `save` where file permissions hold as they do for a user. Root writes to any folder and file,
+// so as root it runs in a forked child that has become the user "nobody", the owner of `paths` from
+// then on, and the outcome comes back through a pipe; otherwise it runs in place.
+SaveOutcome asUnprivilegedUser(const QStringList &paths, const std::function<SaveOutcome()> &save)
+{
+    if (geteuid() != 0)
+        return save();
+    const passwd *nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    for (const QString &path : paths)
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        const SaveOutcome outcome = save();
+        QByteArray out = outcome.chosen.toUtf8();
+        for (const QString &message : outcome.messages)
+            out += '\0' + message.toUtf8();
+        for (qsizetype sent = 0; sent < out.size();) {
+            const ssize_t n = ::write(channel[1], out.constData() + sent, size_t(out.size() - sent));
+            if (n <= 0)
+                ::_exit(3);
+            sent += n;
+        }
+        ::_exit(0); // no destructors: the parent owns the folder and the test's state
+    }
+    ::close(channel[1]);
+    QByteArray in;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        in.append(buffer, n);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run failed, status " << status;
+    const QList<QByteArray> parts = in.split('\0');
+    SaveOutcome outcome{QString::fromUtf8(parts.value(0)), {}};
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        outcome.messages << QString::fromUtf8(parts[i]);
+    return outcome;
+}
+
 TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
     const QString locked = dir.file("locked");
     QDir().mkpath(locked);
     const QString readOnly = touch(dir.file("kept.audioproj"));
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     platform->script = {{locked + "/song", 1}, {dir.file("kept"), 1}};
-    EXPECT_EQ(projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), QString());
+    const SaveOutcome outcome = asUnprivilegedUser({dir.file(QString()), locked, readOnly}, [this] {
+        SaveOutcome seen{projectTypes().SaveFile_Dialog(QStringLiteral("Save project"), nullptr), {}};
+        for (const corvanta::MessageBoxRequest &shown : ui.messageBoxes->shown)
+            seen.messages << shown.text;
+        return seen;
+    });
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ASSERT_EQ(ui.messageBoxes->shown.size(), 2u);
-    EXPECT_TRUE(ui.messageBoxes->shown[0].text.startsWith("You cannot save in this folder"));
-    EXPECT_TRUE(ui.messageBoxes->shown[1].text.contains("is read-only"));
+    EXPECT_EQ(outcome.chosen, QString());
+    ASSERT_EQ(outcome.messages.size(), 2);
+    EXPECT_TRUE(outcome.messages[0].startsWith("You cannot save in this folder"));
+    EXPECT_TRUE(outcome.messages[1].contains("is read-only"));
 }
 
 TEST_F(FileDialogsTest, OpenGivesOnlyExistingVisibleFilesAndAlwaysLeavesTheProgramFolderCurrent)

@@ -85,12 +85,12 @@ TEST(FramedLabelTest, CaptionStandsFourAndOneDesignPixelsInAndMouseEventsUseTheC
     QTest::mousePress(&label, Qt::RightButton, {}, QPoint(100, 8));
     EXPECT_EQ(seen, QStringList({"MouseDown 1 6,4", "Click", "MouseDown 2 100,8"}));
 
-    saveShot(&label, QStringLiteral("framed-label-96"));
+    testshots::save(&label, QStringLiteral("framed-label-96"));
     ScopedDpi dpi(120);
     EXPECT_EQ(label.label1Geometry().topLeft(), QPoint(5, 1));
     label.resize(CDPI_Class::instance().ScaleX(109), CDPI_Class::instance().ScaleY(13));
     label.setSelected(true);
-    saveShot(&label, QStringLiteral("framed-label-selected-120"));
+    testshots::save(&label, QStringLiteral("framed-label-selected-120"));
 }
 
 TEST(FramedLabelTest, AnEmptyBagGivesTheDefaultsAndTheContainersFont)

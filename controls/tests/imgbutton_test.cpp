@@ -1,6 +1,6 @@
 // The picture button: missing pictures filled from their set, click and switch modes, entry seen at the
-// first move and exit at the next timer tick, the clicked state's shifts, centring, DPI stretching and
-// the stored properties.
+// first move and exit at the next timer tick, the clicked state's shifts, centring, DPI stretching, the
+// stored properties, and the shipped pictures as each state shows them.
 #include "imgButton.h"
 
 #include "ControlPictures.h"
@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -272,10 +275,33 @@ TEST_F(ImgButtonFixture, LooksDisabledWhileItsWindowIsDisabled)
     EXPECT_EQ(button->grab().toImage(), enabled);
 }
 
-TEST_F(ImgButtonFixture, Screenshots)
+// How far apart two colours are, channel by channel.
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Whether any pixel of `area` in `image` is within `tolerance` of `colour`.
+bool showsColour(const QImage &image, const QRect &area, QRgb colour, int tolerance)
+{
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (colourDistance(image.pixel(x, y), colour) <= tolerance)
+                return true;
+    return false;
+}
+
+// The shipped pictures at 96 and 120 dpi, state by state: a point of the body, left of the caption and
+// below the gloss, shows the state's own picture (stretched ones blend neighbouring rows a little), the
+// hover caption takes MouseOverForeColor, the clicked caption moves by Click_Text_AddX/Y, the focus
+// frame is dotted in its colour, and an icon stands centred. CORVANTA_SHOTS_DIR keeps the renders.
+TEST_F(ImgButtonFixture, ShippedPicturesShowEachStateAtBothDpis)
 {
     for (int dpiValue : {96, 120}) {
+        SCOPED_TRACE(dpiValue);
         ScopedDpi dpi(dpiValue);
+        const CDPI_Class &scale = CDPI_Class::instance();
         PropertyBag bag;
         bag.writeLong(QStringLiteral("Mode"), 1, 0);
         for (const char *name : {"on-normal", "on-mouseover", "on-click", "off-normal", "off-mouseover", "off-click"}) {
@@ -293,22 +319,55 @@ TEST_F(ImgButtonFixture, Screenshots)
         auto button = make(bag);
         ASSERT_FALSE(button->picture(imgButton::offNormal).isNull()) << "pictures missing from the program folder";
         // Stretched pictures are larger than the button: show it at their size, as a holder would.
-        button->resize(CDPI_Class::instance().ScaleX(24), CDPI_Class::instance().ScaleY(23));
-        saveShot(button.get(), QStringLiteral("imgbutton-off-normal-%1").arg(dpiValue));
+        button->resize(scale.ScaleX(24), scale.ScaleY(23));
+
+        const QPoint body(scale.ScaleX(4), scale.ScaleY(16));
+        auto expectShows = [&](imgButton::Picture which, const char *state) {
+            const QRgb designed = button->picture(which).pixel(4, 16);
+            EXPECT_LE(colourDistance(renderOf(button.get()).pixel(body), designed), 4) << state;
+        };
+        const QRgb hoverCaption = qRgb(0x2F, 0x6F, 0xB3);
+        auto captionArea = [&] { return QRect(button->captionPos(), button->captionSize()); };
+
+        expectShows(imgButton::offNormal, "off, normal");
+        EXPECT_FALSE(showsColour(renderOf(button.get()), captionArea(), hoverCaption, 40)) << "the caption is not highlighted yet";
+        testshots::save(button.get(), QStringLiteral("imgbutton-off-normal-%1").arg(dpiValue));
+
         FakePointer pointer;
         // A new point each round: a move to where the pointer already is reaches no widget.
         const QPoint inside(dpiValue / 24, 5);
         pointer.moveTo(button.get(), inside);
-        saveShot(button.get(), QStringLiteral("imgbutton-off-hover-%1").arg(dpiValue));
+        expectShows(imgButton::offMouseOver, "off, hover");
+        EXPECT_TRUE(showsColour(renderOf(button.get()), captionArea(), hoverCaption, 40)) << "the hover caption";
+        testshots::save(button.get(), QStringLiteral("imgbutton-off-hover-%1").arg(dpiValue));
+
+        const QPoint captionHome = button->captionPos();
         pointer.press(button.get(), inside);
-        saveShot(button.get(), QStringLiteral("imgbutton-off-pressed-%1").arg(dpiValue));
+        expectShows(imgButton::offClick, "off, pressed");
+        EXPECT_EQ(button->captionPos(), captionHome + QPoint(1, 1));
+        EXPECT_TRUE(showsColour(renderOf(button.get()), captionArea(), hoverCaption, 40)) << "the moved caption";
+        testshots::save(button.get(), QStringLiteral("imgbutton-off-pressed-%1").arg(dpiValue));
+
         pointer.release(button.get(), inside);
-        saveShot(button.get(), QStringLiteral("imgbutton-on-hover-%1").arg(dpiValue));
+        ASSERT_TRUE(button->Value()) << "the switch is on";
+        expectShows(imgButton::onMouseOver, "on, hover");
+        testshots::save(button.get(), QStringLiteral("imgbutton-on-hover-%1").arg(dpiValue));
+
+        // The only focusable button of the active window has held the focus so far: take it away first.
+        button->focusButton()->clearFocus();
+        ASSERT_FALSE(button->focusFrameVisible());
+        const QImage unfocused = renderOf(button.get());
+        EXPECT_FALSE(showsColour(unfocused, QRect(0, 0, button->width(), 1), qRgb(0, 0, 0x80), 0));
         button->setFocus(Qt::TabFocusReason);
         pointer.screenPos = QPoint(-5000, -5000);
         button->hoverTimer()->stop();
         button->setValue(true);
-        saveShot(button.get(), QStringLiteral("imgbutton-on-focused-%1").arg(dpiValue));
+        ASSERT_TRUE(button->focusFrameVisible());
+        const QImage focused = renderOf(button.get());
+        EXPECT_TRUE(showsColour(focused, QRect(0, 0, button->width(), 1), qRgb(0, 0, 0x80), 0)) << "the focus frame's top line";
+        EXPECT_TRUE(showsColour(focused, QRect(0, 0, button->width(), 1), unfocused.pixel(button->width() / 2, 0), 0))
+            << "dotted: the picture shows between the dots";
+        testshots::save(button.get(), QStringLiteral("imgbutton-on-focused-%1").arg(dpiValue));
 
         auto plus = std::make_unique<imgButton>();
         PropertyBag plusBag;
@@ -318,9 +377,15 @@ TEST_F(ImgButtonFixture, Screenshots)
         plusBag.writePicture(QStringLiteral("Icon"), controlPicture(QStringLiteral("imgbutton/plus.svg")));
         plusBag.writeString(QStringLiteral("Caption"), QString(), QStringLiteral("ButtonCaption"));
         plus->ReadProperties(plusBag);
-        plus->resize(CDPI_Class::instance().ScaleX(24), CDPI_Class::instance().ScaleY(23));
+        plus->resize(scale.ScaleX(24), scale.ScaleY(23));
         plus->show();
-        saveShot(plus.get(), QStringLiteral("imgbutton-plus-%1").arg(dpiValue));
+        const QImage icon = plus->Icon();
+        ASSERT_EQ(icon.size(), QSize(9, 9));
+        EXPECT_EQ(plus->iconPos(), QPoint((plus->width() - 9) / 2, (plus->height() - 9) / 2)) << "centred, rounded down";
+        const QImage shown = renderOf(plus.get());
+        for (const QPoint p : {QPoint(4, 4), QPoint(4, 1), QPoint(1, 4), QPoint(7, 4), QPoint(4, 7)})
+            EXPECT_EQ(shown.pixel(plus->iconPos() + p), icon.pixel(p) | 0xFF000000u) << "the cross at " << p.x() << "," << p.y();
+        testshots::save(plus.get(), QStringLiteral("imgbutton-plus-%1").arg(dpiValue));
     }
 }
 

@@ -271,7 +271,7 @@ TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorA
     EXPECT_TRUE(imgHScroll().Enabled());
 }
 
-// The shipped pictures on the strip's three sliders, at 96 and 120 dpi (CONTROLS_SHOTS_DIR keeps the
+// The shipped pictures on the strip's three sliders, at 96 and 120 dpi (CORVANTA_SHOTS_DIR keeps the
 // renders): the tiles grow with the screen, so the level keeps its 18 tiles.
 TEST(PictureSlidersTest, ShippedPicturesFollowTheScreensDpi)
 {
@@ -312,7 +312,7 @@ TEST(PictureSlidersTest, ShippedPicturesFollowTheScreensDpi)
         const QImage shot = renderOf(level);
         EXPECT_NE(shot.pixel(level->width() / 2, level->Image1()[17].top + 5), shot.pixel(level->width() / 2, level->Image1()[0].top + 5))
             << "lit and unlit tiles differ";
-        saveShot(&strip, QStringLiteral("sliders-%1").arg(screenDpi));
+        testshots::save(&strip, QStringLiteral("sliders-%1").arg(screenDpi));
     }
     EXPECT_TRUE(sliderPicture("no-such-picture").isNull());
 }

@@ -321,7 +321,7 @@ TEST_F(VirtualDcFixture, Screenshots)
         surface.setFont(font);
         surface.PrintText(QStringLiteral("Centred 12 pt"), 4, dpi / 2 + 2, dpi * 2 - 4, dpi - 4,
                           dt::Center | dt::VCenter | dt::SingleLine);
-        saveShot(surface.image(), QStringLiteral("surface-%1").arg(dpi));
+        testshots::save(surface.image(), QStringLiteral("surface-%1").arg(dpi));
         EXPECT_EQ(surface.FontHeight(), dpi == 96 ? 16 : 20);
     }
 }
