@@ -3,7 +3,7 @@
 #include "FixedFrame.h"
 
 #include "DialogCommon.h"
-#include "WmaTranscodeJob.h"
+#include "export/WmaTranscodeJob.h"
 
 #include "app/Settings.h"
 #include "aul.h"

@@ -1,4 +1,4 @@
-#include "MixFormatConverter.h"
+#include "export/MixFormatConverter.h"
 
 #include <soxr.h>
 

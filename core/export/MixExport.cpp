@@ -1,6 +1,6 @@
-#include "MixExport.h"
+#include "export/MixExport.h"
 
-#include "MixFormatConverter.h"
+#include "export/MixFormatConverter.h"
 
 #include "app/Settings.h"
 #include "aul.h"
