@@ -169,211 +169,295 @@ MixExportSettings MixExportSettings::FromConfig(int32_t format, const QString &o
     return s;
 }
 
-MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettings &settings, const Progress &progress)
-{
-    MixExportResult result;
-    const bool wma = settings.format == MixExportSettings::Wma;
-    if (settings.outFile.isEmpty() || settings.freq == 0 || settings.channels == 0 ||
-        (settings.format != MixExportSettings::Wave && !wma)) {
-        result.invalidParameters = true;
-        result.error = QStringLiteral("Invalid parameters");
-        return result;
+namespace {
+
+// One export from start to end. Run takes it through its steps: prepare, then plan and write a run of
+// blocks until no event is left, then restore.
+class MixRender {
+public:
+    MixRender(ProjectFile_Class &project, const MixExportSettings &settings, const MixExport::Progress &progress)
+        : project_(project), settings_(settings), progress_(progress), wma_(settings.format == MixExportSettings::Wma)
+    {
     }
-    const std::shared_ptr<MasterVolume_Class> master = project.MasterVolume();
-    const aul_handle mix = master ? master->BassMixStreamHandle() : 0;
+
+    // Checks the settings, quiets the project, starts the encoder and takes the master decode mixer off
+    // the output. False when the export cannot start; the result says why and nothing is left changed
+    // but the stopped player, recorder and live monitoring.
+    bool prepare();
+
+    // The blocks to pull next: the steps from the render position in which no event starts, ends or
+    // fades (as far as the next progress report), after opening the events begun, freeing the ended
+    // ones and setting the fades. `active` is false once every event has ended; one last step follows.
+    struct RunPlan {
+        int32_t steps = 1;
+        bool active = false;
+    };
+    RunPlan planRun();
+
+    // Pulls `steps` steps of the mix into the file and reports progress. False when the render must end
+    // here: the mix gave nothing, writing failed or the user cancelled.
+    bool writeBlock(int32_t steps);
+
+    // Frees the event streams, finishes the file, stops the player should anything have started it and
+    // puts the buffer and the master decode mixer back.
+    void restore();
+
+    MixExportResult &result() { return result_; }
+
+private:
+    bool startEncoder(const aul_channel_info &mixInfo);
+    // Opens the event's file where the render stands in it; false when the file cannot be opened.
+    bool openEvent(const WaveEventRef &ref, double into);
+    bool writeWma(const int16_t *samples, size_t count)
+    {
+        return count == 0 || aul_wma_write(wmaEnc_, samples, static_cast<uint32_t>(count * 2));
+    }
+
+    ProjectFile_Class &project_;
+    const MixExportSettings &settings_;
+    const MixExport::Progress &progress_;
+    const bool wma_;
+    MixExportResult result_;
+
+    std::optional<BufferRaise> buffer_;
+    aul_handle mix_ = 0;
+    aul_handle realMix_ = 0;
+    aul_enc wav_ = 0;
+    aul_enc wmaEnc_ = 0;
+    std::unique_ptr<MixFormatConverter> converter_;
+    EngineProcs procs_;
+    aul_fxh levelDsp_ = 0;
+
+    std::vector<std::shared_ptr<void>> keepAlive_;
+    std::vector<WaveEventRef> events_;
+    // The volume each event's stream was last set to (a new stream plays at 1).
+    std::vector<float> lastVolumes_;
+    uint32_t frameBytes_ = 0;
+    uint32_t stepBytes_ = 0;
+    std::vector<int16_t> block_;
+    int32_t pos_ = 0;
+};
+
+bool MixRender::prepare()
+{
+    if (settings_.outFile.isEmpty() || settings_.freq == 0 || settings_.channels == 0 ||
+        (settings_.format != MixExportSettings::Wave && !wma_)) {
+        result_.invalidParameters = true;
+        result_.error = QStringLiteral("Invalid parameters");
+        return false;
+    }
+    const std::shared_ptr<MasterVolume_Class> master = project_.MasterVolume();
+    mix_ = master ? master->BassMixStreamHandle() : 0;
     aul_channel_info mixInfo{};
-    if (mix == 0 || !aul_channel_get_info(mix, &mixInfo) || mixInfo.chans == 0) {
-        result.error = QStringLiteral("No master mix");
-        return result;
+    if (mix_ == 0 || !aul_channel_get_info(mix_, &mixInfo) || mixInfo.chans == 0) {
+        result_.error = QStringLiteral("No master mix");
+        return false;
     }
 
     // Nothing but the project's events may reach the file: the player's own streams and the capture
     // would be pulled into the channels' mixers at the render's pace.
     MsgParametersClass none;
-    project.util_StopIfPlayingOrRecording();
-    send(project, Msg_ChannelEdit_LiveOffAll, none);
+    project_.util_StopIfPlayingOrRecording();
+    send(project_, Msg_ChannelEdit_LiveOffAll, none);
 
-    std::optional<BufferRaise> buffer(std::in_place);
-    const QByteArray path = settings.outFile.toUtf8();
-    aul_enc wav = 0;
-    aul_enc wmaEnc = 0;
-    std::unique_ptr<MixFormatConverter> converter;
-    if (wma) {
-        wmaEnc = aul_wma_open_file(settings.freq, settings.channels, 0, settings.bitRate, path.constData());
-        if (wmaEnc != 0 && (settings.freq != mixInfo.rate || settings.channels != mixInfo.chans)) {
-            converter = std::make_unique<MixFormatConverter>(mixInfo.rate, mixInfo.chans, settings.freq, settings.channels);
-            if (!converter->valid()) {
-                aul_wma_close(wmaEnc);
-                QFile::remove(settings.outFile);
-                wmaEnc = 0;
+    buffer_.emplace();
+    if (!startEncoder(mixInfo)) {
+        buffer_.reset();
+        return false;
+    }
+    result_.started = true;
+
+    procs_ = engineProcs();
+    levelDsp_ = procs_.level ? aul_dsp_set(mix_, procs_.level, nullptr, 100) : 0;
+
+    // The master is heard again afterwards, and the player starts from 0.
+    MsgParametersClass unmute;
+    unmute.newValue = 0;
+    send(project_, Msg_MasterMute, unmute);
+    MsgParametersClass seek;
+    seek.Player_Seek_TimePosMS = 0;
+    seek.Player_Seek_AddTimeMS = NoneValue;
+    send(project_, Msg_Player_Seek, seek);
+    PositionTimer::instance().player_Timer_StopOnEnd = false;
+
+    // Only the render pulls the mix from here on; nothing is heard.
+    realMix_ = master->RealMixHandle();
+    aul_channel_stop(realMix_);
+    aul_mixer_remove(mix_);
+    // The file starts only now: until the mix is out of the playing master, the update thread still
+    // pulls it now and then, and whatever it pulled would go into the file ahead of the render.
+    if (wav_)
+        aul_encode_set_paused(wav_, false);
+
+    events_ = waveEvents(project_, keepAlive_);
+    lastVolumes_.assign(events_.size(), 1.0f);
+    frameBytes_ = mixInfo.chans * 2;
+    // 441 frames at 44100 Hz; the rate over 100 rounded half to even.
+    const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMS));
+    stepBytes_ = stepFrames * frameBytes_;
+    block_.resize(static_cast<size_t>(stepBytes_) / 2 * kMaxRunSteps);
+    return true;
+}
+
+bool MixRender::startEncoder(const aul_channel_info &mixInfo)
+{
+    const QByteArray path = settings_.outFile.toUtf8();
+    if (wma_) {
+        wmaEnc_ = aul_wma_open_file(settings_.freq, settings_.channels, 0, settings_.bitRate, path.constData());
+        if (wmaEnc_ != 0 && (settings_.freq != mixInfo.rate || settings_.channels != mixInfo.chans)) {
+            converter_ = std::make_unique<MixFormatConverter>(mixInfo.rate, mixInfo.chans, settings_.freq, settings_.channels);
+            if (!converter_->valid()) {
+                aul_wma_close(wmaEnc_);
+                QFile::remove(settings_.outFile);
+                wmaEnc_ = 0;
             }
         }
     } else {
         aul_wave_format fmt{};
         fmt.tag = 1;
         // A count beyond 16 bits stays one the encoder refuses.
-        fmt.channels = static_cast<uint16_t>(std::min<uint32_t>(settings.channels, 0xFFFFu));
-        fmt.rate = settings.freq;
+        fmt.channels = static_cast<uint16_t>(std::min<uint32_t>(settings_.channels, 0xFFFFu));
+        fmt.rate = settings_.freq;
         fmt.block_align = static_cast<uint16_t>(fmt.channels * 16 / 8);
-        fmt.bytes_per_sec = fmt.block_align * settings.freq;
+        fmt.bytes_per_sec = fmt.block_align * settings_.freq;
         fmt.bits = 16;
-        wav = aul_encode_wav_start(mix, &fmt, AUL_ENCODE_PAUSE, path.constData());
+        wav_ = aul_encode_wav_start(mix_, &fmt, AUL_ENCODE_PAUSE, path.constData());
     }
-    if (wav == 0 && wmaEnc == 0) {
-        const int code = converter ? AUL_ERROR_NOTAVAIL : aul_get_last_error();
-        result.error = QStringLiteral("Error starting encoder") + encoderErrorSuffix(code, wma);
-        return result;
+    if (wav_ == 0 && wmaEnc_ == 0) {
+        const int code = converter_ ? AUL_ERROR_NOTAVAIL : aul_get_last_error();
+        result_.error = QStringLiteral("Error starting encoder") + encoderErrorSuffix(code, wma_);
+        return false;
     }
-    result.started = true;
+    return true;
+}
 
-    const EngineProcs procs = engineProcs();
-    const aul_fxh levelDsp = procs.level ? aul_dsp_set(mix, procs.level, nullptr, 100) : 0;
+bool MixRender::openEvent(const WaveEventRef &ref, double into)
+{
+    CDC_Event_Wave_Class &e = *ref.event;
+    const std::optional<QString> file = project_.FixAudioFilePath(e.FilePath);
+    const aul_handle h = file ? Util_OpenAudioStream(*file, AUL_STREAM_DECODE | AUL_STREAM_PRESCAN) : 0;
+    if (h == 0)
+        return false;
+    e.FastExport_Handle = h;
+    aul_channel_set_position(h, aul_channel_seconds_to_bytes(h, (e.StartMS + into) / 1000.0), AUL_POS_BYTE);
+    if (e.GainFactor != 1 && procs_.gain != nullptr) {
+        const auto user = static_cast<uint32_t>(std::max(0.0, std::trunc(e.GainFactor * 10000.0)));
+        aul_dsp_set(h, procs_.gain, reinterpret_cast<void *>(static_cast<uintptr_t>(user)), -1000);
+    }
+    aul_mixer_add(ref.channel->BassMixStreamIN_Handle, h, 0);
+    return true;
+}
 
-    // The master is heard again afterwards, and the player starts from 0.
-    MsgParametersClass unmute;
-    unmute.newValue = 0;
-    send(project, Msg_MasterMute, unmute);
-    MsgParametersClass seek;
-    seek.Player_Seek_TimePosMS = 0;
-    seek.Player_Seek_AddTimeMS = NoneValue;
-    send(project, Msg_Player_Seek, seek);
-    PositionTimer::instance().player_Timer_StopOnEnd = false;
-
-    // Only the render pulls the mix from here on; nothing is heard.
-    const aul_handle realMix = master->RealMixHandle();
-    aul_channel_stop(realMix);
-    aul_mixer_remove(mix);
-    // The file starts only now: until the mix is out of the playing master, the update thread still
-    // pulls it now and then, and whatever it pulled would go into the file ahead of the render.
-    if (wav)
-        aul_encode_set_paused(wav, false);
-
-    std::vector<std::shared_ptr<void>> keepAlive;
-    const std::vector<WaveEventRef> events = waveEvents(project, keepAlive);
-
-    const uint32_t frameBytes = mixInfo.chans * 2;
-    // 441 frames at 44100 Hz; the rate over 100 rounded half to even.
-    const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMS));
-    const uint32_t stepBytes = stepFrames * frameBytes;
-    std::vector<int16_t> block(static_cast<size_t>(stepBytes) / 2 * kMaxRunSteps);
-    const auto writeWma = [&](const int16_t *samples, size_t count) {
-        return count == 0 || aul_wma_write(wmaEnc, samples, static_cast<uint32_t>(count * 2));
+MixRender::RunPlan MixRender::planRun()
+{
+    RunPlan plan;
+    // The steps from here in which no event changes, as far as the next progress report.
+    int32_t run = (kProgressEveryMS - pos_ % kProgressEveryMS) / kStepMS;
+    const auto stepsUntil = [&](double ms) {
+        // The first step at or after ms.
+        return static_cast<int32_t>(std::clamp(std::ceil((ms - pos_) / kStepMS), 1.0, static_cast<double>(kMaxRunSteps)));
     };
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const WaveEventRef &ref = events_[i];
+        CDC_Event_Wave_Class &e = *ref.event;
+        const double length = e.GetEventLength();
+        if (ref.timePos + length <= pos_) {
+            // Ended: freed at once, so that a project of many events never holds more files open
+            // than it plays at one time.
+            if (e.FastExport_Handle != 0) {
+                aul_stream_free(e.FastExport_Handle);
+                e.FastExport_Handle = 0;
+            }
+            continue;
+        }
+        plan.active = true;
+        if (pos_ < ref.timePos) {
+            run = std::min(run, stepsUntil(ref.timePos));
+            continue;
+        }
+        run = std::min(run, stepsUntil(ref.timePos + length));
+        const double into = pos_ - ref.timePos;
+        if (!e.FastExport_Played) {
+            e.FastExport_Played = true;
+            if (!openEvent(ref, into)) {
+                result_.missingFiles << e.FilePath;
+                continue;
+            }
+        }
+        if (e.FastExport_Handle == 0)
+            continue;
+        // The fades set the volume at every step, the fade-out's value after the fade-in's.
+        std::optional<float> volume;
+        if (e.fadeIn_EndMS > 0)
+            volume = static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0);
+        if (volume)
+            aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+        if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS) {
+            volume = static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS));
+            aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
+        }
+        // A new volume is ramped to across the next block, so that block is one step long, as
+        // step by step; and a fade-out to come ends the run at its first step.
+        float &lastVolume = lastVolumes_[i];
+        if (volume && *volume != lastVolume)
+            run = 1;
+        if (volume)
+            lastVolume = *volume;
+        if (e.fadeOut_StartMS > 0 && length > e.fadeOut_StartMS && into <= e.fadeOut_StartMS)
+            run = std::min(run, stepsUntil(std::nextafter(ref.timePos + e.fadeOut_StartMS, HUGE_VAL)));
+    }
+    plan.steps = plan.active ? run : 1; // the last block, after every event has ended
+    return plan;
+}
 
-    // The volume each event's stream was last set to (a new stream plays at 1).
-    std::vector<float> lastVolumes(events.size(), 1.0f);
-    int32_t pos = 0;
-    bool active = true;
-    while (active) {
-        active = false;
-        // The steps from here in which no event changes, as far as the next progress report.
-        int32_t run = (kProgressEveryMS - pos % kProgressEveryMS) / kStepMS;
-        const auto stepsUntil = [&](double ms) {
-            // The first step at or after ms.
-            return static_cast<int32_t>(std::clamp(std::ceil((ms - pos) / kStepMS), 1.0, static_cast<double>(kMaxRunSteps)));
-        };
-        for (const WaveEventRef &ref : events) {
-            CDC_Event_Wave_Class &e = *ref.event;
-            const double length = e.GetEventLength();
-            if (ref.timePos + length <= pos) {
-                // Ended: freed at once, so that a project of many events never holds more files open
-                // than it plays at one time.
-                if (e.FastExport_Handle != 0) {
-                    aul_stream_free(e.FastExport_Handle);
-                    e.FastExport_Handle = 0;
-                }
-                continue;
-            }
-            active = true;
-            if (pos < ref.timePos) {
-                run = std::min(run, stepsUntil(ref.timePos));
-                continue;
-            }
-            run = std::min(run, stepsUntil(ref.timePos + length));
-            const double into = pos - ref.timePos;
-            if (!e.FastExport_Played) {
-                e.FastExport_Played = true;
-                const std::optional<QString> file = project.FixAudioFilePath(e.FilePath);
-                const aul_handle h = file ? Util_OpenAudioStream(*file, AUL_STREAM_DECODE | AUL_STREAM_PRESCAN) : 0;
-                if (h == 0) {
-                    result.missingFiles << e.FilePath;
-                    continue;
-                }
-                e.FastExport_Handle = h;
-                aul_channel_set_position(h, aul_channel_seconds_to_bytes(h, (e.StartMS + into) / 1000.0), AUL_POS_BYTE);
-                if (e.GainFactor != 1 && procs.gain != nullptr) {
-                    const auto user = static_cast<uint32_t>(std::max(0.0, std::trunc(e.GainFactor * 10000.0)));
-                    aul_dsp_set(h, procs.gain, reinterpret_cast<void *>(static_cast<uintptr_t>(user)), -1000);
-                }
-                aul_mixer_add(ref.channel->BassMixStreamIN_Handle, h, 0);
-            }
-            if (e.FastExport_Handle == 0)
-                continue;
-            // The fades set the volume at every step, the fade-out's value after the fade-in's.
-            std::optional<float> volume;
-            if (e.fadeIn_EndMS > 0)
-                volume = static_cast<float>(into < e.fadeIn_EndMS ? into / e.fadeIn_EndMS : 1.0);
-            if (volume)
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
-            if (e.fadeOut_StartMS > 0 && into > e.fadeOut_StartMS && length > e.fadeOut_StartMS) {
-                volume = static_cast<float>(1.0 - (into - e.fadeOut_StartMS) / (length - e.fadeOut_StartMS));
-                aul_attr_set(e.FastExport_Handle, AUL_ATTR_VOL, *volume);
-            }
-            // A new volume is ramped to across the next block, so that block is one step long, as
-            // step by step; and a fade-out to come ends the run at its first step.
-            float &lastVolume = lastVolumes[static_cast<size_t>(&ref - events.data())];
-            if (volume && *volume != lastVolume)
-                run = 1;
-            if (volume)
-                lastVolume = *volume;
-            if (e.fadeOut_StartMS > 0 && length > e.fadeOut_StartMS && into <= e.fadeOut_StartMS)
-                run = std::min(run, stepsUntil(std::nextafter(ref.timePos + e.fadeOut_StartMS, HUGE_VAL)));
+bool MixRender::writeBlock(int32_t steps)
+{
+    pos_ += kStepMS * steps;
+    const uint32_t got = aul_channel_get_data(mix_, block_.data(), stepBytes_ * static_cast<uint32_t>(steps));
+    if (got == 0xFFFFFFFFu)
+        return false;
+    if (wmaEnc_ != 0) {
+        bool written = false;
+        if (converter_) {
+            const std::vector<int16_t> &converted = converter_->convert(block_.data(), got / frameBytes_);
+            written = writeWma(converted.data(), converted.size());
+        } else {
+            written = writeWma(block_.data(), got / 2);
         }
-        if (!active)
-            run = 1; // the last block, after every event has ended
-        pos += kStepMS * run;
-        const uint32_t got = aul_channel_get_data(mix, block.data(), stepBytes * static_cast<uint32_t>(run));
-        if (got == 0xFFFFFFFFu)
-            break;
-        if (wmaEnc != 0) {
-            bool written = false;
-            if (converter) {
-                const std::vector<int16_t> &converted = converter->convert(block.data(), got / frameBytes);
-                written = writeWma(converted.data(), converted.size());
-            } else {
-                written = writeWma(block.data(), got / 2);
-            }
-            if (!written) {
-                result.writeFailed = true;
-                break;
-            }
-        }
-        if (wav != 0) {
-            bool failed = false;
-            aul_encode_get_state(wav, &failed, nullptr);
-            if (failed) {
-                result.writeFailed = true;
-                break;
-            }
-        }
-        result.renderedMS = pos;
-        if (pos % kProgressEveryMS == 0 && progress) {
-            double db = -100;
-            if (levelDsp != 0) {
-                int32_t left = 0, right = 0;
-                tambrel::GetRMSLevel(mix, &left, &right);
-                db = Util_LevelToDB(left, right);
-            } else {
-                db = blockLevelDB(block.data(), got / 2);
-            }
-            if (!progress(pos, db)) {
-                result.cancelled = true;
-                break;
-            }
+        if (!written) {
+            result_.writeFailed = true;
+            return false;
         }
     }
+    if (wav_ != 0) {
+        bool failed = false;
+        aul_encode_get_state(wav_, &failed, nullptr);
+        if (failed) {
+            result_.writeFailed = true;
+            return false;
+        }
+    }
+    result_.renderedMS = pos_;
+    if (pos_ % kProgressEveryMS == 0 && progress_) {
+        double db = -100;
+        if (levelDsp_ != 0) {
+            int32_t left = 0, right = 0;
+            tambrel::GetRMSLevel(mix_, &left, &right);
+            db = Util_LevelToDB(left, right);
+        } else {
+            db = blockLevelDB(block_.data(), got / 2);
+        }
+        if (!progress_(pos_, db)) {
+            result_.cancelled = true;
+            return false;
+        }
+    }
+    return true;
+}
 
-    for (const WaveEventRef &ref : events) {
+void MixRender::restore()
+{
+    for (const WaveEventRef &ref : events_) {
         if (ref.event->FastExport_Handle != 0) {
             aul_stream_free(ref.event->FastExport_Handle);
             ref.event->FastExport_Handle = 0;
@@ -383,32 +467,47 @@ MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettin
     // Stopping the export: the file finished, the callbacks off, the player stopped should anything
     // have started it, and the buffer as it was.
     PositionTimer::instance().player_Timer_StopOnEnd = true;
-    if (levelDsp != 0)
-        aul_dsp_remove(mix, levelDsp);
-    if (wav != 0 && !aul_encode_stop(wav))
-        result.writeFailed = true;
-    if (wmaEnc != 0) {
-        if (converter && !result.writeFailed) {
-            const std::vector<int16_t> &tail = converter->flush();
+    if (levelDsp_ != 0)
+        aul_dsp_remove(mix_, levelDsp_);
+    if (wav_ != 0 && !aul_encode_stop(wav_))
+        result_.writeFailed = true;
+    if (wmaEnc_ != 0) {
+        if (converter_ && !result_.writeFailed) {
+            const std::vector<int16_t> &tail = converter_->flush();
             if (!writeWma(tail.data(), tail.size()))
-                result.writeFailed = true;
+                result_.writeFailed = true;
         }
-        if (!aul_wma_close(wmaEnc))
-            result.writeFailed = true;
+        if (!aul_wma_close(wmaEnc_))
+            result_.writeFailed = true;
     }
-    if (project.Player() && project.Player()->isPlaying()) {
+    if (project_.Player() && project_.Player()->isPlaying()) {
         MsgParametersClass stop;
-        send(project, Msg_Player_Stop, stop);
+        send(project_, Msg_Player_Stop, stop);
     }
-    buffer.reset();
+    buffer_.reset();
 
-    aul_mixer_add(realMix, mix, 0);
-    aul_channel_play(realMix, true);
+    aul_mixer_add(realMix_, mix_, 0);
+    aul_channel_play(realMix_, true);
 
-    if (result.writeFailed) {
-        result.error = QStringLiteral("Error writing the file; the incomplete file was removed");
-        QFile::remove(settings.outFile);
+    if (result_.writeFailed) {
+        result_.error = QStringLiteral("Error writing the file; the incomplete file was removed");
+        QFile::remove(settings_.outFile);
     }
-    result.completed = !result.cancelled && !result.writeFailed;
-    return result;
+    result_.completed = !result_.cancelled && !result_.writeFailed;
+}
+
+} // namespace
+
+MixExportResult MixExport::Run(ProjectFile_Class &project, const MixExportSettings &settings, const Progress &progress)
+{
+    MixRender render(project, settings, progress);
+    if (!render.prepare())
+        return render.result();
+    for (;;) {
+        const MixRender::RunPlan plan = render.planRun();
+        if (!render.writeBlock(plan.steps) || !plan.active)
+            break;
+    }
+    render.restore();
+    return render.result();
 }
