@@ -1,28 +1,32 @@
 #include "export/MixFormatConverter.h"
 
-#include <soxr.h>
+#include "graph/resampler.h"
+#include "graph/sample_convert.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-MixFormatConverter::MixFormatConverter(uint32_t inRate, uint32_t inChans, uint32_t outRate, uint32_t outChans)
-    : inChans_(std::max<uint32_t>(inChans, 1)), outChans_(std::max<uint32_t>(outChans, 1)),
-      ratio_(inRate > 0 ? static_cast<double>(outRate) / inRate : 1.0)
+namespace {
+
+// The largest input the resampler asks for at once.
+constexpr uint32_t kMaxPullFrames = 4096;
+
+uint32_t nothing(void *, float *, uint32_t)
 {
-    if (inRate != outRate) {
-        soxr_error_t error = nullptr;
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        resampler_ = soxr_create(inRate, outRate, outChans_, &error, &io, &quality, nullptr);
-        valid_ = resampler_ != nullptr && error == nullptr;
-    }
+    return 0;
 }
 
-MixFormatConverter::~MixFormatConverter()
+} // namespace
+
+MixFormatConverter::MixFormatConverter(uint32_t inRate, uint32_t inChans, uint32_t outRate, uint32_t outChans)
+    : inChans_(std::max<uint32_t>(inChans, 1)), outChans_(std::max<uint32_t>(outChans, 1)), inRate_(inRate),
+      outRate_(outRate)
 {
-    if (resampler_)
-        soxr_delete(resampler_);
+    if (inRate != outRate)
+        valid_ = inRate > 0 && outRate > 0 && aul::Resampler(inRate, outRate, outChans_, kMaxPullFrames, &nothing, nullptr).ok();
 }
+
+MixFormatConverter::~MixFormatConverter() = default;
 
 const std::vector<int16_t> &MixFormatConverter::convert(const int16_t *in, uint32_t frames)
 {
@@ -44,43 +48,68 @@ const std::vector<int16_t> &MixFormatConverter::convert(const int16_t *in, uint3
         }
         mapped = mapped_.data();
     }
-    if (!resampler_) {
+    if (inRate_ == outRate_) {
         out_.assign(mapped, mapped + static_cast<size_t>(frames) * outChans_);
         return out_;
     }
-    return resample(mapped, frames);
+
+    // The resampler takes its input in the mixers' units, int16 values as floats.
+    if (pendingRead_ > pending_.size() / 2) {
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingRead_));
+        pendingRead_ = 0;
+    }
+    pending_.insert(pending_.end(), mapped, mapped + static_cast<size_t>(frames) * outChans_);
+    framesIn_ += frames;
+    // The resampler reads ahead of its output by its filter's reach and one pull: a second of input is
+    // held back so that it always finds the input it asks for.
+    const uint64_t holdBack = inRate_;
+    if (framesIn_ <= holdBack)
+        return produce(0);
+    return produce((framesIn_ - holdBack) * outRate_ / inRate_);
 }
 
 const std::vector<int16_t> &MixFormatConverter::flush()
 {
-    if (!resampler_) {
+    if (inRate_ == outRate_) {
         out_.clear();
         return out_;
     }
-    return resample(nullptr, 0);
+    // Past the end the resampler reads silence, as the end of any stream.
+    ending_ = true;
+    return produce((framesIn_ * outRate_ + inRate_ / 2) / inRate_);
 }
 
-const std::vector<int16_t> &MixFormatConverter::resample(const int16_t *in, size_t frames)
+const std::vector<int16_t> &MixFormatConverter::produce(uint64_t totalFrames)
 {
-    // Room for the block at the new rate and the resampler's look-ahead; a flush gives at most that.
-    out_.resize((static_cast<size_t>(static_cast<double>(frames) * ratio_) + 4096) * outChans_);
-    size_t made = 0;
-    size_t used = 0;
-    for (;;) {
-        size_t usedNow = 0;
-        size_t madeNow = 0;
-        const size_t room = out_.size() / outChans_ - made;
-        soxr_process(resampler_, in ? in + used * outChans_ : nullptr, in ? frames - used : 0, &usedNow,
-                     out_.data() + made * outChans_, room, &madeNow);
-        used += usedNow;
-        made += madeNow;
-        if (madeNow < room && (in == nullptr || used >= frames))
-            break; // all taken in, and the resampler had no more to give
-        if (madeNow == room)
-            out_.resize(out_.size() * 2);
-        else if (usedNow == 0 && madeNow == 0)
-            break;
+    out_.clear();
+    if (totalFrames <= framesOut_)
+        return out_;
+    // Made at the first output: the resampler reads its first input as it is made, and that must be the
+    // mix's first frames.
+    if (!resampler_)
+        resampler_ = std::make_unique<aul::Resampler>(inRate_, outRate_, outChans_, kMaxPullFrames, &MixFormatConverter::pull, this);
+    const auto frames = static_cast<size_t>(totalFrames - framesOut_);
+    resampled_.resize(frames * outChans_);
+    for (size_t done = 0; done < frames;) {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(frames - done, kMaxPullFrames));
+        resampler_->output(resampled_.data() + done * outChans_, n);
+        done += n;
     }
-    out_.resize(made * outChans_);
+    framesOut_ = totalFrames;
+    out_.resize(resampled_.size());
+    std::transform(resampled_.begin(), resampled_.end(), out_.begin(), [](float v) { return aul::floatToInt16(v); });
     return out_;
+}
+
+uint32_t MixFormatConverter::pull(void *context, float *out, uint32_t frames)
+{
+    auto *self = static_cast<MixFormatConverter *>(context);
+    const size_t available = (self->pending_.size() - self->pendingRead_) / self->outChans_;
+    const auto given = static_cast<uint32_t>(std::min<size_t>(frames, available));
+    if (given < frames && !self->ending_)
+        self->starved_ = true;
+    const float *from = self->pending_.data() + self->pendingRead_;
+    std::copy(from, from + static_cast<size_t>(given) * self->outChans_, out);
+    self->pendingRead_ += static_cast<size_t>(given) * self->outChans_;
+    return given;
 }
