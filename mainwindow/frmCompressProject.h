@@ -12,13 +12,13 @@
 #include <QString>
 
 #include <array>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
 class QLabel;
 class QPushButton;
 class VUMeter_UserCtrl;
+
 class frmCompressProject final : public QDialog, private CompressionView {
     Q_OBJECT
 public:
