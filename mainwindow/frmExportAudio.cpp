@@ -11,12 +11,12 @@
 #include "seams/FileDialogSeam.h"
 #include "seams/MainWindowSeam.h"
 #include "seams/UiSeams.h"
+#include "util/DoEvents.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTime.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -137,7 +137,7 @@ bool frmExportAudio::StartExport()
         Label2->setText(QStringLiteral("Pos: ") + Util_MSToTimeString(pos));
         // Bars for -40 to 0 dB.
         VUMeter->setValue(std::clamp(static_cast<int32_t>(std::nearbyint(db)) + 40, 0, 40));
-        QCoreApplication::processEvents();
+        DoEvents();
         return !cancelled_;
     });
     running_ = false;

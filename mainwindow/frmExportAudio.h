@@ -3,7 +3,7 @@
 // written so far. The caller fills the encoder fields, shows nothing itself and calls StartExport.
 #pragma once
 
-#include "MixExport.h"
+#include "export/MixExport.h"
 
 #include <QDialog>
 

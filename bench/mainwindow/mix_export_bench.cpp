@@ -8,7 +8,7 @@
 // The engine library is taken from the build's program folder (../bin beside this program). The
 // generated files (1.7 GB) are kept in the system's temporary folder for later runs; pass --clean to
 // remove them at the end, or --export-only for one export without the tool (for a profiler).
-#include "MixExport.h"
+#include "export/MixExport.h"
 
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"

@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 
@@ -184,10 +183,13 @@ TEST_F(ExportDialogTest, CancelAndMuteAnswerWhileItRenders)
     addTone(5000);
     const QString out = bed.path(QStringLiteral("part.wav"));
     bed.ui.fileDialogs->saveAnswers.push_back(out);
-    bool dialogEnabled = false, cancelEnabled = false, closed = false;
-    QTimer::singleShot(0, [&] {
+    bool dialogEnabled = false, cancelEnabled = false, closed = false, clicked = false;
+    // The render lets the user in at its first position report.
+    bed.ui.eventPump->always([&] {
         frmExportAudio *dialog = openExportDialog();
-        ASSERT_NE(dialog, nullptr);
+        if (clicked || dialog == nullptr || dialog->Label2->text() == QStringLiteral("Pos:"))
+            return;
+        clicked = true;
         QObject::connect(dialog, &frmExportAudio::Closed, [&] { closed = true; });
         dialogEnabled = dialog->isEnabled();
         cancelEnabled = dialog->button_Cancel->isEnabled();
@@ -195,6 +197,9 @@ TEST_F(ExportDialogTest, CancelAndMuteAnswerWhileItRenders)
         dialog->button_Cancel->click();
     });
     exportItem(QStringLiteral("Wave file..."))->trigger();
+    bed.ui.eventPump->always({});
+
+    EXPECT_TRUE(clicked);
 
     EXPECT_TRUE(dialogEnabled);
     EXPECT_TRUE(cancelEnabled);

@@ -1,4 +1,4 @@
-#include "WmaTranscodeJob.h"
+#include "export/WmaTranscodeJob.h"
 
 #include <chrono>
 #include <vector>

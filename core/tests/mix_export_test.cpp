@@ -1,6 +1,6 @@
 // The offline render of a project's mix into a file, on the "no sound" output: two tone takes (one
 // with a fade-in, one at half gain) rendered to WAV and checked at points of the file.
-#include "MixExport.h"
+#include "export/MixExport.h"
 
 #include "ProjectTestBed.h"
 #include "aul.h"
