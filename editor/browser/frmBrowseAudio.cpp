@@ -4,6 +4,7 @@
 
 #include "FixedFrame.h"
 #include "OwnedWindow.h"
+#include "Twips.h"
 
 #include "bus/ClassIDCounter.h"
 #include "bus/MsgHandlerClass.h"
@@ -24,16 +25,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace {
-
-// Places are designed in twips; the window's unit is the pixel (15 twips at 96 dpi).
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-} // namespace
-
 const QString frmBrowseAudio::SelectEventText = QStringLiteral("Please select an event from the list");
 
 frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::function<void()> closed)
@@ -42,7 +33,7 @@ frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::
 {
     setWindowTitle(QStringLiteral("Audio Browser"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(6390 / 15, 6825 / 15);
+    setFixedSize(TwipsSize(6390, 6825));
     setFixedFrame(this);
     // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -70,11 +61,12 @@ frmBrowseAudio::~frmBrowseAudio()
     freePreview();
 }
 
+// Places are as designed, in twips; a label sizes itself to its text, so only its corner is given.
 void frmBrowseAudio::buildWindow()
 {
     auto label = [this](const QString &text, int left, int top) {
         auto *l = new QLabel(text, this);
-        l->move(left / 15, top / 15);
+        l->move(TwipsRect(left, top, 0, 0).topLeft());
         l->adjustSize();
         return l;
     };
@@ -112,29 +104,29 @@ void frmBrowseAudio::buildWindow()
     comboBrowseChannel_ = new QComboBox(this);
     comboBrowseChannel_->setEditable(true);
     comboBrowseChannel_->setInsertPolicy(QComboBox::NoInsert);
-    comboBrowseChannel_->setGeometry(twips(780, 60, 2655, 315));
+    comboBrowseChannel_->setGeometry(TwipsRect(780, 60, 2655, 315));
     comboBrowseChannel_->setToolTip(QStringLiteral("Channel list"));
     connect(comboBrowseChannel_, &QComboBox::activated, this, &frmBrowseAudio::ChooseFilter);
     label(QStringLiteral("Current Position:"), 3540, 120);
     labelCurPos_ = new QLabel(this);
-    labelCurPos_->setGeometry(twips(4860, 120, 1455, 195));
-    auto *help = button(QStringLiteral("?"), QStringLiteral("Help"), twips(6000, 0, 375, 375), &frmBrowseAudio::ShowHelp);
+    labelCurPos_->setGeometry(TwipsRect(4860, 120, 1455, 195));
+    auto *help = button(QStringLiteral("?"), QStringLiteral("Help"), TwipsRect(6000, 0, 375, 375), &frmBrowseAudio::ShowHelp);
     help->setFocusPolicy(Qt::NoFocus);
 
     listEvents_ = new QListWidget(this);
-    listEvents_->setGeometry(twips(0, 420, 5115, 3960));
+    listEvents_->setGeometry(TwipsRect(0, 420, 5115, 3960));
     listEvents_->setToolTip(QStringLiteral("Event List"));
     listEvents_->installEventFilter(this);
     connect(listEvents_, &QListWidget::currentRowChanged, this, &frmBrowseAudio::ChooseRow);
     // A click on the highlighted row that is not shown (after a filter change) shows it too.
     connect(listEvents_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ChooseRow(listEvents_->row(item)); });
 
-    button(QStringLiteral("Play event"), QString(), twips(5160, 420, 1215, 435), &frmBrowseAudio::PlayEvent);
-    button(QStringLiteral("Play from event"), QString(), twips(5160, 900, 1215, 435), &frmBrowseAudio::PlayFromEvent);
-    button(QStringLiteral("Stop"), QString(), twips(5160, 1380, 1215, 435), &frmBrowseAudio::Stop);
-    button(QStringLiteral("Copy"), QStringLiteral("Copy selected event"), twips(5160, 2340, 1215, 435), &frmBrowseAudio::Copy);
-    button(QStringLiteral("Paste"), QStringLiteral("Paste selected event"), twips(5160, 2820, 1215, 435), &frmBrowseAudio::Paste);
-    button(QStringLiteral("Delete"), QStringLiteral("Delete selected event"), twips(5160, 3660, 1215, 435), &frmBrowseAudio::Delete);
+    button(QStringLiteral("Play event"), QString(), TwipsRect(5160, 420, 1215, 435), &frmBrowseAudio::PlayEvent);
+    button(QStringLiteral("Play from event"), QString(), TwipsRect(5160, 900, 1215, 435), &frmBrowseAudio::PlayFromEvent);
+    button(QStringLiteral("Stop"), QString(), TwipsRect(5160, 1380, 1215, 435), &frmBrowseAudio::Stop);
+    button(QStringLiteral("Copy"), QStringLiteral("Copy selected event"), TwipsRect(5160, 2340, 1215, 435), &frmBrowseAudio::Copy);
+    button(QStringLiteral("Paste"), QStringLiteral("Paste selected event"), TwipsRect(5160, 2820, 1215, 435), &frmBrowseAudio::Paste);
+    button(QStringLiteral("Delete"), QStringLiteral("Delete selected event"), TwipsRect(5160, 3660, 1215, 435), &frmBrowseAudio::Delete);
 
     QLabel *props = label(QStringLiteral("Properties:"), 0, 4440);
     QFont underlined = props->font();
@@ -143,7 +135,7 @@ void frmBrowseAudio::buildWindow()
     props->adjustSize();
     label(QStringLiteral("File: "), 120, 4740);
     auto *file = new QPushButton(QStringLiteral("..."), this);
-    file->setGeometry(twips(540, 4680, 315, 315));
+    file->setGeometry(TwipsRect(540, 4680, 315, 315));
     file->setToolTip(QStringLiteral("Change file"));
     connect(file, &QPushButton::clicked, this, &frmBrowseAudio::chooseFile);
     // Empty until an event is shown: a sample path here reads as a file the user has chosen.
@@ -151,29 +143,29 @@ void frmBrowseAudio::buildWindow()
     labelFile_->setToolTip(QStringLiteral("Audio file path"));
 
     label(QStringLiteral("Position:"), 120, 5040);
-    textPosition_ = timeBox(FPosition, QStringLiteral("Position"), twips(1020, 4980, 1095, 315));
-    curButton(QStringLiteral("Current (Position)"), twips(2160, 4980, 375, 315), [this] {
+    textPosition_ = timeBox(FPosition, QStringLiteral("Position"), TwipsRect(1020, 4980, 1095, 315));
+    curButton(QStringLiteral("Current (Position)"), TwipsRect(2160, 4980, 375, 315), [this] {
         setBox(textPosition_, project_->Player_LTimePos(), true);
         markEdited(FPosition);
     });
     label(QStringLiteral("Title:"), 2640, 5040);
     textTitle_ = new QLineEdit(this);
-    textTitle_->setGeometry(twips(3540, 4980, 2820, 315));
+    textTitle_->setGeometry(TwipsRect(3540, 4980, 2820, 315));
     textTitle_->setToolTip(QStringLiteral("Title"));
     connect(textTitle_, &QLineEdit::textEdited, this, [this] { markEdited(FTitle); });
     tagged_.push_back(textTitle_);
     label(QStringLiteral("Length:"), 120, 5400);
-    textLength_ = timeBox(FLength, QStringLiteral("Length"), twips(1020, 5340, 1095, 315));
-    curButton(QStringLiteral("Current (Length)"), twips(2160, 5340, 375, 315), [this] { curFromPosition(textLength_, FLength, true); });
+    textLength_ = timeBox(FLength, QStringLiteral("Length"), TwipsRect(1020, 5340, 1095, 315));
+    curButton(QStringLiteral("Current (Length)"), TwipsRect(2160, 5340, 375, 315), [this] { curFromPosition(textLength_, FLength, true); });
     label(QStringLiteral("Channel:"), 2640, 5400);
     comboEventChannel_ = new QComboBox(this);
-    comboEventChannel_->setGeometry(twips(3540, 5340, 2835, 315));
+    comboEventChannel_->setGeometry(TwipsRect(3540, 5340, 2835, 315));
     comboEventChannel_->setToolTip(QStringLiteral("Event's Channel"));
     connect(comboEventChannel_, &QComboBox::activated, this, [this] { markEdited(FChannel); });
     tagged_.push_back(comboEventChannel_);
     label(QStringLiteral("Gain:"), 120, 5790);
     gain_ = new QScrollBar(Qt::Horizontal, this);
-    gain_->setGeometry(twips(1020, 5760, 1095, 255));
+    gain_->setGeometry(TwipsRect(1020, 5760, 1095, 255));
     gain_->setRange(0, 12);
     gain_->setPageStep(3);
     tagged_.push_back(gain_);
@@ -184,17 +176,17 @@ void frmBrowseAudio::buildWindow()
     });
     connect(gain_, &QScrollBar::actionTriggered, this, [this] { markEdited(FGain); });
     label(QStringLiteral("Fade In:"), 120, 6180);
-    textFadeIn_ = timeBox(FFadeIn, QStringLiteral("Fade In Time"), twips(1020, 6120, 1095, 315));
-    curButton(QStringLiteral("Current (Fade in)"), twips(2160, 6120, 375, 315), [this] { curFromPosition(textFadeIn_, FFadeIn, true); });
+    textFadeIn_ = timeBox(FFadeIn, QStringLiteral("Fade In Time"), TwipsRect(1020, 6120, 1095, 315));
+    curButton(QStringLiteral("Current (Fade in)"), TwipsRect(2160, 6120, 375, 315), [this] { curFromPosition(textFadeIn_, FFadeIn, true); });
     label(QStringLiteral("Fade Out:"), 2640, 6180);
-    textFadeOut_ = timeBox(FFadeOut, QStringLiteral("Fade out time"), twips(3540, 6120, 1095, 315));
-    curButton(QStringLiteral("Current (Fade out)"), twips(4680, 6120, 375, 315), [this] { curFromPosition(textFadeOut_, FFadeOut, true); });
+    textFadeOut_ = timeBox(FFadeOut, QStringLiteral("Fade out time"), TwipsRect(3540, 6120, 1095, 315));
+    curButton(QStringLiteral("Current (Fade out)"), TwipsRect(4680, 6120, 375, 315), [this] { curFromPosition(textFadeOut_, FFadeOut, true); });
     label(QStringLiteral("Audio Start:"), 120, 6540);
-    textAudioStart_ = timeBox(FAudioStart, QStringLiteral("Audio start time"), twips(1020, 6480, 1095, 315));
+    textAudioStart_ = timeBox(FAudioStart, QStringLiteral("Audio start time"), TwipsRect(1020, 6480, 1095, 315));
     label(QStringLiteral("Audio End:"), 2640, 6540);
-    curButton(QStringLiteral("Current (Audio start)"), twips(2160, 6480, 375, 315), [this] { curAudioStart(); });
-    textAudioEnd_ = timeBox(FAudioEnd, QStringLiteral("Audio end time"), twips(3540, 6480, 1095, 315));
-    QPushButton *byDefault = curButton(QStringLiteral("default (length)"), twips(4680, 6480, 675, 315), [this] { audioEndDefault(); });
+    curButton(QStringLiteral("Current (Audio start)"), TwipsRect(2160, 6480, 375, 315), [this] { curAudioStart(); });
+    textAudioEnd_ = timeBox(FAudioEnd, QStringLiteral("Audio end time"), TwipsRect(3540, 6480, 1095, 315));
+    QPushButton *byDefault = curButton(QStringLiteral("default (length)"), TwipsRect(4680, 6480, 675, 315), [this] { audioEndDefault(); });
     byDefault->setText(QStringLiteral("default"));
     setPropertiesEnabled(false);
 }
