@@ -2,8 +2,10 @@
 // bus, showing, closing (with the pending edits applied when the user closes it) and its keys.
 #include "browser/frmBrowseAudio.h"
 
+#include "CDPI_Class.h"
 #include "FixedFrame.h"
 #include "OwnedWindow.h"
+#include "StdFont.h"
 #include "Twips.h"
 
 #include "bus/ClassIDCounter.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,10 +36,8 @@ frmBrowseAudio::frmBrowseAudio(std::shared_ptr<ProjectFile_Class> project, std::
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(TwipsSize(6390, 6825));
     setFixedFrame(this);
-    // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    // "MS Sans Serif" 8.25 as the form's font, through its metric stand-in, at the DPI the places use.
+    setFont(qtFontForStdFont(StdFont(), CDPI_Class::instance().GetDpiY()));
     entries_.reserve(11);
     buildWindow();
 
