@@ -1,6 +1,7 @@
-// The checks of the edited boxes and their apply: a value that does not read stops the apply with a
-// message, values out of range are brought into range in the boxes, and the changes go out on the bus
-// with one undo step per run of edits to the same event (a move to another channel always gets its own).
+// The checks of the edited boxes and their apply: a position or audio span that does not read stops the
+// apply with a message, a fade that does not read is switched off, values out of range are brought into
+// range in the boxes, and the changes go out on the bus with one undo step per run of edits to the same
+// event (a move to another channel always gets its own).
 #include "browser/frmBrowseAudio.h"
 
 #include "bus/Messages.h"
