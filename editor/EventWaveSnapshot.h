@@ -1,7 +1,8 @@
 // What an event object asks of the waveform overview of its file: make it for a file, then paint it
-// into the frame's inner area with the event's colours, fades and gain. Until the overview itself is
-// built, EmptyWaveSnapshot paints the area in its background colour, so an event shows its frame and
-// an empty wave area; the overview replaces it by installing its own factory.
+// into the frame's inner area with the event's colours, fades and gain. The events editor installs the
+// real overview (EvEd_WaveEvent_Snapshot_Class) through the factory when it is created; where no
+// factory is set (event objects used without an editor), EmptyWaveSnapshot paints the area in its
+// background colour, so an event shows its frame and an empty wave area.
 #pragma once
 
 #include <QString>

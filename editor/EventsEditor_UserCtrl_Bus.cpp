@@ -14,8 +14,6 @@
 #include "util/UtilNumbers.h"
 #include "vb/Rounding.h"
 
-#include <exception>
-
 void EventsEditor_UserCtrl::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)
 {
     const auto channel = static_cast<int32_t>(Parameters.wChannelClassID);
@@ -159,12 +157,11 @@ void EventsEditor_UserCtrl::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32
     }
 }
 
+// Without a main window the headless one answers and nothing is disabled; a main window that fails
+// is not hidden: its error goes back to whoever sent the progress.
 void EventsEditor_UserCtrl::showProgress(const QString &title, double factor)
 {
-    try {
-        corvanta::Ui().mainWindow().SetEnabled(false);
-    } catch (const std::exception &) {
-    }
+    corvanta::Ui().mainWindow().SetEnabled(false);
     if (progressBarPic_->isHidden()) {
         progressBarPic_->show();
         progressBarPic_->raise();
@@ -176,11 +173,8 @@ void EventsEditor_UserCtrl::showProgress(const QString &title, double factor)
 void EventsEditor_UserCtrl::hideProgress()
 {
     progressBarPic_->hide();
-    try {
-        corvanta::Ui().mainWindow().SetEnabled(true);
-        corvanta::Ui().mainWindow().SetFocus();
-    } catch (const std::exception &) {
-    }
+    corvanta::Ui().mainWindow().SetEnabled(true);
+    corvanta::Ui().mainWindow().SetFocus(); // a window that cannot take the focus is left as it is
 }
 
 void EventsEditor_UserCtrl::EventObj_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg,

@@ -2,11 +2,18 @@
 // one event at a time with their apply, a preview of the event alone through the master decode mixer,
 // and copy, paste and delete of the shown event. A bus participant of its own (priority 20); every
 // change goes out as a bus message.
+//
+// The implementation is split by concern: frmBrowseAudio.cpp (the window, its controls, showing,
+// closing and keys), frmBrowseAudio_List.cpp (the channel filter and the event list),
+// frmBrowseAudio_Bus.cpp (the bus reactions), frmBrowseAudio_Properties.cpp (the property boxes and
+// their rules), frmBrowseAudio_Apply.cpp (checking and applying the edits), frmBrowseAudio_Preview.cpp
+// (the preview and playing from the event) and frmBrowseAudio_Edit.cpp (copy, paste and delete).
 #pragma once
 
 #include "aul.h"
 #include "bus/MsgParametersClass.h"
 #include "seams/AudioBrowserSeam.h"
+#include "util/NoneValue.h"
 
 #include <QWidget>
 
@@ -83,6 +90,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr double None = NoneValue;
+    static const QString SelectEventText;
+    // A typed time in ms; false for text that does not read, a negative time or one beyond 32 bits.
+    static bool readTime(const QLineEdit *box, int32_t &ms);
+
     // The boxes a user can edit; each one is sent only when it was edited.
     enum Field { FPosition, FTitle, FLength, FChannel, FGain, FFadeIn, FFadeOut, FAudioStart, FAudioEnd, FFile, FieldCount };
 

@@ -5,7 +5,9 @@
 #include "WaveFixtures.h"
 
 #include "BusProbe.h"
+#include "CDPI_Class.h"
 #include "TempFiles.h"
+#include "TestShots.h"
 #include "browser/frmBrowseAudio.h"
 #include "seams/UiSeams.h"
 #include "model/MasterVolume_Class.h"
@@ -312,20 +314,73 @@ TEST(AudioBrowser, PasteWithOneChannelLandsAtThePlayerPosition)
     EXPECT_TRUE(boxes(t).empty());
 }
 
-// Not an assertion: the window as it looks with an event shown, for a look by eye (AUDIO_BROWSER_SHOT).
-TEST(AudioBrowser, RendersWithAnEventShown)
+// The screen's DPI for one test; the primary screen's again afterwards, even when the test fails.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(int32_t dpi)
+    {
+        CDPI_Class::instance().setMetricsSource([dpi] { return ScreenMetrics{dpi, dpi, 1280, 1024}; });
+        CDPI_Class::instance().RESETMetrics();
+    }
+    ~ScreenDpi()
+    {
+        CDPI_Class::instance().setMetricsSource({});
+        CDPI_Class::instance().RESETMetrics();
+    }
+    ScreenDpi(const ScreenDpi &) = delete;
+    ScreenDpi &operator=(const ScreenDpi &) = delete;
+};
+
+// The window is laid out in twips: at 96 dpi 15 twips make a pixel, at 120 dpi 12, halves rounding up,
+// and the form's 8.25 pt font grows with them. With an event shown, the picture shows its row
+// highlighted and the property boxes open for typing; without one, the boxes are greyed.
+TEST(AudioBrowser, PlacesFollowTheScreensDpiAndThePictureShowsTheChosenEvent)
 {
-    EditorTestBed t;
-    addSpan(t, t.channel(0), 1234, QStringLiteral("take.wav"), 0, 2500, 0.5);
-    t.addEvent(t.channel(1), 500, 700, QStringLiteral("Intro"));
-    frmBrowseAudio w(t.project, {});
-    w.ChooseRow(1);
-    w.show();
-    const QImage shot = w.grab().toImage();
-    EXPECT_EQ(shot.size(), w.size() * w.devicePixelRatio());
-    const QByteArray dir = qgetenv("AUDIO_BROWSER_SHOT");
-    if (!dir.isEmpty())
-        shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/audio_browser.png"));
+    struct Case {
+        int32_t dpi;
+        QSize window;
+        QRect list, playButton, positionBox;
+        int fontPixels;
+    };
+    for (const Case &c : {Case{96, {426, 455}, {0, 28, 341, 264}, {344, 28, 81, 29}, {68, 332, 73, 21}, 11},
+                          Case{120, {533, 569}, {0, 35, 426, 330}, {430, 35, 101, 36}, {85, 415, 91, 26}, 14}}) {
+        SCOPED_TRACE(c.dpi);
+        const ScreenDpi screen(c.dpi);
+        EditorTestBed t;
+        addSpan(t, t.channel(0), 1234, QStringLiteral("take.wav"), 0, 2500, 0.5);
+        t.addEvent(t.channel(1), 500, 700, QStringLiteral("Intro"));
+        frmBrowseAudio w(t.project, {});
+        EXPECT_EQ(w.size(), c.window);
+        EXPECT_EQ(w.eventList()->geometry(), c.list);
+        EXPECT_EQ(buttonWithTip(w, QString())->geometry(), c.playButton) << "Play event, the first button without a tip";
+        EXPECT_EQ(w.positionBox()->geometry(), c.positionBox);
+        EXPECT_EQ(w.font().pixelSize(), c.fontPixels);
+
+        w.show();
+        const auto boxFill = [&](const QImage &shot) {
+            // Inside the box's frame, left of the centred text.
+            const QRect box = w.positionBox()->geometry();
+            return shot.pixelColor(box.left() + 4, box.center().y());
+        };
+        const QImage idle = w.grab().toImage();
+        EXPECT_EQ(boxFill(idle), w.positionBox()->palette().color(QPalette::Disabled, QPalette::Base));
+
+        w.ChooseRow(1);
+        const QImage shot = w.grab().toImage();
+        testshots::save(shot, QStringLiteral("audio_browser_%1dpi").arg(c.dpi));
+        ASSERT_EQ(shot.size(), w.size());
+        EXPECT_EQ(boxFill(shot), w.positionBox()->palette().color(QPalette::Active, QPalette::Base));
+        // The chosen row carries the selection colour across its width; the other row does not.
+        const QRect chosen = w.eventList()->visualItemRect(w.eventList()->item(1)).translated(
+            w.eventList()->geometry().topLeft() + w.eventList()->viewport()->pos());
+        const QRect other = w.eventList()->visualItemRect(w.eventList()->item(0)).translated(
+            w.eventList()->geometry().topLeft() + w.eventList()->viewport()->pos());
+        const QPoint emptyEnd(chosen.right() - 4, chosen.center().y());
+        const QColor highlight = w.eventList()->palette().color(w.isActiveWindow() ? QPalette::Active : QPalette::Inactive,
+                                                                QPalette::Highlight);
+        EXPECT_EQ(shot.pixelColor(emptyEnd), highlight);
+        EXPECT_NE(shot.pixelColor(other.right() - 4, other.center().y()), highlight);
+    }
 }
 
 // The project opens the browser through the program's dialogs, once; F1 shows our help page.

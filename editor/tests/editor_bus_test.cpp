@@ -5,6 +5,9 @@
 
 #include "EditorProgressBar.h"
 
+#include "seams/MainWindowSeam.h"
+#include "seams/UiSeams.h"
+
 #include <QScrollBar>
 
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 using editor_testing::EditorTestBed;
 
@@ -308,6 +312,39 @@ TEST(EditorBus, TheProgressBarShowsWhileTheMainWindowIsDisabled)
     EXPECT_FALSE(bar.isVisibleTo(t.editor.get()));
     EXPECT_TRUE(window.enabled());
     EXPECT_EQ(window.focusCalls, 1);
+}
+
+// A main window that has failed, as a torn-down window or a broken platform call would.
+class FailingMainWindow final : public corvanta::MainWindowSeam {
+public:
+    void Class_Initialize() override {}
+    void SetEnabled(bool) override { throw std::runtime_error("main window gone"); }
+    bool SetFocus() override { return false; }
+    bool JumpBackChecked() const override { return false; }
+    void SetJumpBackChecked(bool) override {}
+};
+
+// The calls to the main window around the progress bar hide no failure: a failing window reaches the
+// sender of the progress; with no window installed the headless one answers and the bar comes and goes.
+TEST(EditorBus, AFailingMainWindowReachesTheSenderOfTheProgress)
+{
+    EditorTestBed t;
+    EditorProgressBar &bar = *t.editor->ProgressBarPic();
+    MsgParametersClass progress;
+    progress.EventEditorPrivMSG_ProgressBarTitle = QStringLiteral("Loading file...");
+    progress.EventEditorPrivMSG_ProgressBarFactor = 0.5;
+
+    corvanta::Ui().setMainWindow(std::make_shared<FailingMainWindow>());
+    EXPECT_THROW(t.send(Msg_EvEdPriv_ShowProgress, progress), std::runtime_error);
+    EXPECT_THROW(t.send(Msg_EvEdPriv_HideProgress), std::runtime_error);
+    EXPECT_FALSE(bar.isVisibleTo(t.editor.get())) << "hidden before the window was asked";
+
+    corvanta::Ui().setMainWindow(nullptr);
+    t.send(Msg_EvEdPriv_ShowProgress, progress);
+    EXPECT_TRUE(bar.isVisibleTo(t.editor.get()));
+    EXPECT_EQ(bar.percentText(), QStringLiteral("50 %"));
+    t.send(Msg_EvEdPriv_HideProgress);
+    EXPECT_FALSE(bar.isVisibleTo(t.editor.get()));
 }
 
 TEST(EditorBus, ScrollToIsLimitedToTheScrollRange)

@@ -2,6 +2,7 @@
 // button, the toolbar, the seek click on the empty rows area, files dropped on the rows area and the
 // mark menu. Each change of events records one undo entry and goes out on the bus.
 #include "EditorTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "CoolToolBar.h"
@@ -122,9 +123,7 @@ TEST_F(EditorEventCommands, ToolbarNeedsAChannelWhileTheEditMenuEntriesDoNot)
     ASSERT_TRUE(t.editor->CoolToolBar1());
     EXPECT_EQ(t.editor->CoolToolBar1()->geometry(), QRect(1, 1, 23, 398)) << "the column left of the rows";
     QApplication::processEvents();
-    const QImage shot = t.editor->grab().toImage();
-    if (const QByteArray folder = qgetenv("EDITOR_SHOTS_DIR"); !folder.isEmpty())
-        shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/editor_toolbar.png"));
+    testshots::save(t.editor.get(), QStringLiteral("editor_toolbar"));
     t.editor->CoolToolBar1_ButtonClicked(4);
     EXPECT_EQ(probe.count(Msg_EventEdit_Split), 1);
     t.editor->CoolToolBar1_ButtonClicked(2);

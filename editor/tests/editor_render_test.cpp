@@ -1,7 +1,8 @@
 // The editor as it is drawn: a few channels and events on the shipped bar-style skin, grabbed from the
-// offscreen window. The pixels that matter are checked here; with EDITOR_SHOTS_DIR set the picture is
+// offscreen window. The pixels that matter are checked here; with CORVANTA_SHOTS_DIR set the picture is
 // also written there for a look.
 #include "EditorTestBed.h"
+#include "TestShots.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -16,9 +17,7 @@ QImage grabEditor(EditorTestBed &t, const char *name)
 {
     QApplication::processEvents();
     const QImage image = t.editor->grab().toImage();
-    const QByteArray folder = qgetenv("EDITOR_SHOTS_DIR");
-    if (!folder.isEmpty())
-        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    testshots::save(image, QLatin1String(name));
     return image;
 }
 

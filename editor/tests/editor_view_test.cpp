@@ -3,11 +3,11 @@
 // the area, the time ruler's levels and labels at a few zooms with its full redraw after scrolling
 // stops, and the marks on the ruler with their menu. Renders a ruler with marks for a look.
 #include "EditorTestBed.h"
+#include "TestShots.h"
 #include "TimeRuler.h"
 
 #include "project/MarkList_Class.h"
 
-#include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -263,11 +263,12 @@ TEST_F(EditorView, MarksShowInsideTheirBoundsAndOpenTheirMenu)
     EXPECT_EQ(e.Ruler()->MarkPopup_MarkID(), id);
 
     // For a look: the editor with events, the play cursor and the marked ruler.
-    t.addEvent(t.channel(0), 12000, 6000, QStringLiteral("Guitar"));
-    t.addEvent(t.channel(1), 16000, 9000, QStringLiteral("Voice"), true);
-    playAt(14000);
-    QDir().mkpath(QStringLiteral("/tmp/shots21"));
-    e.grab().save(QStringLiteral("/tmp/shots21/ruler_marks.png"));
+    if (testshots::wanted()) {
+        t.addEvent(t.channel(0), 12000, 6000, QStringLiteral("Guitar"));
+        t.addEvent(t.channel(1), 16000, 9000, QStringLiteral("Voice"), true);
+        playAt(14000);
+        testshots::save(&e, QStringLiteral("ruler_marks"));
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The overview strip against the real project and editor: its scale and label geometry, a label click
 // and a label drag (preview, one undo entry, one move per selected event, the suppressed click), the
 // strip's own scrolling with the view rectangle's grip, the highlighted mark, the rebuild that waits for
-// the end of a run of messages, and its picture (with EDITOR_SHOTS_DIR set it is written there).
+// the end of a run of messages, and its picture (with CORVANTA_SHOTS_DIR set it is written there).
 #include "EditorTestBed.h"
+#include "TestShots.h"
 
 #include "EventsSmallView.h"
 #include "PropertyBag.h"
@@ -355,9 +356,7 @@ TEST(OverviewStrip, DrawsFramedLabelsTheViewRectangleAndMarks)
     b.mouse(QEvent::MouseMove, {300, 250}, 0, Qt::NoButton, Qt::NoButton);
 
     const QImage image = b.strip->grab().toImage();
-    const QByteArray folder = qgetenv("EDITOR_SHOTS_DIR");
-    if (!folder.isEmpty())
-        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/overview_strip.png"));
+    testshots::save(image, QStringLiteral("overview_strip"));
 
     const auto &bed = b.label(b.labelOf(music, bedID));
     // The framed label's colours: top border, body; the selected one has a white body and blue borders.

@@ -1,6 +1,7 @@
 // The editor drawing real waveforms: events on generated files of different shapes, grabbed from the
-// offscreen window. With EDITOR_SHOTS_DIR set the picture is written there for a look.
+// offscreen window. With CORVANTA_SHOTS_DIR set the picture is written there for a look.
 #include "WaveFixtures.h"
+#include "TestShots.h"
 
 #include "wave/EvEd_WaveEvent_Snapshot_Class.h"
 
@@ -60,9 +61,7 @@ TEST(WaveRender, EventsShowTheirFilesWaveformsWithSelectionGainAndFades)
     QPainter painter(&image);
     t.editor->render(&painter);
     painter.end();
-    const QByteArray folder = qgetenv("EDITOR_SHOTS_DIR");
-    if (!folder.isEmpty())
-        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/editor_waveforms.png"));
+    testshots::save(image, QStringLiteral("editor_waveforms"));
 
     const QPoint area(25, 27);
     const auto barPixel = [&](double channel, int32_t id, int x) {
