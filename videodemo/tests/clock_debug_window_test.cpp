@@ -3,7 +3,7 @@
 // PLIVET_SHOT_DIR names a folder, to look at them.
 #include "WindowRig.h"
 
-#include "windows/ClockDebugWindow.h"
+#include "windows/frmTestVideoWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ struct DebugRig : WindowRig {
         EXPECT_TRUE(start({"-edit"}));
         EXPECT_TRUE(editor().loadScript(writeScript("d.videodemo", {{T, 2, 1, "a"}, {P, 5, 3}, {T, -1, 1, "b"}}), false));
     }
-    ClockDebugWindow &debug() { return app->debugWindow(); }
+    frmTestVideoWrapper &debug() { return app->debugWindow(); }
 };
 
-TEST(ClockDebugWindow, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
+TEST(frmTestVideoWrapper, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
 {
     DebugRig rig;
-    ClockDebugWindow &debug = rig.debug();
+    frmTestVideoWrapper &debug = rig.debug();
     EXPECT_EQ(debug.lengthBox()->text(), "100");
     debug.slider()->setValue(40);
     debug.setVideoLength();
@@ -58,18 +58,18 @@ TEST(ClockDebugWindow, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
     EXPECT_NEAR(debug.clock().GetCurTimePos(), 20.5, 1e-6);
 }
 
-TEST(ClockDebugWindow, AbsoluteTimesAndBoundedTraces)
+TEST(frmTestVideoWrapper, AbsoluteTimesAndBoundedTraces)
 {
     DebugRig rig;
-    ClockDebugWindow &debug = rig.debug();
+    frmTestVideoWrapper &debug = rig.debug();
     debug.showAbsoluteTimes();
     EXPECT_EQ(debug.traceBox(0)->toPlainText(), "2\n-1\n5\n");
     EXPECT_TRUE(rig.prompts->messages.isEmpty());
 
-    for (int i = 0; i < ClockDebugWindow::MaxTraceLines + 50; ++i)
+    for (int i = 0; i < frmTestVideoWrapper::MaxTraceLines + 50; ++i)
         debug.traceBlocks(QString::number(i));
-    EXPECT_EQ(debug.traceBox(1)->blockCount(), ClockDebugWindow::MaxTraceLines);
-    EXPECT_TRUE(debug.traceBox(1)->toPlainText().endsWith(QString::number(ClockDebugWindow::MaxTraceLines + 49)));
+    EXPECT_EQ(debug.traceBox(1)->blockCount(), frmTestVideoWrapper::MaxTraceLines);
+    EXPECT_TRUE(debug.traceBox(1)->toPlainText().endsWith(QString::number(frmTestVideoWrapper::MaxTraceLines + 49)));
     // The clocks trace into the boxes.
     debug.traceBox(0)->clear();
     debug.clock().JumpToPos(3);

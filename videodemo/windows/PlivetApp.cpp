@@ -2,9 +2,9 @@
 
 #include "model/ScriptPaths.h"
 #include "video/VideoBackend.h"
-#include "windows/ClockDebugWindow.h"
-#include "windows/EditorWindow.h"
-#include "windows/PlayerWindow.h"
+#include "windows/frmTestVideoWrapper.h"
+#include "windows/frmEdit.h"
+#include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetPrompts.h"
 
 #include <QCloseEvent>
@@ -109,8 +109,8 @@ bool PlivetApp::start(const QStringList &arguments)
     m_video = std::make_unique<ActiveMovieControl>(*m_backend);
     m_clock = makeClock();
 
-    m_player = std::make_unique<PlayerWindow>(*this);
-    m_debug = std::make_unique<ClockDebugWindow>(*this);
+    m_player = std::make_unique<frmEdit_Plivet>(*this);
+    m_debug = std::make_unique<frmTestVideoWrapper>(*this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_player->move(screen->availableGeometry().center() - m_player->rect().center());
     m_player->show();
@@ -119,7 +119,7 @@ bool PlivetApp::start(const QStringList &arguments)
     m_editMode = commandLine.toLower() == QLatin1String("-edit");
     // The editor's start-up seeds a new script and a new clock in both modes; it is shown only when
     // editing.
-    m_editor = std::make_unique<EditorWindow>(*this);
+    m_editor = std::make_unique<frmEdit>(*this);
     if (m_editMode) {
         m_debug->show();
         m_editor->show();

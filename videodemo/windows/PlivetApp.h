@@ -18,9 +18,9 @@ class VideoBackend;
 
 namespace plivet {
 
-class ClockDebugWindow;
-class EditorWindow;
-class PlayerWindow;
+class frmTestVideoWrapper;
+class frmEdit;
+class frmEdit_Plivet;
 class PlivetPrompts;
 
 class PlivetApp {
@@ -57,9 +57,9 @@ public:
     PlivetPrompts &prompts() { return *m_prompts; }
     const QString &configFolder() const { return m_configFolder; }
 
-    PlayerWindow &player() { return *m_player; }
-    EditorWindow &editor() { return *m_editor; }
-    ClockDebugWindow &debugWindow() { return *m_debug; }
+    frmEdit_Plivet &player() { return *m_player; }
+    frmEdit &editor() { return *m_editor; }
+    frmTestVideoWrapper &debugWindow() { return *m_debug; }
 
     static QString CantStartVideoText();
 
@@ -73,9 +73,9 @@ private:
     ScriptDocument m_script{100};
     std::unique_ptr<ActiveMovieControl> m_video;
     std::unique_ptr<VideoPosWrapperClass> m_clock;
-    std::unique_ptr<PlayerWindow> m_player;
-    std::unique_ptr<ClockDebugWindow> m_debug;
-    std::unique_ptr<EditorWindow> m_editor;
+    std::unique_ptr<frmEdit_Plivet> m_player;
+    std::unique_ptr<frmTestVideoWrapper> m_debug;
+    std::unique_ptr<frmEdit> m_editor;
     bool m_editMode = false;
     bool m_ended = false;
 };

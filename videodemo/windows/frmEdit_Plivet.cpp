@@ -1,10 +1,10 @@
-#include "windows/PlayerWindow.h"
+#include "windows/frmEdit_Plivet.h"
 
 #include <algorithm>
 
 #include "model/TimeText.h"
 #include "player/PlayerClass.h"
-#include "windows/EditorWindow.h"
+#include "windows/frmEdit.h"
 #include "windows/PlivetApp.h"
 #include "windows/PlivetDialogs.h"
 #include "windows/PlivetPictures.h"
@@ -55,7 +55,7 @@ QToolButton *pictureButton(QWidget *parent, Picture picture, QRect geometry, con
 
 } // namespace
 
-PlayerWindow::PlayerWindow(PlivetApp &app) : m_app(app)
+frmEdit_Plivet::frmEdit_Plivet(PlivetApp &app) : m_app(app)
 {
     setWindowTitle(QStringLiteral("Plivet"));
     resize(586, 583);
@@ -134,34 +134,34 @@ PlayerWindow::PlayerWindow(PlivetApp &app) : m_app(app)
 
     m_text->setPlainText(QStringLiteral("Orrindale Plivet 1.0\nPlays and edits video demonstrations."));
 
-    connect(m_open, &QToolButton::clicked, this, &PlayerWindow::button_Open_Click);
-    connect(m_play, &QToolButton::clicked, this, &PlayerWindow::button_Play_Click);
-    connect(m_rewind, &QToolButton::clicked, this, &PlayerWindow::button_Rewind_Click);
-    connect(m_back, &QToolButton::clicked, this, &PlayerWindow::button_Back_Click);
-    connect(m_forward, &QToolButton::clicked, this, &PlayerWindow::button_Forward_Click);
-    connect(m_next, &QPushButton::clicked, this, &PlayerWindow::button_Next_Click);
-    connect(m_updateVideo, &QPushButton::clicked, this, &PlayerWindow::button_UpdateVideo_Click);
+    connect(m_open, &QToolButton::clicked, this, &frmEdit_Plivet::button_Open_Click);
+    connect(m_play, &QToolButton::clicked, this, &frmEdit_Plivet::button_Play_Click);
+    connect(m_rewind, &QToolButton::clicked, this, &frmEdit_Plivet::button_Rewind_Click);
+    connect(m_back, &QToolButton::clicked, this, &frmEdit_Plivet::button_Back_Click);
+    connect(m_forward, &QToolButton::clicked, this, &frmEdit_Plivet::button_Forward_Click);
+    connect(m_next, &QPushButton::clicked, this, &frmEdit_Plivet::button_Next_Click);
+    connect(m_updateVideo, &QPushButton::clicked, this, &frmEdit_Plivet::button_UpdateVideo_Click);
     connect(m_volume, &QScrollBar::valueChanged, this, [this](int value) { m_app.video().SetVolume(value); });
 
     m_timer3.setInterval(10);
-    connect(&m_timer3, &QTimer::timeout, this, &PlayerWindow::timer3Tick);
+    connect(&m_timer3, &QTimer::timeout, this, &frmEdit_Plivet::timer3Tick);
     m_timer3.start();
     m_textBackTimer.setInterval(300);
-    connect(&m_textBackTimer, &QTimer::timeout, this, &PlayerWindow::textBackTimerTick);
+    connect(&m_textBackTimer, &QTimer::timeout, this, &frmEdit_Plivet::textBackTimerTick);
 }
 
-PlayerWindow::~PlayerWindow()
+frmEdit_Plivet::~frmEdit_Plivet()
 {
     dropRunner();
 }
 
-void PlayerWindow::setPlayIcon(bool pause)
+void frmEdit_Plivet::setPlayIcon(bool pause)
 {
     m_showsPause = pause;
     m_play->setIcon(pictureIcon(pause ? Picture::Pause : Picture::Play));
 }
 
-void PlayerWindow::flash()
+void frmEdit_Plivet::flash()
 {
     for (QWidget *bar : m_flash) {
         bar->show();
@@ -170,17 +170,17 @@ void PlayerWindow::flash()
     m_textBackTimer.start();
 }
 
-void PlayerWindow::startEditorTimers(bool start)
+void frmEdit_Plivet::startEditorTimers(bool start)
 {
     m_app.editor().setPlayingTimers(start);
 }
 
-void PlayerWindow::setUpdateVideoVisible(bool visible)
+void frmEdit_Plivet::setUpdateVideoVisible(bool visible)
 {
     m_updateVideo->setVisible(visible);
 }
 
-void PlayerWindow::dropRunner()
+void frmEdit_Plivet::dropRunner()
 {
     if (!m_runner)
         return;
@@ -193,7 +193,7 @@ void PlayerWindow::dropRunner()
     m_runner.reset();
 }
 
-void PlayerWindow::button_UpdateVideo_Click()
+void frmEdit_Plivet::button_UpdateVideo_Click()
 {
     dropRunner();
     m_runner = std::make_unique<PlayerClass>(m_app.script(), m_app.clock());
@@ -223,7 +223,7 @@ void PlayerWindow::button_UpdateVideo_Click()
     m_runner->JumpToPos(0);
 }
 
-void PlayerWindow::button_Play_Click()
+void frmEdit_Plivet::button_Play_Click()
 {
     if (!m_runner)
         return;
@@ -242,9 +242,9 @@ void PlayerWindow::button_Play_Click()
     }
 }
 
-void PlayerWindow::button_Open_Click()
+void frmEdit_Plivet::button_Open_Click()
 {
-    EditorWindow &editor = m_app.editor();
+    frmEdit &editor = m_app.editor();
     if (editor.isVisible()) {
         editor.Command14_Click(1);
         return;
@@ -257,45 +257,45 @@ void PlayerWindow::button_Open_Click()
     button_Play_Click();
 }
 
-void PlayerWindow::button_Rewind_Click()
+void frmEdit_Plivet::button_Rewind_Click()
 {
     if (m_runner)
         m_runner->JumpToPos(0);
 }
 
-void PlayerWindow::button_Back_Click()
+void frmEdit_Plivet::button_Back_Click()
 {
     if (m_runner)
         m_runner->JumpToPos(m_app.clock().GetCurTimePos() - 5);
 }
 
-void PlayerWindow::button_Forward_Click()
+void frmEdit_Plivet::button_Forward_Click()
 {
     if (m_runner)
         m_runner->JumpToPos(m_app.clock().GetCurTimePos() + 5);
 }
 
-void PlayerWindow::button_Next_Click()
+void frmEdit_Plivet::button_Next_Click()
 {
     if (m_runner)
         m_runner->Next();
 }
 
-void PlayerWindow::timer3Tick()
+void frmEdit_Plivet::timer3Tick()
 {
     VideoPosWrapperClass &clock = m_app.clock();
     m_lcd->setText(Module1_Time_Format(clock.GetCurTimePos(), false) + "/"
                    + Module1_Time_Format(clock.GetVideoLength(), false));
 }
 
-void PlayerWindow::textBackTimerTick()
+void frmEdit_Plivet::textBackTimerTick()
 {
     for (QWidget *bar : m_flash)
         bar->hide();
     m_textBackTimer.stop();
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent *event)
+void frmEdit_Plivet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int w = width(), h = height();
@@ -312,7 +312,7 @@ void PlayerWindow::resizeEvent(QResizeEvent *event)
     m_app.video().FitVideo(m_videoOwner);
 }
 
-void PlayerWindow::closeEvent(QCloseEvent *event)
+void frmEdit_Plivet::closeEvent(QCloseEvent *event)
 {
     m_app.closeWindow(event, this);
 }

@@ -18,13 +18,13 @@ namespace plivet {
 
 class PlivetApp;
 
-class ClockDebugWindow final : public QWidget {
+class frmTestVideoWrapper final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MaxTraceLines = 1000;
 
-    explicit ClockDebugWindow(PlivetApp &app);
-    ~ClockDebugWindow() override;
+    explicit frmTestVideoWrapper(PlivetApp &app);
+    ~frmTestVideoWrapper() override;
 
     void trace(const QString &line);
     void traceBlocks(const QString &line);

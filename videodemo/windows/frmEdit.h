@@ -9,7 +9,7 @@
 // "Cursor" runs all the time; the last file is kept in the user's configuration folder.
 #pragma once
 
-#include "windows/EditorUndo.h"
+#include "windows/UndoClass.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -27,7 +27,7 @@ namespace plivet {
 
 class PlivetApp;
 
-class EditorWindow final : public QWidget {
+class frmEdit final : public QWidget {
     Q_OBJECT
 public:
     // Indexes of the add buttons and the file commands.
@@ -35,8 +35,8 @@ public:
     enum FileIndex { FileSave = 0, FileOpen = 1, FileSaveAs = 2, FileNew = 3 };
     static constexpr int TimeEditDelayMs = 1500;
 
-    explicit EditorWindow(PlivetApp &app);
-    ~EditorWindow() override;
+    explicit frmEdit(PlivetApp &app);
+    ~frmEdit() override;
 
     // The file commands (New, Open, Save, Save as...).
     void Command14_Click(int index);
@@ -92,7 +92,7 @@ public:
     const QTimer &timeEditTimer() const { return m_text3UpdateList; }
     const QTimer &positionTimer() const { return m_timer1; }
     const UndoStacks &undoStacks() const { return m_undo; }
-    const ListSelection &listItems() const { return m_listItems; }
+    const ListItemArray &ListItems() const { return m_listItems; }
     // Selects exactly the rows of these events (as the user would by clicking).
     void selectEvents(const QList<std::int32_t> &ids);
     // Makes the row of this event current (a click on it).
@@ -103,8 +103,8 @@ protected:
 
 private:
     void buildWindow();
-    UndoSnapshot snapshot() const;
-    void restore(UndoSnapshot snapshot);
+    UndoClass snapshot() const;
+    void restore(UndoClass snapshot);
     void pushUndo(bool clearRedo);
     void startEventCommand();
     void gatherUndo();
@@ -126,7 +126,7 @@ private:
 
     PlivetApp &m_app;
     UndoStacks m_undo;
-    ListSelection m_listItems;
+    ListItemArray m_listItems;
     bool m_fillingFields = false;
     QString m_pendingTimeText;
     std::int32_t m_pendingTimeID = 2147483647;

@@ -1,4 +1,4 @@
-#include "windows/EditorWindow.h"
+#include "windows/frmEdit.h"
 
 #include "model/ScriptDocument.h"
 #include "model/ScriptPaths.h"
@@ -6,7 +6,7 @@
 #include "model/VideoDemoFile.h"
 #include "video/VideoBackend.h"
 #include "windows/EditorRows.h"
-#include "windows/PlayerWindow.h"
+#include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"
 #include "windows/PlivetDialogs.h"
 #include "windows/PlivetPictures.h"
@@ -89,19 +89,19 @@ QToolButton *iconButton(QWidget *parent, Picture picture, const QString &tip, QR
 
 } // namespace
 
-EditorWindow::EditorWindow(PlivetApp &app) : m_app(app)
+frmEdit::frmEdit(PlivetApp &app) : m_app(app)
 {
     IsShiftDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     buildWindow();
 
     m_timer1.setInterval(10);
-    connect(&m_timer1, &QTimer::timeout, this, &EditorWindow::timer1Tick);
+    connect(&m_timer1, &QTimer::timeout, this, &frmEdit::timer1Tick);
     m_timer1.start();
     m_timer2.setInterval(1000);
-    connect(&m_timer2, &QTimer::timeout, this, &EditorWindow::timer2Tick);
+    connect(&m_timer2, &QTimer::timeout, this, &frmEdit::timer2Tick);
     m_text3UpdateList.setInterval(TimeEditDelayMs);
     m_text3UpdateList.setSingleShot(true);
-    connect(&m_text3UpdateList, &QTimer::timeout, this, &EditorWindow::applyPendingTime);
+    connect(&m_text3UpdateList, &QTimer::timeout, this, &frmEdit::applyPendingTime);
 
     // Start-up: a new script with a few sample events.
     CreateNewFile();
@@ -125,9 +125,9 @@ EditorWindow::EditorWindow(PlivetApp &app) : m_app(app)
     UpdateList(NoEvent, false, false);
 }
 
-EditorWindow::~EditorWindow() = default;
+frmEdit::~frmEdit() = default;
 
-void EditorWindow::buildWindow()
+void frmEdit::buildWindow()
 {
     setWindowTitle(QStringLiteral("Editor"));
     setFixedSize(484, 460);
@@ -163,8 +163,8 @@ void EditorWindow::buildWindow()
         connect(b, &QToolButton::clicked, this, [this, index = add.index] { addEvent(index); });
         x += 26;
     }
-    connect(iconButton(this, Picture::Undo, "Undo", {424, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::undo);
-    connect(iconButton(this, Picture::Redo, "Redo", {452, 8, 26, 26}), &QToolButton::clicked, this, &EditorWindow::redo);
+    connect(iconButton(this, Picture::Undo, "Undo", {424, 8, 26, 26}), &QToolButton::clicked, this, &frmEdit::undo);
+    connect(iconButton(this, Picture::Redo, "Redo", {452, 8, 26, 26}), &QToolButton::clicked, this, &frmEdit::redo);
 
     // Video preview.
     label(this, QStringLiteral("Original Video:"), 4, 52);
@@ -189,22 +189,22 @@ void EditorWindow::buildWindow()
     connect(browse, &QPushButton::clicked, this, [this] {
         m_text5->setText(showOpenDialog(this, m_app.prompts(), QStringLiteral("Windows media video"), QStringLiteral("wmv")));
     });
-    connect(load, &QPushButton::clicked, this, &EditorWindow::LoadVideoButton_Click);
-    connect(previewPlay, &QPushButton::clicked, this, &EditorWindow::previewPlayPause);
-    connect(m_hscroll2, &QScrollBar::valueChanged, this, &EditorWindow::positionBarChanged);
+    connect(load, &QPushButton::clicked, this, &frmEdit::LoadVideoButton_Click);
+    connect(previewPlay, &QPushButton::clicked, this, &frmEdit::previewPlayPause);
+    connect(m_hscroll2, &QScrollBar::valueChanged, this, &frmEdit::positionBarChanged);
 
     // The rows and the commands beside them.
     m_list = new QListWidget(this);
     m_list->setGeometry(4, 124, 326, 210);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &EditorWindow::listClick);
-    connect(m_list, &QListWidget::currentRowChanged, this, &EditorWindow::listClick);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &frmEdit::listClick);
+    connect(m_list, &QListWidget::currentRowChanged, this, &frmEdit::listClick);
     connect(iconButton(this, Picture::MoveUp, "Move events up", {336, 124, 26, 26}), &QToolButton::clicked, this,
             [this] { moveEvents(false); });
     connect(iconButton(this, Picture::MoveDown, "Move events down", {364, 124, 26, 26}), &QToolButton::clicked, this,
             [this] { moveEvents(true); });
     connect(iconButton(this, Picture::Delete, "Delete event(s)", {452, 124, 26, 26}), &QToolButton::clicked, this,
-            &EditorWindow::deleteEvents);
+            &frmEdit::deleteEvents);
     auto *frame = new QGroupBox(QStringLiteral("Selected"), this);
     frame->setGeometry(336, 154, 144, 74);
     label(frame, QStringLiteral("Add Value:"), 8, 22);
@@ -215,11 +215,11 @@ void EditorWindow::buildWindow()
     connect(textButton(frame, QStringLiteral("-"), {76, 44, 60, 24}), &QPushButton::clicked, this,
             [this] { shiftSelectedTimes(true); });
     connect(textButton(this, QStringLiteral("Clear selection"), {336, 236, 144, 28}), &QPushButton::clicked, this,
-            &EditorWindow::clearSelection);
+            &frmEdit::clearSelection);
     connect(textButton(this, QStringLiteral("Invert selection"), {336, 270, 144, 28}), &QPushButton::clicked, this,
-            &EditorWindow::invertSelection);
+            &frmEdit::invertSelection);
     connect(textButton(this, QStringLiteral("Switch text mode"), {336, 304, 144, 28}), &QPushButton::clicked, this,
-            &EditorWindow::switchTextMode);
+            &frmEdit::switchTextMode);
 
     // The current event.
     m_text1 = new QPlainTextEdit(QStringLiteral("Text"), this);
@@ -232,33 +232,33 @@ void EditorWindow::buildWindow()
     connect(textButton(this, QStringLiteral("+"), {168, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepTime(false); });
     connect(textButton(this, QStringLiteral("-"), {190, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepTime(true); });
     connect(textButton(this, QStringLiteral("Cursor"), {214, 426, 54, 24}), &QPushButton::clicked, this,
-            &EditorWindow::cursorClicked);
+            &frmEdit::cursorClicked);
     label(this, QStringLiteral("Length (secs):"), 276, 430);
     m_text2 = new QLineEdit(QStringLiteral("5"), this);
     m_text2->setGeometry(368, 426, 62, 24);
     m_text2->setAlignment(Qt::AlignCenter);
     connect(textButton(this, QStringLiteral("+"), {432, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(false); });
     connect(textButton(this, QStringLiteral("-"), {456, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(true); });
-    connect(m_text1, &QPlainTextEdit::textChanged, this, &EditorWindow::text1Changed);
-    connect(m_text2, &QLineEdit::textChanged, this, &EditorWindow::text2Changed);
-    connect(m_text3, &QLineEdit::textChanged, this, &EditorWindow::text3Changed);
+    connect(m_text1, &QPlainTextEdit::textChanged, this, &frmEdit::text1Changed);
+    connect(m_text2, &QLineEdit::textChanged, this, &frmEdit::text2Changed);
+    connect(m_text3, &QLineEdit::textChanged, this, &frmEdit::text3Changed);
 }
 
 // ---- Undo and redo ----
 
-UndoSnapshot EditorWindow::snapshot() const
+UndoClass frmEdit::snapshot() const
 {
-    return {m_app.script().events(), m_listItems};
+    return {m_app.script().events(), m_listItems.usedRecords()};
 }
 
-void EditorWindow::restore(UndoSnapshot snapshot)
+void frmEdit::restore(UndoClass snapshot)
 {
     ScriptDocument &script = m_app.script();
     script.replace(std::move(snapshot.events), script.nextEventID());
-    m_listItems = std::move(snapshot.selection);
+    m_listItems.records() = std::move(snapshot.listItems);
 }
 
-void EditorWindow::pushUndo(bool clearRedo)
+void frmEdit::pushUndo(bool clearRedo)
 {
     if (clearRedo)
         m_undo.clearRedo();
@@ -266,13 +266,13 @@ void EditorWindow::pushUndo(bool clearRedo)
     m_modified = true;
 }
 
-void EditorWindow::startEventCommand()
+void frmEdit::startEventCommand()
 {
     pushUndo(true);
     LastEditedID = NoEvent;
 }
 
-void EditorWindow::gatherUndo()
+void frmEdit::gatherUndo()
 {
     const std::int32_t id = currentEventID();
     if (id != LastEditedID) {
@@ -281,7 +281,7 @@ void EditorWindow::gatherUndo()
     }
 }
 
-void EditorWindow::undo()
+void frmEdit::undo()
 {
     if (m_undo.canUndo()) {
         m_undo.pushRedo(snapshot());
@@ -291,7 +291,7 @@ void EditorWindow::undo()
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::redo()
+void frmEdit::redo()
 {
     if (m_undo.canRedo()) {
         pushUndo(false);
@@ -302,13 +302,13 @@ void EditorWindow::redo()
 
 // ---- The rows ----
 
-std::int32_t EditorWindow::currentEventID() const
+std::int32_t frmEdit::currentEventID() const
 {
     const QListWidgetItem *item = m_list->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : NoEvent;
 }
 
-QList<std::int32_t> EditorWindow::rowIDs() const
+QList<std::int32_t> frmEdit::rowIDs() const
 {
     QList<std::int32_t> ids;
     for (int row = 0; row < m_list->count(); ++row)
@@ -316,16 +316,16 @@ QList<std::int32_t> EditorWindow::rowIDs() const
     return ids;
 }
 
-QList<std::int32_t> EditorWindow::selectedIDs() const
+QList<std::int32_t> frmEdit::selectedIDs() const
 {
     QList<std::int32_t> ids;
     for (std::int32_t id : rowIDs())
-        if (m_listItems.value(id, false))
+        if (m_listItems.isSelected(id))
             ids << id;
     return ids;
 }
 
-void EditorWindow::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bool ClearSelection)
+void frmEdit::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bool ClearSelection)
 {
     const ScriptDocument &script = m_app.script();
     const std::int32_t current = currentEventID();
@@ -345,7 +345,7 @@ void EditorWindow::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bo
     if (ClearList)
         m_list->clear();
     if (ClearSelection)
-        m_listItems.clear();
+        m_listItems.FreeAll();
     int row = 0, currentRow = -1;
     for (int slot : script.Events_Chain()) {
         const ScriptEventRecord &event = script.at(slot);
@@ -358,9 +358,10 @@ void EditorWindow::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bo
         item->setData(Qt::UserRole, event.ID);
         if (event.ID == current)
             currentRow = row;
-        if (!m_listItems.contains(event.ID))
-            m_listItems.insert(event.ID, false);
-        item->setSelected(m_listItems.value(event.ID));
+        int record = m_listItems.FindListItem(event.ID);
+        if (record < 0)
+            record = m_listItems.NewListItem(event.ID);
+        item->setSelected(m_listItems[record].Selected);
         ++row;
     }
     while (m_list->count() > row)
@@ -370,17 +371,17 @@ void EditorWindow::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bo
     listClick();
 }
 
-void EditorWindow::ReadListSelection()
+void frmEdit::ReadListSelection()
 {
     for (int row = 0; row < m_list->count(); ++row) {
         const QListWidgetItem *item = m_list->item(row);
         const std::int32_t id = item->data(Qt::UserRole).toInt();
-        if (m_listItems.contains(id))
-            m_listItems[id] = item->isSelected();
+        if (const int record = m_listItems.FindListItem(id); record >= 0)
+            m_listItems[record].Selected = item->isSelected();
     }
 }
 
-void EditorWindow::listClick()
+void frmEdit::listClick()
 {
     if (m_updatingList)
         return;
@@ -392,7 +393,7 @@ void EditorWindow::listClick()
     loadCurrentEvent();
 }
 
-void EditorWindow::selectEvents(const QList<std::int32_t> &ids)
+void frmEdit::selectEvents(const QList<std::int32_t> &ids)
 {
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem *item = m_list->item(row);
@@ -401,7 +402,7 @@ void EditorWindow::selectEvents(const QList<std::int32_t> &ids)
     listClick();
 }
 
-void EditorWindow::clickEvent(std::int32_t id)
+void frmEdit::clickEvent(std::int32_t id)
 {
     const int row = rowIDs().indexOf(id);
     m_list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
@@ -410,7 +411,7 @@ void EditorWindow::clickEvent(std::int32_t id)
 
 // ---- Event commands ----
 
-void EditorWindow::addEvent(int index)
+void frmEdit::addEvent(int index)
 {
     ScriptDocument &script = m_app.script();
     startEventCommand();
@@ -450,7 +451,7 @@ void EditorWindow::addEvent(int index)
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::moveEvents(bool down)
+void frmEdit::moveEvents(bool down)
 {
     ScriptDocument &script = m_app.script();
     startEventCommand();
@@ -463,7 +464,7 @@ void EditorWindow::moveEvents(bool down)
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::deleteEvents()
+void frmEdit::deleteEvents()
 {
     bool first = true;
     for (std::int32_t id : selectedIDs()) {
@@ -475,21 +476,22 @@ void EditorWindow::deleteEvents()
     UpdateList(NoEvent, true, true);
 }
 
-void EditorWindow::clearSelection()
+void frmEdit::clearSelection()
 {
     UpdateList(NoEvent, false, true);
     m_list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
 }
 
-void EditorWindow::invertSelection()
+void frmEdit::invertSelection()
 {
     ReadListSelection();
-    for (auto it = m_listItems.begin(); it != m_listItems.end(); ++it)
-        it.value() = !it.value();
+    for (ScriptListItem &item : m_listItems.records())
+        if (item.Used)
+            item.Selected = !item.Selected;
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::switchTextMode()
+void frmEdit::switchTextMode()
 {
     ScriptDocument &script = m_app.script();
     startEventCommand();
@@ -503,7 +505,7 @@ void EditorWindow::switchTextMode()
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::shiftSelectedTimes(bool subtract)
+void frmEdit::shiftSelectedTimes(bool subtract)
 {
     ScriptDocument &script = m_app.script();
     startEventCommand();
@@ -518,7 +520,7 @@ void EditorWindow::shiftSelectedTimes(bool subtract)
 
 // ---- The fields of the current event ----
 
-void EditorWindow::loadCurrentEvent()
+void frmEdit::loadCurrentEvent()
 {
     const int slot = m_app.script().Events_FindByID(currentEventID());
     if (slot < 0)
@@ -551,7 +553,7 @@ void EditorWindow::loadCurrentEvent()
     m_fillingFields = false;
 }
 
-ScriptEventRecord *EditorWindow::fieldEditTarget()
+ScriptEventRecord *frmEdit::fieldEditTarget()
 {
     if (m_fillingFields || !m_list->currentItem())
         return nullptr;
@@ -561,7 +563,7 @@ ScriptEventRecord *EditorWindow::fieldEditTarget()
     return slot < 0 ? nullptr : &script.at(slot);
 }
 
-void EditorWindow::text1Changed()
+void frmEdit::text1Changed()
 {
     ScriptEventRecord *edited = fieldEditTarget();
     if (!edited)
@@ -574,7 +576,7 @@ void EditorWindow::text1Changed()
     UpdateList(event.ID, false, false);
 }
 
-void EditorWindow::text2Changed()
+void frmEdit::text2Changed()
 {
     ScriptEventRecord *edited = fieldEditTarget();
     if (!edited)
@@ -590,7 +592,7 @@ void EditorWindow::text2Changed()
     UpdateList(event.ID, false, false);
 }
 
-void EditorWindow::text3Changed()
+void frmEdit::text3Changed()
 {
     if (!fieldEditTarget())
         return;
@@ -600,7 +602,7 @@ void EditorWindow::text3Changed()
     m_text3UpdateList.start();
 }
 
-void EditorWindow::applyPendingTime()
+void frmEdit::applyPendingTime()
 {
     m_text3UpdateList.stop();
     ScriptDocument &script = m_app.script();
@@ -613,28 +615,28 @@ void EditorWindow::applyPendingTime()
     UpdateList(NoEvent, false, false);
 }
 
-void EditorWindow::stepValue(bool subtract)
+void frmEdit::stepValue(bool subtract)
 {
     const double step = IsShiftDown() ? 3 : 1;
     const double v = boxNumber(m_text2->text());
     m_text2->setText(formatFieldValue(subtract ? v - step : v + step));
 }
 
-void EditorWindow::stepTime(bool subtract)
+void frmEdit::stepTime(bool subtract)
 {
     const double step = IsShiftDown() ? 5 : 1;
     const double t = Module1_Time_Parse(m_text3->text());
     m_text3->setText(Module1_Time_Format(subtract ? t - step : t + step, true));
 }
 
-void EditorWindow::cursorClicked()
+void frmEdit::cursorClicked()
 {
     m_text3->setText(Module1_Time_Format(m_lastVideoPos, false));
 }
 
 // ---- Video preview ----
 
-void EditorWindow::LoadVideoButton_Click()
+void frmEdit::LoadVideoButton_Click()
 {
     const QString caption = windowTitle();
     setWindowTitle(QStringLiteral("Loading video..."));
@@ -647,7 +649,7 @@ void EditorWindow::LoadVideoButton_Click()
     m_hscroll2->setMaximum(static_cast<int>(std::min(std::nearbyint(length), double(std::numeric_limits<int>::max()))));
 }
 
-void EditorWindow::previewPlayPause()
+void frmEdit::previewPlayPause()
 {
     VideoPosWrapperClass &clock = m_app.clock();
     if (clock.Media_IsPlaying()) {
@@ -659,7 +661,7 @@ void EditorWindow::previewPlayPause()
     }
 }
 
-void EditorWindow::positionBarChanged(int value)
+void frmEdit::positionBarChanged(int value)
 {
     if (m_syncingScroll || m_app.clock().Media_IsPlaying())
         return;
@@ -667,20 +669,20 @@ void EditorWindow::positionBarChanged(int value)
     timer2Tick();
 }
 
-void EditorWindow::timer1Tick()
+void frmEdit::timer1Tick()
 {
     m_lastVideoPos = m_app.clock().Media_GetTimePos();
     m_label8->setText(Module1_Time_Format(m_lastVideoPos, false));
 }
 
-void EditorWindow::timer2Tick()
+void frmEdit::timer2Tick()
 {
     m_syncingScroll = true;
     m_hscroll2->setValue(static_cast<int>(std::floor(m_app.clock().Media_GetTimePos())));
     m_syncingScroll = false;
 }
 
-void EditorWindow::setPlayingTimers(bool playing)
+void frmEdit::setPlayingTimers(bool playing)
 {
     // The 10 ms sampling behind "Cursor" keeps running; only the bar's steps follow playing.
     if (playing)
@@ -691,20 +693,20 @@ void EditorWindow::setPlayingTimers(bool playing)
 
 // ---- Files ----
 
-void EditorWindow::CreateNewFile()
+void frmEdit::CreateNewFile()
 {
     LastEditedID = NoEvent;
     m_undo.clearRedo();
     m_undo.clearUndo();
     m_app.player().dropRunner();
     m_app.script() = ScriptDocument(30);
-    m_listItems.clear();
+    m_listItems.records().clear();
     UpdateList(NoEvent, false, false);
     m_app.replaceClock();
     m_modified = false;
 }
 
-bool EditorWindow::loadScript(const QString &path, bool quiet)
+bool frmEdit::loadScript(const QString &path, bool quiet)
 {
     m_app.player().dropRunner();
     const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, m_app.script());
@@ -738,7 +740,7 @@ bool EditorWindow::loadScript(const QString &path, bool quiet)
     return true;
 }
 
-bool EditorWindow::saveTo(const QString &path)
+bool frmEdit::saveTo(const QString &path)
 {
     // The video saved with the script is the one the player shows (the video control keeps its last
     // file name after a close).
@@ -752,13 +754,13 @@ bool EditorWindow::saveTo(const QString &path)
     return true;
 }
 
-void EditorWindow::setCaptionFor(const QString &path)
+void frmEdit::setCaptionFor(const QString &path)
 {
     CurFile = path;
     setWindowTitle("Editor - " + path);
 }
 
-void EditorWindow::Command14_Click(int index)
+void frmEdit::Command14_Click(int index)
 {
     switch (index) {
     case FileSave:
@@ -797,7 +799,7 @@ void EditorWindow::Command14_Click(int index)
     }
 }
 
-bool EditorWindow::maybeSave(QWidget *owner)
+bool frmEdit::maybeSave(QWidget *owner)
 {
     if (!m_modified)
         return true;
@@ -814,12 +816,12 @@ bool EditorWindow::maybeSave(QWidget *owner)
     return false;
 }
 
-QString EditorWindow::lruPath() const
+QString frmEdit::lruPath() const
 {
     return QDir(m_app.configFolder()).filePath(QStringLiteral("lru.txt"));
 }
 
-void EditorWindow::SaveLRUFile()
+void frmEdit::SaveLRUFile()
 {
     if (m_app.configFolder().isEmpty() || !QDir().mkpath(m_app.configFolder()))
         return;
@@ -830,7 +832,7 @@ void EditorWindow::SaveLRUFile()
     }
 }
 
-void EditorWindow::LoadLRUFile()
+void frmEdit::LoadLRUFile()
 {
     QFile file(lruPath());
     if (m_app.configFolder().isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -841,7 +843,7 @@ void EditorWindow::LoadLRUFile()
     setCaptionFor(line);
 }
 
-void EditorWindow::closeEvent(QCloseEvent *event)
+void frmEdit::closeEvent(QCloseEvent *event)
 {
     if (m_app.ended()) {
         event->accept();

@@ -1,4 +1,4 @@
-#include "windows/ClockDebugWindow.h"
+#include "windows/frmTestVideoWrapper.h"
 
 #include "model/PauseBlocks.h"
 #include "model/TimeText.h"
@@ -40,14 +40,14 @@ QPlainTextEdit *makeTraceBox(QWidget *parent, QRect geometry)
     auto *box = new QPlainTextEdit(parent);
     box->setReadOnly(true);
     box->setGeometry(geometry);
-    box->setMaximumBlockCount(ClockDebugWindow::MaxTraceLines);
+    box->setMaximumBlockCount(frmTestVideoWrapper::MaxTraceLines);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     return box;
 }
 
 } // namespace
 
-ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
+frmTestVideoWrapper::frmTestVideoWrapper(PlivetApp &app) : m_app(app)
 {
     setWindowTitle(QStringLiteral("Debug Form"));
     resize(457, 285);
@@ -61,9 +61,9 @@ ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
     m_text1->setGeometry(80, 4, 53, 19);
     m_text1->setAlignment(Qt::AlignCenter);
     connect(button(this, QStringLiteral("Set (Update video length)"), {148, 4, 157, 21}), &QPushButton::clicked, this,
-            &ClockDebugWindow::setVideoLength);
+            &frmTestVideoWrapper::setVideoLength);
     connect(button(this, QStringLiteral("debug show absolute time"), {306, 4, 149, 25}), &QPushButton::clicked, this,
-            &ClockDebugWindow::showAbsoluteTimes);
+            &frmTestVideoWrapper::showAbsoluteTimes);
     m_slider = new QScrollBar(Qt::Horizontal, this);
     m_slider->setGeometry(4, 36, 313, 21);
     m_slider->setRange(0, 32767);
@@ -83,11 +83,11 @@ ClockDebugWindow::ClockDebugWindow(PlivetApp &app) : m_app(app)
     connect(button(this, QStringLiteral("Clear"), {360, 102, 45, 20}), &QPushButton::clicked, m_dbg2, &QPlainTextEdit::clear);
 
     m_timer.setInterval(50);
-    connect(&m_timer, &QTimer::timeout, this, &ClockDebugWindow::timerTick);
+    connect(&m_timer, &QTimer::timeout, this, &frmTestVideoWrapper::timerTick);
     m_timer.start();
 }
 
-ClockDebugWindow::~ClockDebugWindow() = default;
+frmTestVideoWrapper::~frmTestVideoWrapper() = default;
 
 namespace {
 
@@ -101,17 +101,17 @@ void appendTrace(QPlainTextEdit *box, QString line)
 
 } // namespace
 
-void ClockDebugWindow::trace(const QString &line)
+void frmTestVideoWrapper::trace(const QString &line)
 {
     appendTrace(m_dbg, line);
 }
 
-void ClockDebugWindow::traceBlocks(const QString &line)
+void frmTestVideoWrapper::traceBlocks(const QString &line)
 {
     appendTrace(m_dbg2, line);
 }
 
-void ClockDebugWindow::setVideoLength()
+void frmTestVideoWrapper::setVideoLength()
 {
     const double length = std::nearbyint(leadingNumber(m_text1->text().trimmed()));
     m_slider->setMaximum(static_cast<int>(std::clamp(length, 0.0, double(std::numeric_limits<int>::max()))));
@@ -119,7 +119,7 @@ void ClockDebugWindow::setVideoLength()
     m_clock->JumpToPos(0);
 }
 
-void ClockDebugWindow::showAbsoluteTimes()
+void frmTestVideoWrapper::showAbsoluteTimes()
 {
     ScriptDocument &script = m_app.script();
     const QString report = Module1_Script_CalcAbsoluteTimes(script);
@@ -131,7 +131,7 @@ void ClockDebugWindow::showAbsoluteTimes()
     m_dbg->setPlainText(text);
 }
 
-void ClockDebugWindow::timerTick()
+void frmTestVideoWrapper::timerTick()
 {
     const double t = m_clock->GetCurTimePos();
     const double length = m_clock->GetVideoLength();
@@ -145,7 +145,7 @@ void ClockDebugWindow::timerTick()
     }
 }
 
-void ClockDebugWindow::closeEvent(QCloseEvent *event)
+void frmTestVideoWrapper::closeEvent(QCloseEvent *event)
 {
     m_app.closeWindow(event, this);
 }

@@ -19,11 +19,11 @@ namespace plivet {
 
 class PlivetApp;
 
-class PlayerWindow final : public QWidget {
+class frmEdit_Plivet final : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayerWindow(PlivetApp &app);
-    ~PlayerWindow() override;
+    explicit frmEdit_Plivet(PlivetApp &app);
+    ~frmEdit_Plivet() override;
 
     void button_Play_Click();
     void button_UpdateVideo_Click();
