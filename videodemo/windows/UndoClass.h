@@ -23,16 +23,16 @@ class UndoStacks {
 public:
     static constexpr std::size_t MaxDepth = 100;
 
-    void pushUndo(UndoClass snapshot) { push(m_undo, std::move(snapshot)); }
-    void pushRedo(UndoClass snapshot) { push(m_redo, std::move(snapshot)); }
-    bool canUndo() const { return !m_undo.empty(); }
-    bool canRedo() const { return !m_redo.empty(); }
-    UndoClass popUndo() { return pop(m_undo); }
-    UndoClass popRedo() { return pop(m_redo); }
-    void clearUndo() { m_undo.clear(); }
-    void clearRedo() { m_redo.clear(); }
-    std::size_t undoDepth() const { return m_undo.size(); }
-    std::size_t redoDepth() const { return m_redo.size(); }
+    void pushUndo(UndoClass snapshot) { push(undo_, std::move(snapshot)); }
+    void pushRedo(UndoClass snapshot) { push(redo_, std::move(snapshot)); }
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    UndoClass popUndo() { return pop(undo_); }
+    UndoClass popRedo() { return pop(redo_); }
+    void clearUndo() { undo_.clear(); }
+    void clearRedo() { redo_.clear(); }
+    std::size_t undoDepth() const { return undo_.size(); }
+    std::size_t redoDepth() const { return redo_.size(); }
 
 private:
     static void push(std::deque<UndoClass> &stack, UndoClass snapshot)
@@ -48,8 +48,8 @@ private:
         return top;
     }
 
-    std::deque<UndoClass> m_undo;
-    std::deque<UndoClass> m_redo;
+    std::deque<UndoClass> undo_;
+    std::deque<UndoClass> redo_;
 };
 
 } // namespace plivet

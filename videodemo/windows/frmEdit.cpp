@@ -89,23 +89,23 @@ QToolButton *iconButton(QWidget *parent, Picture picture, const QString &tip, QR
 
 } // namespace
 
-frmEdit::frmEdit(PlivetApp &app) : m_app(app)
+frmEdit::frmEdit(PlivetApp &app) : app_(app)
 {
     IsShiftDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     buildWindow();
 
-    m_timer1.setInterval(10);
-    connect(&m_timer1, &QTimer::timeout, this, &frmEdit::timer1Tick);
-    m_timer1.start();
-    m_timer2.setInterval(1000);
-    connect(&m_timer2, &QTimer::timeout, this, &frmEdit::timer2Tick);
-    m_text3UpdateList.setInterval(TimeEditDelayMs);
-    m_text3UpdateList.setSingleShot(true);
-    connect(&m_text3UpdateList, &QTimer::timeout, this, &frmEdit::applyPendingTime);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, &frmEdit::timer1Tick);
+    timer1_.start();
+    timer2_.setInterval(1000);
+    connect(&timer2_, &QTimer::timeout, this, &frmEdit::timer2Tick);
+    text3UpdateList_.setInterval(TimeEditDelayMs);
+    text3UpdateList_.setSingleShot(true);
+    connect(&text3UpdateList_, &QTimer::timeout, this, &frmEdit::applyPendingTime);
 
     // Start-up: a new script with a few sample events.
     CreateNewFile();
-    m_text3->clear();
+    text3_->clear();
     struct Sample {
         double time;
         EventKind kind;
@@ -114,10 +114,10 @@ frmEdit::frmEdit(PlivetApp &app) : m_app(app)
     for (const Sample &sample : {Sample{0, EventKind_PauseVideo, 5}, Sample{5, EventKind_PauseVideo, 5},
                                  Sample{10, EventKind_PauseVideo, -1}, Sample{-1, EventKind_Text, 5},
                                  Sample{-1, EventKind_ResumeVideo, -1}}) {
-        const int slot = m_app.script().Events_Insert(InsertAtEnd);
+        const int slot = app_.script().Events_Insert(InsertAtEnd);
         if (slot < 0)
             break;
-        ScriptEventRecord &event = m_app.script().at(slot);
+        ScriptEventRecord &event = app_.script().at(slot);
         event.Kind = sample.kind;
         event.Time = sample.time;
         event.Payload.Value = sample.value;
@@ -168,37 +168,37 @@ void frmEdit::buildWindow()
 
     // Video preview.
     label(this, QStringLiteral("Original Video:"), 4, 52);
-    m_text5 = new QLineEdit(this);
-    m_text5->setGeometry(92, 48, 200, 22);
+    text5_ = new QLineEdit(this);
+    text5_->setGeometry(92, 48, 200, 22);
     auto *browse = textButton(this, QStringLiteral("..."), {294, 48, 26, 22});
     auto *load = textButton(this, QStringLiteral("Load"), {322, 48, 44, 22});
-    m_relative = new QCheckBox(QStringLiteral("Relative path"), this);
-    m_relative->setGeometry(370, 48, 112, 22);
+    relative_ = new QCheckBox(QStringLiteral("Relative path"), this);
+    relative_->setGeometry(370, 48, 112, 22);
     label(this, QStringLiteral("Video pos:"), 4, 78);
-    m_label8 = label(this, QStringLiteral("0"), 68, 78);
-    m_label8->setFixedWidth(70);
+    label8_ = label(this, QStringLiteral("0"), 68, 78);
+    label8_->setFixedWidth(70);
     label(this, QStringLiteral("Video length:"), 150, 78);
-    m_label6 = label(this, QStringLiteral("0"), 230, 78);
-    m_label6->setFixedWidth(70);
+    label6_ = label(this, QStringLiteral("0"), 230, 78);
+    label6_->setFixedWidth(70);
     auto *previewPlay = textButton(this, QStringLiteral("Play/Pause"), {390, 74, 90, 22});
-    m_hscroll2 = new QScrollBar(Qt::Horizontal, this);
-    m_hscroll2->setGeometry(4, 100, 476, 17);
-    m_hscroll2->setRange(0, 0);
-    m_hscroll2->setSingleStep(1);
-    m_hscroll2->setPageStep(10);
+    hscroll2_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll2_->setGeometry(4, 100, 476, 17);
+    hscroll2_->setRange(0, 0);
+    hscroll2_->setSingleStep(1);
+    hscroll2_->setPageStep(10);
     connect(browse, &QPushButton::clicked, this, [this] {
-        m_text5->setText(showOpenDialog(this, m_app.prompts(), QStringLiteral("Windows media video"), QStringLiteral("wmv")));
+        text5_->setText(showOpenDialog(this, app_.prompts(), QStringLiteral("Windows media video"), QStringLiteral("wmv")));
     });
     connect(load, &QPushButton::clicked, this, &frmEdit::LoadVideoButton_Click);
     connect(previewPlay, &QPushButton::clicked, this, &frmEdit::previewPlayPause);
-    connect(m_hscroll2, &QScrollBar::valueChanged, this, &frmEdit::positionBarChanged);
+    connect(hscroll2_, &QScrollBar::valueChanged, this, &frmEdit::positionBarChanged);
 
     // The rows and the commands beside them.
-    m_list = new QListWidget(this);
-    m_list->setGeometry(4, 124, 326, 210);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &frmEdit::listClick);
-    connect(m_list, &QListWidget::currentRowChanged, this, &frmEdit::listClick);
+    list_ = new QListWidget(this);
+    list_->setGeometry(4, 124, 326, 210);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &frmEdit::listClick);
+    connect(list_, &QListWidget::currentRowChanged, this, &frmEdit::listClick);
     connect(iconButton(this, Picture::MoveUp, "Move events up", {336, 124, 26, 26}), &QToolButton::clicked, this,
             [this] { moveEvents(false); });
     connect(iconButton(this, Picture::MoveDown, "Move events down", {364, 124, 26, 26}), &QToolButton::clicked, this,
@@ -208,8 +208,8 @@ void frmEdit::buildWindow()
     auto *frame = new QGroupBox(QStringLiteral("Selected"), this);
     frame->setGeometry(336, 154, 144, 74);
     label(frame, QStringLiteral("Add Value:"), 8, 22);
-    m_text4 = new QLineEdit(QStringLiteral("5"), frame);
-    m_text4->setGeometry(76, 18, 60, 22);
+    text4_ = new QLineEdit(QStringLiteral("5"), frame);
+    text4_->setGeometry(76, 18, 60, 22);
     connect(textButton(frame, QStringLiteral("+"), {8, 44, 60, 24}), &QPushButton::clicked, this,
             [this] { shiftSelectedTimes(false); });
     connect(textButton(frame, QStringLiteral("-"), {76, 44, 60, 24}), &QPushButton::clicked, this,
@@ -222,48 +222,48 @@ void frmEdit::buildWindow()
             &frmEdit::switchTextMode);
 
     // The current event.
-    m_text1 = new QPlainTextEdit(QStringLiteral("Text"), this);
-    m_text1->setGeometry(4, 340, 476, 78);
-    m_text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_ = new QPlainTextEdit(QStringLiteral("Text"), this);
+    text1_->setGeometry(4, 340, 476, 78);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
     label(this, QStringLiteral("At (video pos):"), 4, 430);
-    m_text3 = new QLineEdit(this);
-    m_text3->setGeometry(96, 426, 70, 24);
-    m_text3->setAlignment(Qt::AlignCenter);
+    text3_ = new QLineEdit(this);
+    text3_->setGeometry(96, 426, 70, 24);
+    text3_->setAlignment(Qt::AlignCenter);
     connect(textButton(this, QStringLiteral("+"), {168, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepTime(false); });
     connect(textButton(this, QStringLiteral("-"), {190, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepTime(true); });
     connect(textButton(this, QStringLiteral("Cursor"), {214, 426, 54, 24}), &QPushButton::clicked, this,
             &frmEdit::cursorClicked);
     label(this, QStringLiteral("Length (secs):"), 276, 430);
-    m_text2 = new QLineEdit(QStringLiteral("5"), this);
-    m_text2->setGeometry(368, 426, 62, 24);
-    m_text2->setAlignment(Qt::AlignCenter);
+    text2_ = new QLineEdit(QStringLiteral("5"), this);
+    text2_->setGeometry(368, 426, 62, 24);
+    text2_->setAlignment(Qt::AlignCenter);
     connect(textButton(this, QStringLiteral("+"), {432, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(false); });
     connect(textButton(this, QStringLiteral("-"), {456, 426, 22, 24}), &QPushButton::clicked, this, [this] { stepValue(true); });
-    connect(m_text1, &QPlainTextEdit::textChanged, this, &frmEdit::text1Changed);
-    connect(m_text2, &QLineEdit::textChanged, this, &frmEdit::text2Changed);
-    connect(m_text3, &QLineEdit::textChanged, this, &frmEdit::text3Changed);
+    connect(text1_, &QPlainTextEdit::textChanged, this, &frmEdit::text1Changed);
+    connect(text2_, &QLineEdit::textChanged, this, &frmEdit::text2Changed);
+    connect(text3_, &QLineEdit::textChanged, this, &frmEdit::text3Changed);
 }
 
 // ---- Undo and redo ----
 
 UndoClass frmEdit::snapshot() const
 {
-    return {m_app.script().events(), m_listItems.usedRecords()};
+    return {app_.script().events(), listItems_.usedRecords()};
 }
 
 void frmEdit::restore(UndoClass snapshot)
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     script.replace(std::move(snapshot.events), script.nextEventID());
-    m_listItems.records() = std::move(snapshot.listItems);
+    listItems_.records() = std::move(snapshot.listItems);
 }
 
 void frmEdit::pushUndo(bool clearRedo)
 {
     if (clearRedo)
-        m_undo.clearRedo();
-    m_undo.pushUndo(snapshot());
-    m_modified = true;
+        undo_.clearRedo();
+    undo_.pushUndo(snapshot());
+    modified_ = true;
 }
 
 void frmEdit::startEventCommand()
@@ -283,19 +283,19 @@ void frmEdit::gatherUndo()
 
 void frmEdit::undo()
 {
-    if (m_undo.canUndo()) {
-        m_undo.pushRedo(snapshot());
-        restore(m_undo.popUndo());
-        m_modified = true;
+    if (undo_.canUndo()) {
+        undo_.pushRedo(snapshot());
+        restore(undo_.popUndo());
+        modified_ = true;
     }
     UpdateList(NoEvent, false, false);
 }
 
 void frmEdit::redo()
 {
-    if (m_undo.canRedo()) {
+    if (undo_.canRedo()) {
         pushUndo(false);
-        restore(m_undo.popRedo());
+        restore(undo_.popRedo());
     }
     UpdateList(NoEvent, false, false);
 }
@@ -304,15 +304,15 @@ void frmEdit::redo()
 
 std::int32_t frmEdit::currentEventID() const
 {
-    const QListWidgetItem *item = m_list->currentItem();
+    const QListWidgetItem *item = list_->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : NoEvent;
 }
 
 QList<std::int32_t> frmEdit::rowIDs() const
 {
     QList<std::int32_t> ids;
-    for (int row = 0; row < m_list->count(); ++row)
-        ids << m_list->item(row)->data(Qt::UserRole).toInt();
+    for (int row = 0; row < list_->count(); ++row)
+        ids << list_->item(row)->data(Qt::UserRole).toInt();
     return ids;
 }
 
@@ -320,83 +320,83 @@ QList<std::int32_t> frmEdit::selectedIDs() const
 {
     QList<std::int32_t> ids;
     for (std::int32_t id : rowIDs())
-        if (m_listItems.isSelected(id))
+        if (listItems_.isSelected(id))
             ids << id;
     return ids;
 }
 
 void frmEdit::UpdateList(std::int32_t UpdateSingleEvent, bool ClearList, bool ClearSelection)
 {
-    const ScriptDocument &script = m_app.script();
+    const ScriptDocument &script = app_.script();
     const std::int32_t current = currentEventID();
     if (UpdateSingleEvent != NoEvent) {
         const int slot = script.Events_FindByID(UpdateSingleEvent);
-        for (int row = 0; slot >= 0 && row < m_list->count(); ++row) {
-            if (m_list->item(row)->data(Qt::UserRole).toInt() == UpdateSingleEvent) {
-                m_updatingList = true;
-                m_list->item(row)->setText(eventRowText(script.at(slot)));
-                m_updatingList = false;
+        for (int row = 0; slot >= 0 && row < list_->count(); ++row) {
+            if (list_->item(row)->data(Qt::UserRole).toInt() == UpdateSingleEvent) {
+                updatingList_ = true;
+                list_->item(row)->setText(eventRowText(script.at(slot)));
+                updatingList_ = false;
                 break;
             }
         }
         return;
     }
-    m_updatingList = true;
+    updatingList_ = true;
     if (ClearList)
-        m_list->clear();
+        list_->clear();
     if (ClearSelection)
-        m_listItems.FreeAll();
+        listItems_.FreeAll();
     int row = 0, currentRow = -1;
     for (int slot : script.Events_Chain()) {
         const ScriptEventRecord &event = script.at(slot);
-        QListWidgetItem *item = row < m_list->count() ? m_list->item(row) : nullptr;
+        QListWidgetItem *item = row < list_->count() ? list_->item(row) : nullptr;
         if (!item) {
             item = new QListWidgetItem;
-            m_list->addItem(item);
+            list_->addItem(item);
         }
         item->setText(eventRowText(event));
         item->setData(Qt::UserRole, event.ID);
         if (event.ID == current)
             currentRow = row;
-        int record = m_listItems.FindListItem(event.ID);
+        int record = listItems_.FindListItem(event.ID);
         if (record < 0)
-            record = m_listItems.NewListItem(event.ID);
-        item->setSelected(m_listItems[record].Selected);
+            record = listItems_.NewListItem(event.ID);
+        item->setSelected(listItems_[record].Selected);
         ++row;
     }
-    while (m_list->count() > row)
-        delete m_list->takeItem(m_list->count() - 1);
-    m_list->setCurrentRow(currentRow, QItemSelectionModel::NoUpdate);
-    m_updatingList = false;
+    while (list_->count() > row)
+        delete list_->takeItem(list_->count() - 1);
+    list_->setCurrentRow(currentRow, QItemSelectionModel::NoUpdate);
+    updatingList_ = false;
     listClick();
 }
 
 void frmEdit::ReadListSelection()
 {
-    for (int row = 0; row < m_list->count(); ++row) {
-        const QListWidgetItem *item = m_list->item(row);
+    for (int row = 0; row < list_->count(); ++row) {
+        const QListWidgetItem *item = list_->item(row);
         const std::int32_t id = item->data(Qt::UserRole).toInt();
-        if (const int record = m_listItems.FindListItem(id); record >= 0)
-            m_listItems[record].Selected = item->isSelected();
+        if (const int record = listItems_.FindListItem(id); record >= 0)
+            listItems_[record].Selected = item->isSelected();
     }
 }
 
 void frmEdit::listClick()
 {
-    if (m_updatingList)
+    if (updatingList_)
         return;
     ReadListSelection();
-    if (m_text3UpdateList.isActive())
+    if (text3UpdateList_.isActive())
         applyPendingTime();
-    if (m_list->count() == 0 || !m_list->currentItem())
+    if (list_->count() == 0 || !list_->currentItem())
         return;
     loadCurrentEvent();
 }
 
 void frmEdit::selectEvents(const QList<std::int32_t> &ids)
 {
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem *item = list_->item(row);
         item->setSelected(ids.contains(item->data(Qt::UserRole).toInt()));
     }
     listClick();
@@ -405,7 +405,7 @@ void frmEdit::selectEvents(const QList<std::int32_t> &ids)
 void frmEdit::clickEvent(std::int32_t id)
 {
     const int row = rowIDs().indexOf(id);
-    m_list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    list_->setCurrentRow(row, QItemSelectionModel::NoUpdate);
     listClick();
 }
 
@@ -413,12 +413,12 @@ void frmEdit::clickEvent(std::int32_t id)
 
 void frmEdit::addEvent(int index)
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     startEventCommand();
     const std::int32_t current = currentEventID();
     const int slot = script.Events_Insert(current == NoEvent ? InsertAtStart : current);
     if (slot < 0) {
-        m_app.prompts().message(this, QStringLiteral("The script cannot take more events."),
+        app_.prompts().message(this, QStringLiteral("The script cannot take more events."),
                                 PlivetPrompts::Icon::Exclamation);
         return;
     }
@@ -453,7 +453,7 @@ void frmEdit::addEvent(int index)
 
 void frmEdit::moveEvents(bool down)
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     startEventCommand();
     QList<std::int32_t> ids = selectedIDs();
     if (down)
@@ -471,7 +471,7 @@ void frmEdit::deleteEvents()
         if (first)
             startEventCommand();
         first = false;
-        m_app.script().Events_Delete(id);
+        app_.script().Events_Delete(id);
     }
     UpdateList(NoEvent, true, true);
 }
@@ -479,13 +479,13 @@ void frmEdit::deleteEvents()
 void frmEdit::clearSelection()
 {
     UpdateList(NoEvent, false, true);
-    m_list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    list_->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
 }
 
 void frmEdit::invertSelection()
 {
     ReadListSelection();
-    for (ScriptListItem &item : m_listItems.records())
+    for (ScriptListItem &item : listItems_.records())
         if (item.Used)
             item.Selected = !item.Selected;
     UpdateList(NoEvent, false, false);
@@ -493,7 +493,7 @@ void frmEdit::invertSelection()
 
 void frmEdit::switchTextMode()
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     startEventCommand();
     for (std::int32_t id : selectedIDs()) {
         ScriptEventRecord &event = script.at(script.Events_FindByID(id));
@@ -507,9 +507,9 @@ void frmEdit::switchTextMode()
 
 void frmEdit::shiftSelectedTimes(bool subtract)
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     startEventCommand();
-    const double amount = boxNumber(m_text4->text());
+    const double amount = boxNumber(text4_->text());
     for (std::int32_t id : selectedIDs()) {
         ScriptEventRecord &event = script.at(script.Events_FindByID(id));
         event.Time = std::max(0.0, subtract ? event.Time - amount : event.Time + amount);
@@ -522,43 +522,43 @@ void frmEdit::shiftSelectedTimes(bool subtract)
 
 void frmEdit::loadCurrentEvent()
 {
-    const int slot = m_app.script().Events_FindByID(currentEventID());
+    const int slot = app_.script().Events_FindByID(currentEventID());
     if (slot < 0)
         return;
-    const ScriptEventRecord &event = m_app.script().at(slot);
-    m_fillingFields = true;
+    const ScriptEventRecord &event = app_.script().at(slot);
+    fillingFields_ = true;
     bool textOn = false, valueOn = false;
     switch (event.Kind) {
     case EventKind_PauseVideo:
     case EventKind_SkipSeconds:
-        m_text2->setText(formatFieldValue(event.Payload.Value));
+        text2_->setText(formatFieldValue(event.Payload.Value));
         valueOn = true;
         break;
     case EventKind_Bookmark:
-        m_text1->setPlainText(boxText(event.BookmarkName));
+        text1_->setPlainText(boxText(event.BookmarkName));
         textOn = true;
         break;
     case EventKind_Text:
     case EventKind_TextButton:
-        m_text1->setPlainText(boxText(event.Payload.Text));
-        m_text2->setText(formatFieldValue(event.Payload.Value));
+        text1_->setPlainText(boxText(event.Payload.Text));
+        text2_->setText(formatFieldValue(event.Payload.Value));
         textOn = valueOn = true;
         break;
     default:
         break;
     }
-    m_text1->setEnabled(textOn);
-    m_text2->setEnabled(valueOn);
-    m_text3->setText(Module1_Time_Format(event.Time, true));
-    m_fillingFields = false;
+    text1_->setEnabled(textOn);
+    text2_->setEnabled(valueOn);
+    text3_->setText(Module1_Time_Format(event.Time, true));
+    fillingFields_ = false;
 }
 
 ScriptEventRecord *frmEdit::fieldEditTarget()
 {
-    if (m_fillingFields || !m_list->currentItem())
+    if (fillingFields_ || !list_->currentItem())
         return nullptr;
     gatherUndo();
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     const int slot = script.Events_FindByID(currentEventID());
     return slot < 0 ? nullptr : &script.at(slot);
 }
@@ -570,9 +570,9 @@ void frmEdit::text1Changed()
         return;
     ScriptEventRecord &event = *edited;
     if (event.Kind == EventKind_Bookmark)
-        event.BookmarkName = scriptText(m_text1->toPlainText());
+        event.BookmarkName = scriptText(text1_->toPlainText());
     else if (event.Kind == EventKind_Text || event.Kind == EventKind_TextButton)
-        event.Payload.Text = scriptText(m_text1->toPlainText());
+        event.Payload.Text = scriptText(text1_->toPlainText());
     UpdateList(event.ID, false, false);
 }
 
@@ -582,7 +582,7 @@ void frmEdit::text2Changed()
     if (!edited)
         return;
     ScriptEventRecord &event = *edited;
-    const double v = std::min(boxNumber(m_text2->text()), kMaxSeconds);
+    const double v = std::min(boxNumber(text2_->text()), kMaxSeconds);
     if (event.Kind == EventKind_PauseVideo)
         event.Payload.Value = v >= 0 ? v : -1;
     else if (event.Kind == EventKind_SkipSeconds)
@@ -596,42 +596,42 @@ void frmEdit::text3Changed()
 {
     if (!fieldEditTarget())
         return;
-    m_pendingTimeID = currentEventID();
-    m_pendingTimeText = m_text3->text();
-    m_text3UpdateList.stop();
-    m_text3UpdateList.start();
+    pendingTimeID_ = currentEventID();
+    pendingTimeText_ = text3_->text();
+    text3UpdateList_.stop();
+    text3UpdateList_.start();
 }
 
 void frmEdit::applyPendingTime()
 {
-    m_text3UpdateList.stop();
-    ScriptDocument &script = m_app.script();
-    const int slot = script.Events_FindByID(m_pendingTimeID);
-    if (slot < 0 || m_list->count() == 0)
+    text3UpdateList_.stop();
+    ScriptDocument &script = app_.script();
+    const int slot = script.Events_FindByID(pendingTimeID_);
+    if (slot < 0 || list_->count() == 0)
         return;
-    const double t = std::min(Module1_Time_Parse(m_pendingTimeText), kMaxSeconds);
+    const double t = std::min(Module1_Time_Parse(pendingTimeText_), kMaxSeconds);
     script.at(slot).Time = t < 0 ? -1.0 : t;
-    script.Events_SortByTime(m_pendingTimeID);
+    script.Events_SortByTime(pendingTimeID_);
     UpdateList(NoEvent, false, false);
 }
 
 void frmEdit::stepValue(bool subtract)
 {
     const double step = IsShiftDown() ? 3 : 1;
-    const double v = boxNumber(m_text2->text());
-    m_text2->setText(formatFieldValue(subtract ? v - step : v + step));
+    const double v = boxNumber(text2_->text());
+    text2_->setText(formatFieldValue(subtract ? v - step : v + step));
 }
 
 void frmEdit::stepTime(bool subtract)
 {
     const double step = IsShiftDown() ? 5 : 1;
-    const double t = Module1_Time_Parse(m_text3->text());
-    m_text3->setText(Module1_Time_Format(subtract ? t - step : t + step, true));
+    const double t = Module1_Time_Parse(text3_->text());
+    text3_->setText(Module1_Time_Format(subtract ? t - step : t + step, true));
 }
 
 void frmEdit::cursorClicked()
 {
-    m_text3->setText(Module1_Time_Format(m_lastVideoPos, false));
+    text3_->setText(Module1_Time_Format(lastVideoPos_, false));
 }
 
 // ---- Video preview ----
@@ -641,54 +641,54 @@ void frmEdit::LoadVideoButton_Click()
     const QString caption = windowTitle();
     setWindowTitle(QStringLiteral("Loading video..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!m_app.clock().Media_LoadFile(m_text5->text(), m_app.player().videoOwner()))
-        m_app.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
+    if (!app_.clock().Media_LoadFile(text5_->text(), app_.player().videoOwner()))
+        app_.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
     setWindowTitle(caption);
-    const double length = m_app.clock().Media_GetVideoLength();
-    m_label6->setText(Module1_Time_Format(length, false));
-    m_hscroll2->setMaximum(static_cast<int>(std::min(std::nearbyint(length), double(std::numeric_limits<int>::max()))));
+    const double length = app_.clock().Media_GetVideoLength();
+    label6_->setText(Module1_Time_Format(length, false));
+    hscroll2_->setMaximum(static_cast<int>(std::min(std::nearbyint(length), double(std::numeric_limits<int>::max()))));
 }
 
 void frmEdit::previewPlayPause()
 {
-    VideoPosWrapperClass &clock = m_app.clock();
+    VideoPosWrapperClass &clock = app_.clock();
     if (clock.Media_IsPlaying()) {
         clock.Media_Pause();
-        m_timer2.stop();
+        timer2_.stop();
     } else {
         clock.Media_Resume();
-        m_timer2.start();
+        timer2_.start();
     }
 }
 
 void frmEdit::positionBarChanged(int value)
 {
-    if (m_syncingScroll || m_app.clock().Media_IsPlaying())
+    if (syncingScroll_ || app_.clock().Media_IsPlaying())
         return;
-    m_app.clock().Media_SetTimePos(value);
+    app_.clock().Media_SetTimePos(value);
     timer2Tick();
 }
 
 void frmEdit::timer1Tick()
 {
-    m_lastVideoPos = m_app.clock().Media_GetTimePos();
-    m_label8->setText(Module1_Time_Format(m_lastVideoPos, false));
+    lastVideoPos_ = app_.clock().Media_GetTimePos();
+    label8_->setText(Module1_Time_Format(lastVideoPos_, false));
 }
 
 void frmEdit::timer2Tick()
 {
-    m_syncingScroll = true;
-    m_hscroll2->setValue(static_cast<int>(std::floor(m_app.clock().Media_GetTimePos())));
-    m_syncingScroll = false;
+    syncingScroll_ = true;
+    hscroll2_->setValue(static_cast<int>(std::floor(app_.clock().Media_GetTimePos())));
+    syncingScroll_ = false;
 }
 
 void frmEdit::setPlayingTimers(bool playing)
 {
     // The 10 ms sampling behind "Cursor" keeps running; only the bar's steps follow playing.
     if (playing)
-        m_timer2.start();
+        timer2_.start();
     else
-        m_timer2.stop();
+        timer2_.stop();
 }
 
 // ---- Files ----
@@ -696,44 +696,44 @@ void frmEdit::setPlayingTimers(bool playing)
 void frmEdit::CreateNewFile()
 {
     LastEditedID = NoEvent;
-    m_undo.clearRedo();
-    m_undo.clearUndo();
-    m_app.player().dropRunner();
-    m_app.script() = ScriptDocument(30);
-    m_listItems.records().clear();
+    undo_.clearRedo();
+    undo_.clearUndo();
+    app_.player().dropRunner();
+    app_.script() = ScriptDocument(30);
+    listItems_.records().clear();
     UpdateList(NoEvent, false, false);
-    m_app.replaceClock();
-    m_modified = false;
+    app_.replaceClock();
+    modified_ = false;
 }
 
 bool frmEdit::loadScript(const QString &path, bool quiet)
 {
-    m_app.player().dropRunner();
-    const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, m_app.script());
+    app_.player().dropRunner();
+    const VideoDemoLoadResult result = Module1_VideoDemo_Load(path, app_.script());
     if (!result.ok) {
         if (!quiet)
-            m_app.prompts().message(this, result.message, PlivetPrompts::Icon::Critical);
+            app_.prompts().message(this, result.message, PlivetPrompts::Icon::Critical);
         return false;
     }
-    m_undo.clearRedo();
-    m_undo.clearUndo();
+    undo_.clearRedo();
+    undo_.clearUndo();
     LastEditedID = NoEvent;
-    m_pendingTimeID = NoEvent;
-    m_text3UpdateList.stop();
-    m_modified = false;
+    pendingTimeID_ = NoEvent;
+    text3UpdateList_.stop();
+    modified_ = false;
     UpdateList(NoEvent, true, true);
-    m_relative->setChecked(result.relativePath);
+    relative_->setChecked(result.relativePath);
     // A refused path is shown as stored, so the user sees which video to choose again, but is never
     // handed to the player: the old video goes, and the video is reported as a missing one is.
     const bool refused = !result.refusedVideoPath.isEmpty();
-    m_text5->setText(refused ? result.refusedVideoPath : result.videoPath);
+    text5_->setText(refused ? result.refusedVideoPath : result.videoPath);
     if (refused || result.videoPath.isEmpty()) {
         // A script without a video shows none, so none is saved with it either.
-        m_app.video().Close();
-        m_label6->setText(Module1_Time_Format(0, false));
-        m_hscroll2->setMaximum(0);
+        app_.video().Close();
+        label6_->setText(Module1_Time_Format(0, false));
+        hscroll2_->setMaximum(0);
         if (refused)
-            m_app.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
+            app_.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
     } else {
         LoadVideoButton_Click();
     }
@@ -744,13 +744,13 @@ bool frmEdit::saveTo(const QString &path)
 {
     // The video saved with the script is the one the player shows (the video control keeps its last
     // file name after a close).
-    const QString video = m_app.backend().isOpen() ? m_app.video().FileName() : QString();
-    const VideoDemoSaveResult result = Module1_VideoDemo_Save(path, m_app.script(), video, m_relative->isChecked(), QString());
+    const QString video = app_.backend().isOpen() ? app_.video().FileName() : QString();
+    const VideoDemoSaveResult result = Module1_VideoDemo_Save(path, app_.script(), video, relative_->isChecked(), QString());
     if (!result.ok) {
-        m_app.prompts().message(this, result.message, PlivetPrompts::Icon::Critical);
+        app_.prompts().message(this, result.message, PlivetPrompts::Icon::Critical);
         return false;
     }
-    m_modified = false;
+    modified_ = false;
     return true;
 }
 
@@ -770,7 +770,7 @@ void frmEdit::Command14_Click(int index)
         }
         [[fallthrough]];
     case FileSaveAs: {
-        const QString path = showSaveScriptDialog(this, m_app.prompts());
+        const QString path = showSaveScriptDialog(this, app_.prompts());
         if (!path.isEmpty() && saveTo(path))
             setCaptionFor(path);
         return;
@@ -778,12 +778,12 @@ void frmEdit::Command14_Click(int index)
     case FileOpen: {
         if (!maybeSave(this))
             return;
-        const QString path = showOpenDialog(this, m_app.prompts(), QStringLiteral("Video Demonstration file"), ScriptExtension);
+        const QString path = showOpenDialog(this, app_.prompts(), QStringLiteral("Video Demonstration file"), ScriptExtension);
         if (path.isEmpty() || !loadScript(path, false))
             return;
         setCaptionFor(path);
-        m_app.player().setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
-        m_app.player().button_UpdateVideo_Click();
+        app_.player().setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
+        app_.player().button_UpdateVideo_Click();
         return;
     }
     case FileNew:
@@ -801,13 +801,13 @@ void frmEdit::Command14_Click(int index)
 
 bool frmEdit::maybeSave(QWidget *owner)
 {
-    if (!m_modified)
+    if (!modified_)
         return true;
     const QString name = CurFile.isEmpty() ? QStringLiteral("the new script") : QFileInfo(CurFile).fileName();
-    switch (m_app.prompts().askSaveChanges(owner, "Save the changes to " + name + "?")) {
+    switch (app_.prompts().askSaveChanges(owner, "Save the changes to " + name + "?")) {
     case PlivetPrompts::SaveAnswer::Save:
         Command14_Click(FileSave);
-        return !m_modified;
+        return !modified_;
     case PlivetPrompts::SaveAnswer::Discard:
         return true;
     case PlivetPrompts::SaveAnswer::Cancel:
@@ -818,12 +818,12 @@ bool frmEdit::maybeSave(QWidget *owner)
 
 QString frmEdit::lruPath() const
 {
-    return QDir(m_app.configFolder()).filePath(QStringLiteral("lru.txt"));
+    return QDir(app_.configFolder()).filePath(QStringLiteral("lru.txt"));
 }
 
 void frmEdit::SaveLRUFile()
 {
-    if (m_app.configFolder().isEmpty() || !QDir().mkpath(m_app.configFolder()))
+    if (app_.configFolder().isEmpty() || !QDir().mkpath(app_.configFolder()))
         return;
     QSaveFile file(lruPath());
     if (file.open(QIODevice::WriteOnly)) {
@@ -835,7 +835,7 @@ void frmEdit::SaveLRUFile()
 void frmEdit::LoadLRUFile()
 {
     QFile file(lruPath());
-    if (m_app.configFolder().isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (app_.configFolder().isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     const QString line = QString::fromUtf8(file.read(4096)).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     if (line.isEmpty() || !QFileInfo(line).isFile() || !loadScript(line, true))
@@ -845,7 +845,7 @@ void frmEdit::LoadLRUFile()
 
 void frmEdit::closeEvent(QCloseEvent *event)
 {
-    if (m_app.ended()) {
+    if (app_.ended()) {
         event->accept();
         return;
     }
@@ -854,8 +854,8 @@ void frmEdit::closeEvent(QCloseEvent *event)
         return;
     }
     SaveLRUFile();
-    m_modified = false;
-    m_app.closeWindow(event, this);
+    modified_ = false;
+    app_.closeWindow(event, this);
 }
 
 } // namespace plivet

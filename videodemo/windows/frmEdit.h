@@ -52,7 +52,7 @@ public:
     bool loadScript(const QString &path, bool quiet);
     // Unsaved edits: asks whether to save them. True when the caller may go on.
     bool maybeSave(QWidget *owner);
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return modified_; }
     // The player starts the bar's 1 s steps when it plays and stops them when it stops.
     void setPlayingTimers(bool playing);
 
@@ -79,20 +79,20 @@ public:
     // Shift held at this moment (tests put their own answer here).
     std::function<bool()> IsShiftDown;
 
-    QListWidget *list() const { return m_list; }
-    QPlainTextEdit *text1() const { return m_text1; }
-    QLineEdit *text2() const { return m_text2; }
-    QLineEdit *text3() const { return m_text3; }
-    QLineEdit *text4() const { return m_text4; }
-    QLineEdit *text5() const { return m_text5; }
-    QCheckBox *relativePath() const { return m_relative; }
-    QLabel *videoPosLabel() const { return m_label8; }
-    QLabel *videoLengthLabel() const { return m_label6; }
-    QScrollBar *positionBar() const { return m_hscroll2; }
-    const QTimer &timeEditTimer() const { return m_text3UpdateList; }
-    const QTimer &positionTimer() const { return m_timer1; }
-    const UndoStacks &undoStacks() const { return m_undo; }
-    const ListItemArray &ListItems() const { return m_listItems; }
+    QListWidget *list() const { return list_; }
+    QPlainTextEdit *text1() const { return text1_; }
+    QLineEdit *text2() const { return text2_; }
+    QLineEdit *text3() const { return text3_; }
+    QLineEdit *text4() const { return text4_; }
+    QLineEdit *text5() const { return text5_; }
+    QCheckBox *relativePath() const { return relative_; }
+    QLabel *videoPosLabel() const { return label8_; }
+    QLabel *videoLengthLabel() const { return label6_; }
+    QScrollBar *positionBar() const { return hscroll2_; }
+    const QTimer &timeEditTimer() const { return text3UpdateList_; }
+    const QTimer &positionTimer() const { return timer1_; }
+    const UndoStacks &undoStacks() const { return undo_; }
+    const ListItemArray &ListItems() const { return listItems_; }
     // Selects exactly the rows of these events (as the user would by clicking).
     void selectEvents(const QList<std::int32_t> &ids);
     // Makes the row of this event current (a click on it).
@@ -124,24 +124,24 @@ private:
     QString lruPath() const;
     void setCaptionFor(const QString &path);
 
-    PlivetApp &m_app;
-    UndoStacks m_undo;
-    ListItemArray m_listItems;
-    bool m_fillingFields = false;
-    QString m_pendingTimeText;
-    std::int32_t m_pendingTimeID = 2147483647;
-    bool m_updatingList = false;
-    bool m_syncingScroll = false;
-    bool m_modified = false;
-    double m_lastVideoPos = 0;
+    PlivetApp &app_;
+    UndoStacks undo_;
+    ListItemArray listItems_;
+    bool fillingFields_ = false;
+    QString pendingTimeText_;
+    std::int32_t pendingTimeID_ = 2147483647;
+    bool updatingList_ = false;
+    bool syncingScroll_ = false;
+    bool modified_ = false;
+    double lastVideoPos_ = 0;
 
-    QListWidget *m_list;
-    QPlainTextEdit *m_text1;
-    QLineEdit *m_text2, *m_text3, *m_text4, *m_text5;
-    QCheckBox *m_relative;
-    QLabel *m_label8, *m_label6;
-    QScrollBar *m_hscroll2;
-    QTimer m_timer1, m_timer2, m_text3UpdateList;
+    QListWidget *list_;
+    QPlainTextEdit *text1_;
+    QLineEdit *text2_, *text3_, *text4_, *text5_;
+    QCheckBox *relative_;
+    QLabel *label8_, *label6_;
+    QScrollBar *hscroll2_;
+    QTimer timer1_, timer2_, text3UpdateList_;
 };
 
 } // namespace plivet

@@ -47,44 +47,44 @@ QPlainTextEdit *makeTraceBox(QWidget *parent, QRect geometry)
 
 } // namespace
 
-frmTestVideoWrapper::frmTestVideoWrapper(PlivetApp &app) : m_app(app)
+frmTestVideoWrapper::frmTestVideoWrapper(PlivetApp &app) : app_(app)
 {
     setWindowTitle(QStringLiteral("Debug Form"));
     resize(457, 285);
     QFont small = font();
     small.setPointSizeF(8);
     setFont(small);
-    m_clock = app.makeClock();
+    clock_ = app.makeClock();
 
     label(this, QStringLiteral("Video Length:"), {8, 8});
-    m_text1 = new QLineEdit(QStringLiteral("100"), this);
-    m_text1->setGeometry(80, 4, 53, 19);
-    m_text1->setAlignment(Qt::AlignCenter);
+    text1_ = new QLineEdit(QStringLiteral("100"), this);
+    text1_->setGeometry(80, 4, 53, 19);
+    text1_->setAlignment(Qt::AlignCenter);
     connect(button(this, QStringLiteral("Set (Update video length)"), {148, 4, 157, 21}), &QPushButton::clicked, this,
             &frmTestVideoWrapper::setVideoLength);
     connect(button(this, QStringLiteral("debug show absolute time"), {306, 4, 149, 25}), &QPushButton::clicked, this,
             &frmTestVideoWrapper::showAbsoluteTimes);
-    m_slider = new QScrollBar(Qt::Horizontal, this);
-    m_slider->setGeometry(4, 36, 313, 21);
-    m_slider->setRange(0, 32767);
-    m_slider->setPageStep(10);
-    connect(m_slider, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_timerMovesSlider)
-            m_clock->JumpToPos(value);
+    slider_ = new QScrollBar(Qt::Horizontal, this);
+    slider_->setGeometry(4, 36, 313, 21);
+    slider_->setRange(0, 32767);
+    slider_->setPageStep(10);
+    connect(slider_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!timerMovesSlider_)
+            clock_->JumpToPos(value);
     });
-    m_pos = label(this, QStringLiteral("Pos: "), {328, 40});
-    connect(button(this, QStringLiteral("Play"), {4, 68, 65, 21}), &QPushButton::clicked, this, [this] { m_clock->Play(); });
-    connect(button(this, QStringLiteral("Pause"), {76, 68, 61, 21}), &QPushButton::clicked, this, [this] { m_clock->Pause(); });
+    pos_ = label(this, QStringLiteral("Pos: "), {328, 40});
+    connect(button(this, QStringLiteral("Play"), {4, 68, 65, 21}), &QPushButton::clicked, this, [this] { clock_->Play(); });
+    connect(button(this, QStringLiteral("Pause"), {76, 68, 61, 21}), &QPushButton::clicked, this, [this] { clock_->Pause(); });
     label(this, QStringLiteral("Debug:"), {4, 108});
     label(this, QStringLiteral("Debug:"), {280, 108});
-    m_dbg = makeTraceBox(this, {4, 124, 269, 157});
-    m_dbg2 = makeTraceBox(this, {280, 124, 173, 157});
-    connect(button(this, QStringLiteral("Clear"), {84, 102, 45, 20}), &QPushButton::clicked, m_dbg, &QPlainTextEdit::clear);
-    connect(button(this, QStringLiteral("Clear"), {360, 102, 45, 20}), &QPushButton::clicked, m_dbg2, &QPlainTextEdit::clear);
+    dbg_ = makeTraceBox(this, {4, 124, 269, 157});
+    dbg2_ = makeTraceBox(this, {280, 124, 173, 157});
+    connect(button(this, QStringLiteral("Clear"), {84, 102, 45, 20}), &QPushButton::clicked, dbg_, &QPlainTextEdit::clear);
+    connect(button(this, QStringLiteral("Clear"), {360, 102, 45, 20}), &QPushButton::clicked, dbg2_, &QPlainTextEdit::clear);
 
-    m_timer.setInterval(50);
-    connect(&m_timer, &QTimer::timeout, this, &frmTestVideoWrapper::timerTick);
-    m_timer.start();
+    timer_.setInterval(50);
+    connect(&timer_, &QTimer::timeout, this, &frmTestVideoWrapper::timerTick);
+    timer_.start();
 }
 
 frmTestVideoWrapper::~frmTestVideoWrapper() = default;
@@ -103,51 +103,51 @@ void appendTrace(QPlainTextEdit *box, QString line)
 
 void frmTestVideoWrapper::trace(const QString &line)
 {
-    appendTrace(m_dbg, line);
+    appendTrace(dbg_, line);
 }
 
 void frmTestVideoWrapper::traceBlocks(const QString &line)
 {
-    appendTrace(m_dbg2, line);
+    appendTrace(dbg2_, line);
 }
 
 void frmTestVideoWrapper::setVideoLength()
 {
-    const double length = std::nearbyint(leadingNumber(m_text1->text().trimmed()));
-    m_slider->setMaximum(static_cast<int>(std::clamp(length, 0.0, double(std::numeric_limits<int>::max()))));
-    m_clock->UpdateVideoLength(m_app.script());
-    m_clock->JumpToPos(0);
+    const double length = std::nearbyint(leadingNumber(text1_->text().trimmed()));
+    slider_->setMaximum(static_cast<int>(std::clamp(length, 0.0, double(std::numeric_limits<int>::max()))));
+    clock_->UpdateVideoLength(app_.script());
+    clock_->JumpToPos(0);
 }
 
 void frmTestVideoWrapper::showAbsoluteTimes()
 {
-    ScriptDocument &script = m_app.script();
+    ScriptDocument &script = app_.script();
     const QString report = Module1_Script_CalcAbsoluteTimes(script);
     if (!report.isEmpty())
-        m_app.prompts().message(this, report, PlivetPrompts::Icon::None);
+        app_.prompts().message(this, report, PlivetPrompts::Icon::None);
     QString text;
     for (int slot : script.Events_Chain())
         text += QString::number(script.at(slot).AbsTime, 'g', 15) + "\n";
-    m_dbg->setPlainText(text);
+    dbg_->setPlainText(text);
 }
 
 void frmTestVideoWrapper::timerTick()
 {
-    const double t = m_clock->GetCurTimePos();
-    const double length = m_clock->GetVideoLength();
-    m_pos->setText(QString::number(t, 'f', 2) + " / " + QString::number(length, 'f', 2));
-    m_pos->adjustSize();
-    if (!m_clock->IsPaused()) {
-        m_timerMovesSlider = true;
-        const double whole = std::floor(m_clock->GetCurTimePos());
-        m_slider->setValue(static_cast<int>(std::clamp(whole, 0.0, double(m_slider->maximum())))); // a bar takes no more
-        m_timerMovesSlider = false;
+    const double t = clock_->GetCurTimePos();
+    const double length = clock_->GetVideoLength();
+    pos_->setText(QString::number(t, 'f', 2) + " / " + QString::number(length, 'f', 2));
+    pos_->adjustSize();
+    if (!clock_->IsPaused()) {
+        timerMovesSlider_ = true;
+        const double whole = std::floor(clock_->GetCurTimePos());
+        slider_->setValue(static_cast<int>(std::clamp(whole, 0.0, double(slider_->maximum())))); // a bar takes no more
+        timerMovesSlider_ = false;
     }
 }
 
 void frmTestVideoWrapper::closeEvent(QCloseEvent *event)
 {
-    m_app.closeWindow(event, this);
+    app_.closeWindow(event, this);
 }
 
 } // namespace plivet

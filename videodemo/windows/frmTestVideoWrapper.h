@@ -33,24 +33,24 @@ public:
     void showAbsoluteTimes(); // "debug show absolute time"
     void timerTick();
 
-    VideoPosWrapperClass &clock() { return *m_clock; }
-    QLineEdit *lengthBox() const { return m_text1; }
-    QScrollBar *slider() const { return m_slider; }
-    QLabel *posLabel() const { return m_pos; }
-    QPlainTextEdit *traceBox(int index) const { return index == 0 ? m_dbg : m_dbg2; }
+    VideoPosWrapperClass &clock() { return *clock_; }
+    QLineEdit *lengthBox() const { return text1_; }
+    QScrollBar *slider() const { return slider_; }
+    QLabel *posLabel() const { return pos_; }
+    QPlainTextEdit *traceBox(int index) const { return index == 0 ? dbg_ : dbg2_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    PlivetApp &m_app;
-    std::unique_ptr<VideoPosWrapperClass> m_clock;
-    bool m_timerMovesSlider = false;
-    QLineEdit *m_text1;
-    QScrollBar *m_slider;
-    QLabel *m_pos;
-    QPlainTextEdit *m_dbg, *m_dbg2;
-    QTimer m_timer;
+    PlivetApp &app_;
+    std::unique_ptr<VideoPosWrapperClass> clock_;
+    bool timerMovesSlider_ = false;
+    QLineEdit *text1_;
+    QScrollBar *slider_;
+    QLabel *pos_;
+    QPlainTextEdit *dbg_, *dbg2_;
+    QTimer timer_;
 };
 
 } // namespace plivet
