@@ -7,6 +7,11 @@
 // New, Open and closing ask before unsaved edits are lost; a script without a video unloads the old
 // one; the saved video path is the path of the video shown; the 10 ms position sampling behind
 // "Cursor" runs all the time; the last file is kept in the user's configuration folder.
+//
+// The code is split by concern: frmEdit.cpp builds the window and closes it, frmEdit_List.cpp keeps
+// the rows and the selection, frmEdit_Commands.cpp the event commands, frmEdit_Fields.cpp the fields of
+// the current event, frmEdit_Undo.cpp undo and redo, frmEdit_Video.cpp the video preview and
+// frmEdit_Files.cpp the file commands and the last file.
 #pragma once
 
 #include "windows/UndoClass.h"
@@ -102,6 +107,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    static constexpr std::int32_t NoEvent = NoLinkID;
+
     void buildWindow();
     UndoClass snapshot() const;
     void restore(UndoClass snapshot);
