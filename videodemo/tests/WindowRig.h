@@ -9,7 +9,7 @@
 #include "testing/FakeVideoBackend.h"
 #include "testing/QtTestApp.h"
 #include "testing/ScriptRig.h"
-#include "tests/FakeCommonDialogPlatform.h"
+#include "FakeCommonDialogPlatform.h"
 #include "windows/frmEdit.h"
 #include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"
