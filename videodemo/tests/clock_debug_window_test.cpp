@@ -1,6 +1,7 @@
 // The clock debug window on the fake video: its own clock driven by the slider and the buttons, the
 // absolute-time listing and the bounded trace boxes. Also draws the three windows to PNG files when
-// PLIVET_SHOT_DIR names a folder, to look at them.
+// CORVANTA_SHOTS_DIR names a folder, to look at them.
+#include "TestShots.h"
 #include "WindowRig.h"
 
 #include "windows/frmTestVideoWrapper.h"
@@ -79,9 +80,8 @@ TEST(frmTestVideoWrapper, AbsoluteTimesAndBoundedTraces)
 // Not a check: pictures of the windows for a person to look at.
 TEST(WindowPictures, DrawTheWindowsWhenAskedTo)
 {
-    const QString folder = qEnvironmentVariable("PLIVET_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PLIVET_SHOT_DIR not set";
+    if (!testshots::wanted())
+        GTEST_SKIP() << "CORVANTA_SHOTS_DIR not set";
     DebugRig rig;
     ASSERT_TRUE(rig.editor().loadScript(
         rig.writeScript("shot.videodemo", {{T, 0.5, 3.5, "Welcome to Plivet.\r\nA second line."}, {P, 4, 3},
@@ -95,12 +95,11 @@ TEST(WindowPictures, DrawTheWindowsWhenAskedTo)
     rig.player().timer3Tick();
     rig.debug().setVideoLength();
     rig.debug().timerTick();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(rig.player().grab().save(folder + "/player.png"));
-    EXPECT_TRUE(rig.editor().grab().save(folder + "/editor.png"));
-    EXPECT_TRUE(rig.debug().grab().save(folder + "/debug.png"));
+    testshots::save(&rig.player(), "plivet-player");
+    testshots::save(&rig.editor(), "plivet-editor");
+    testshots::save(&rig.debug(), "plivet-debug");
     rig.play(5.6);
-    EXPECT_TRUE(rig.player().grab().save(folder + "/player-pages.png"));
+    testshots::save(&rig.player(), "plivet-player-pages");
 }
 
 } // namespace
