@@ -196,6 +196,27 @@ TEST(EditorEvents, MoveDeleteSwitchAndShiftTheSelectedEvents)
     EXPECT_TRUE(editor.list()->selectedItems().isEmpty());
 }
 
+// The selection records: one per ID, found by the first used record; freeing them all deselects every
+// event and the freed records are taken again before the array grows; a snapshot keeps the used ones.
+TEST(EditorUndo, ListItemsKeepOneRecordPerEventAndReuseFreedOnes)
+{
+    ListItemArray items;
+    const int first = items.NewListItem(7);
+    items.NewListItem(9);
+    items[first].Selected = true;
+    EXPECT_EQ(items.FindListItem(7), first);
+    EXPECT_EQ(items.FindListItem(8), -1);
+    EXPECT_TRUE(items.isSelected(7));
+    EXPECT_FALSE(items.isSelected(9));
+
+    items.FreeAll();
+    EXPECT_FALSE(items.isSelected(7));
+    EXPECT_EQ(items.FindListItem(9), -1);
+    EXPECT_EQ(items.NewListItem(9), 0);
+    EXPECT_EQ(items.records().size(), 2u);
+    EXPECT_TRUE(items.usedRecords().size() == 1 && items.usedRecords()[0].ID == 9);
+}
+
 TEST(EditorUndo, UndoAndRedoRestoreEventsAndSelection)
 {
     EditorRig rig({{T, 1, 1, "a"}, {T, 2, 1, "b"}});
