@@ -112,7 +112,7 @@ private:
     void buildWindow();
     UndoClass snapshot() const;
     void restore(UndoClass snapshot);
-    void pushUndo(bool clearRedo);
+    void PushUndo(bool ClearRedo);
     void startEventCommand();
     void gatherUndo();
     void listClick();

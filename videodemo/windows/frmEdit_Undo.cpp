@@ -18,9 +18,9 @@ void frmEdit::restore(UndoClass snapshot)
     listItems_.records() = std::move(snapshot.listItems);
 }
 
-void frmEdit::pushUndo(bool clearRedo)
+void frmEdit::PushUndo(bool ClearRedo)
 {
-    if (clearRedo)
+    if (ClearRedo)
         undo_.clearRedo();
     undo_.pushUndo(snapshot());
     modified_ = true;
@@ -28,7 +28,7 @@ void frmEdit::pushUndo(bool clearRedo)
 
 void frmEdit::startEventCommand()
 {
-    pushUndo(true);
+    PushUndo(true);
     LastEditedID = NoEvent;
 }
 
@@ -37,7 +37,7 @@ void frmEdit::gatherUndo()
     const std::int32_t id = currentEventID();
     if (id != LastEditedID) {
         LastEditedID = id;
-        pushUndo(true);
+        PushUndo(true);
     }
 }
 
@@ -54,7 +54,7 @@ void frmEdit::undo()
 void frmEdit::redo()
 {
     if (undo_.canRedo()) {
-        pushUndo(false);
+        PushUndo(false);
         restore(undo_.popRedo());
     }
     UpdateList(NoEvent, false, false);
