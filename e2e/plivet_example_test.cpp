@@ -6,7 +6,7 @@
 #include "VirtualDisplay.h"
 
 #include "video/MpvVideoBackend.h"
-#include "windows/PlayerWindow.h"
+#include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"
 
 #include <QApplication>
@@ -74,7 +74,7 @@ TEST(PlivetExample, PlaysToItsFirstTextInTheRealWindow)
     plivet::PlivetApp app(std::move(options));
     ASSERT_TRUE(app.start({example}));
     ASSERT_FALSE(app.ended());
-    plivet::PlayerWindow &player = app.player();
+    plivet::frmEdit_Plivet &player = app.player();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 60000));
 
     // Played to the first text (it comes half a second into the video).

@@ -20,11 +20,11 @@ QString joinContinuedLines(QString text)
 } // namespace
 
 PlayerClass::PlayerClass(ScriptDocument &script, VideoPosWrapperClass &clock, QObject *parent)
-    : QObject(parent), m_script(script), m_clock(clock)
+    : QObject(parent), script_(script), clock_(clock)
 {
-    m_timer.setInterval(StepIntervalMs);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &PlayerClass::step);
+    timer_.setInterval(StepIntervalMs);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &PlayerClass::step);
 }
 
 bool PlayerClass::IsDisplayEvent(std::int16_t kind)
@@ -34,14 +34,14 @@ bool PlayerClass::IsDisplayEvent(std::int16_t kind)
 
 QString PlayerClass::LoadData()
 {
-    const QString report = Module1_Script_CalcAbsoluteTimes(m_script);
-    m_clock.UpdateVideoLength(m_script);
+    const QString report = Module1_Script_CalcAbsoluteTimes(script_);
+    clock_.UpdateVideoLength(script_);
     return report;
 }
 
 void PlayerClass::ClearText()
 {
-    m_textEndTime = NoTextEnd;
+    textEndTime_ = NoTextEnd;
     emit clearText();
 }
 
@@ -54,37 +54,37 @@ void PlayerClass::ShowButtonText(const QString &text)
 {
     // Splitting always gives at least one part: an empty text is one empty page.
     const QStringList parts = text.split(QStringLiteral(">>"));
-    m_buttonPages.clear();
+    buttonPages_.clear();
     for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
         QString page = joinContinuedLines(*part);
         if (page.startsWith(QStringLiteral("\r\n")))
             page.remove(0, 2);
-        m_buttonPages << page;
+        buttonPages_ << page;
     }
-    const int top = static_cast<int>(m_buttonPages.size()) - 1;
-    m_buttonPageIndex = top - 1;
-    emit showPage(m_buttonPages[top], top);
+    const int top = static_cast<int>(buttonPages_.size()) - 1;
+    buttonPageIndex_ = top - 1;
+    emit showPage(buttonPages_[top], top);
 }
 
 void PlayerClass::JumpToPos(double NewPos)
 {
     if (!(NewPos >= 0))
         NewPos = 0;
-    if (NewPos > m_clock.GetVideoLength())
-        NewPos = m_clock.GetVideoLength();
-    m_clock.JumpToPos(NewPos);
+    if (NewPos > clock_.GetVideoLength())
+        NewPos = clock_.GetVideoLength();
+    clock_.JumpToPos(NewPos);
     ClearText();
-    m_script.Events_ClearShownFlags();
+    script_.Events_ClearShownFlags();
 
     QString text;
     double textEnd = NoTextEnd;
-    m_nextEvent = -1;
-    for (const int slot : m_script.Events_Chain()) {
-        const ScriptEventRecord &e = m_script.at(slot);
+    nextEvent_ = -1;
+    for (const int slot : script_.Events_Chain()) {
+        const ScriptEventRecord &e = script_.at(slot);
         if (!IsDisplayEvent(e.Kind) || e.AbsTime == -1)
             continue;
         if (e.AbsTime >= NewPos) {
-            m_nextEvent = slot;
+            nextEvent_ = slot;
             break;
         }
         if (e.Kind == EventKind_Text) {
@@ -94,41 +94,41 @@ void PlayerClass::JumpToPos(double NewPos)
     }
     if (textEnd != NoTextEnd && textEnd > NewPos) {
         ShowText(text);
-        m_textEndTime = textEnd;
+        textEndTime_ = textEnd;
     }
 }
 
 void PlayerClass::Play()
 {
-    m_clock.Play();
-    m_stopPlayback = false;
-    m_playing = true;
-    m_timer.start();
+    clock_.Play();
+    stopPlayback_ = false;
+    playing_ = true;
+    timer_.start();
 }
 
 void PlayerClass::Next()
 {
-    if (m_buttonPageIndex >= 0) {
-        emit showPage(m_buttonPages[m_buttonPageIndex], m_buttonPageIndex);
-        --m_buttonPageIndex;
+    if (buttonPageIndex_ >= 0) {
+        emit showPage(buttonPages_[buttonPageIndex_], buttonPageIndex_);
+        --buttonPageIndex_;
         return;
     }
     emit pagesDone();
-    if (m_clock.GetCurTimePos() < m_clock.GetVideoLength() - NearEndSec)
+    if (clock_.GetCurTimePos() < clock_.GetVideoLength() - NearEndSec)
         Play();
 }
 
 void PlayerClass::advance()
 {
-    const std::vector<int> chain = m_script.Events_Chain();
-    auto at = std::find(chain.begin(), chain.end(), m_nextEvent);
-    m_nextEvent = -1;
+    const std::vector<int> chain = script_.Events_Chain();
+    auto at = std::find(chain.begin(), chain.end(), nextEvent_);
+    nextEvent_ = -1;
     if (at == chain.end())
         return;
     for (++at; at != chain.end(); ++at) {
-        const ScriptEventRecord &e = m_script.at(*at);
+        const ScriptEventRecord &e = script_.at(*at);
         if (IsDisplayEvent(e.Kind) && e.AbsTime != -1) {
-            m_nextEvent = *at;
+            nextEvent_ = *at;
             return;
         }
     }
@@ -136,9 +136,9 @@ void PlayerClass::advance()
 
 void PlayerClass::finish(Finish reason)
 {
-    m_timer.stop();
-    m_playing = false;
-    m_clock.Pause();
+    timer_.stop();
+    playing_ = false;
+    clock_.Pause();
     emit finished(reason);
 }
 
@@ -147,35 +147,35 @@ bool PlayerClass::step()
     // Each skip moves strictly forward past at least one event, so the passes it asks for at once are
     // bounded by the events; the bound below only guards against a script changed under the runner.
     bool ended = false;
-    for (size_t passes = 0; pass(ended) && passes <= m_script.events().size(); ++passes) {
+    for (size_t passes = 0; pass(ended) && passes <= script_.events().size(); ++passes) {
     }
     return !ended;
 }
 
 bool PlayerClass::pass(bool &ended)
 {
-    if (m_stopPlayback) {
+    if (stopPlayback_) {
         ended = true;
         finish(Finish::Stopped);
         return false;
     }
-    const double t = m_clock.GetCurTimePos();
-    if (t >= m_clock.GetVideoLength() || m_clock.VideoAtEnd()) {
+    const double t = clock_.GetCurTimePos();
+    if (t >= clock_.GetVideoLength() || clock_.VideoAtEnd()) {
         ended = true;
         finish(Finish::EndOfScript);
         return false;
     }
-    if (t >= m_textEndTime)
+    if (t >= textEndTime_)
         ClearText();
-    if (m_nextEvent == -1 || m_nextEvent > m_script.upperBound())
+    if (nextEvent_ == -1 || nextEvent_ > script_.upperBound())
         return false;
-    ScriptEventRecord &e = m_script.at(m_nextEvent);
+    ScriptEventRecord &e = script_.at(nextEvent_);
     if (!(t >= e.AbsTime))
         return false;
     switch (e.Kind) {
     case EventKind_Text:
         ShowText(e.Payload.Text);
-        m_textEndTime = t + e.Payload.Value;
+        textEndTime_ = t + e.Payload.Value;
         advance();
         return false;
     case EventKind_SkipSeconds:
@@ -188,7 +188,7 @@ bool PlayerClass::pass(bool &ended)
     case EventKind_TextButton:
         if (e.Shown == RecordFalse) {
             ShowButtonText(e.Payload.Text);
-            m_textEndTime = t + ButtonTextHoldSec;
+            textEndTime_ = t + ButtonTextHoldSec;
             e.Shown = RecordTrue;
             ended = true;
             finish(Finish::WaitingForNext);

@@ -51,20 +51,20 @@ public:
     // Starts the clock and the steps; returns at once. finished() tells when playing ends.
     void Play();
     // Playing ends at the next step.
-    void Stop() { m_stopPlayback = true; }
-    bool IsPlaying() const { return m_playing; }
+    void Stop() { stopPlayback_ = true; }
+    bool IsPlaying() const { return playing_; }
     // Next on a waiting Text [button]: the next page, or, after the last, plays on.
     void Next();
 
     // One pass of the play loop (the timer's work; tests call it directly). False once playing ended.
     bool step();
 
-    double TextEndTime() const { return m_textEndTime; }
-    int NextEvent() const { return m_nextEvent; }
+    double TextEndTime() const { return textEndTime_; }
+    int NextEvent() const { return nextEvent_; }
     // The pages of the last Text [button], last page in slot 0; ButtonPageIndex is the slot Next shows
     // next, below 0 once all were shown.
-    const QStringList &ButtonPages() const { return m_buttonPages; }
-    int ButtonPageIndex() const { return m_buttonPageIndex; }
+    const QStringList &ButtonPages() const { return buttonPages_; }
+    int ButtonPageIndex() const { return buttonPageIndex_; }
 
 signals:
     // Show the text in the panel and flash the bars.
@@ -89,13 +89,13 @@ private:
     // One pass without its wait; true when a skip asks for the next pass at once.
     bool pass(bool &ended);
 
-    plivet::ScriptDocument &m_script;
-    VideoPosWrapperClass &m_clock;
-    QTimer m_timer;
-    bool m_stopPlayback = false;
-    bool m_playing = false;
-    double m_textEndTime = NoTextEnd;
-    int m_nextEvent = -1;
-    QStringList m_buttonPages;
-    int m_buttonPageIndex = -1;
+    plivet::ScriptDocument &script_;
+    VideoPosWrapperClass &clock_;
+    QTimer timer_;
+    bool stopPlayback_ = false;
+    bool playing_ = false;
+    double textEndTime_ = NoTextEnd;
+    int nextEvent_ = -1;
+    QStringList buttonPages_;
+    int buttonPageIndex_ = -1;
 };

@@ -27,103 +27,103 @@ VideoPosWrapperClass::MonotonicSeconds steadyClock()
 } // namespace
 
 VideoPosWrapperClass::VideoPosWrapperClass(ActiveMovieControl &video, MonotonicSeconds now)
-    : m_video(video), m_now(now ? std::move(now) : steadyClock())
+    : video_(video), now_(now ? std::move(now) : steadyClock())
 {
 }
 
 void VideoPosWrapperClass::setTraceSinks(TraceSink trace, TraceSink traceBlocks)
 {
-    m_trace = std::move(trace);
-    m_traceBlocks = std::move(traceBlocks);
+    trace_ = std::move(trace);
+    traceBlocks_ = std::move(traceBlocks);
 }
 
 void VideoPosWrapperClass::dbg_Trace(const QString &text) const
 {
-    if (m_trace)
-        m_trace(text + "\r\n");
+    if (trace_)
+        trace_(text + "\r\n");
 }
 
 void VideoPosWrapperClass::dbg_TraceBlocks(const QString &text) const
 {
-    if (m_traceBlocks)
-        m_traceBlocks(text + "\r\n");
+    if (traceBlocks_)
+        traceBlocks_(text + "\r\n");
 }
 
 void VideoPosWrapperClass::UpdateVideoLength(const plivet::ScriptDocument &script)
 {
     const plivet::PauseBlockPlan plan = plivet::buildPauseBlocks(script);
-    m_blocks.clear();
+    blocks_.clear();
     for (const plivet::PauseBlock &b : plan.blocks) {
-        m_blocks.push_back({b.ScriptStart, b.ScriptEnd, b.VideoPos, b.Offset, false});
+        blocks_.push_back({b.ScriptStart, b.ScriptEnd, b.VideoPos, b.Offset, false});
         dbg_TraceBlocks("Pause: Video pos [" + twoDecimals(b.VideoPos) + "]\r\n       Timer STime: [" +
                         twoDecimals(b.ScriptStart) + "]\r\n       Timer EndTime: [" + twoDecimals(b.ScriptEnd) + "]");
     }
-    m_scriptLength = Media_GetVideoLength() + plan.totalPause;
+    scriptLength_ = Media_GetVideoLength() + plan.totalPause;
 }
 
 double VideoPosWrapperClass::GetCurTimePos()
 {
-    if (m_paused)
-        return m_curTimePos;
+    if (paused_)
+        return curTimePos_;
     double result;
-    if (m_inPauseBlock) {
-        const double inBlock = m_now() - m_pauseTimerBase;
-        if (inBlock > m_blockDuration) {
+    if (inPauseBlock_) {
+        const double inBlock = now_() - pauseTimerBase_;
+        if (inBlock > blockDuration_) {
             // From the block as it was entered: the blocks may have been rebuilt since.
-            result = m_blockStart + m_blockDuration;
-            m_inPauseBlock = false;
-            resumeVideoFrom(m_blockVideoPos);
+            result = blockStart_ + blockDuration_;
+            inPauseBlock_ = false;
+            resumeVideoFrom(blockVideoPos_);
             dbg_Trace("Pause exit");
         } else {
-            result = inBlock + m_blockStart;
+            result = inBlock + blockStart_;
         }
     } else {
         const double v = Media_GetTimePos();
         // The block the video is in or past: blocks never go back in the video, so it is the last
         // one whose frame the video has reached.
-        const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), v,
+        const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), v,
                                             [](double pos, const PauseBlockRecord &b) { return pos < b.VideoPos; });
-        if (after == m_blocks.begin()) {
+        if (after == blocks_.begin()) {
             result = v;
-        } else if (const auto c = static_cast<int>(after - m_blocks.begin()) - 1; m_blocks[static_cast<size_t>(c)].Done) {
-            result = v + m_blocks[static_cast<size_t>(c)].Offset;
+        } else if (const auto c = static_cast<int>(after - blocks_.begin()) - 1; blocks_[static_cast<size_t>(c)].Done) {
+            result = v + blocks_[static_cast<size_t>(c)].Offset;
         } else {
             holdBlock(c, 0);
             dbg_Trace("Pause Entered: " + twoDecimals(v));
-            result = m_blockStart;
+            result = blockStart_;
         }
     }
-    m_curTimePos = result;
+    curTimePos_ = result;
     return result;
 }
 
 void VideoPosWrapperClass::holdBlock(int block, double elapsedSec)
 {
-    PauseBlockRecord &b = m_blocks[static_cast<size_t>(block)];
-    m_inPauseBlock = true;
+    PauseBlockRecord &b = blocks_[static_cast<size_t>(block)];
+    inPauseBlock_ = true;
     Media_PauseAtPos(b.VideoPos);
-    m_blockElapsed = elapsedSec;
-    m_pauseTimerBase = m_now() - elapsedSec;
-    m_blockDuration = b.ScriptEnd - b.ScriptStart;
-    m_blockStart = b.ScriptStart;
-    m_blockVideoPos = b.VideoPos;
-    m_curBlock = block;
+    blockElapsed_ = elapsedSec;
+    pauseTimerBase_ = now_() - elapsedSec;
+    blockDuration_ = b.ScriptEnd - b.ScriptStart;
+    blockStart_ = b.ScriptStart;
+    blockVideoPos_ = b.VideoPos;
+    curBlock_ = block;
     b.Done = true;
 }
 
 void VideoPosWrapperClass::JumpToPos(double NewPos)
 {
     dbg_Trace("Jump to pos: " + twoDecimals(NewPos));
-    if (NewPos > m_scriptLength)
-        NewPos = m_scriptLength;
+    if (NewPos > scriptLength_)
+        NewPos = scriptLength_;
     if (!(NewPos >= 0))
         NewPos = 0;
     ClearDoneFlags();
-    m_curTimePos = NewPos;
-    m_inPauseBlock = false;
+    curTimePos_ = NewPos;
+    inPauseBlock_ = false;
     double offset = 0;
     for (int i = 0; i <= LastBlock(); ++i) {
-        PauseBlockRecord &b = m_blocks[static_cast<size_t>(i)];
+        PauseBlockRecord &b = blocks_[static_cast<size_t>(i)];
         if (b.ScriptStart > NewPos)
             break;
         if (NewPos > b.ScriptEnd) {
@@ -136,7 +136,7 @@ void VideoPosWrapperClass::JumpToPos(double NewPos)
     }
     const double videoPos = NewPos - offset;
     Media_SetTimePos(videoPos);
-    if (m_paused)
+    if (paused_)
         Media_Pause();
     else if (!Media_IsPlaying())
         resumeVideoFrom(videoPos);
@@ -144,28 +144,28 @@ void VideoPosWrapperClass::JumpToPos(double NewPos)
 
 void VideoPosWrapperClass::Pause()
 {
-    if (m_paused)
+    if (paused_)
         return;
-    m_paused = true;
-    if (m_inPauseBlock)
-        m_blockElapsed = m_now() - m_pauseTimerBase;
+    paused_ = true;
+    if (inPauseBlock_)
+        blockElapsed_ = now_() - pauseTimerBase_;
     Media_Pause();
 }
 
 void VideoPosWrapperClass::Play()
 {
-    if (!m_paused)
+    if (!paused_)
         return;
-    if (m_inPauseBlock)
-        m_pauseTimerBase = m_now() - m_blockElapsed;
+    if (inPauseBlock_)
+        pauseTimerBase_ = now_() - blockElapsed_;
     else
         Media_Resume();
-    m_paused = false;
+    paused_ = false;
 }
 
 bool VideoPosWrapperClass::VideoAtEnd() const
 {
-    return !m_paused && !m_inPauseBlock && m_video.AtEnd();
+    return !paused_ && !inPauseBlock_ && video_.AtEnd();
 }
 
 void VideoPosWrapperClass::resumeVideoFrom(double videoPos)
@@ -176,49 +176,49 @@ void VideoPosWrapperClass::resumeVideoFrom(double videoPos)
 
 void VideoPosWrapperClass::ClearDoneFlags()
 {
-    for (PauseBlockRecord &b : m_blocks)
+    for (PauseBlockRecord &b : blocks_)
         b.Done = false;
 }
 
 double VideoPosWrapperClass::Media_GetVideoLength() const
 {
-    return m_video.GetDuration();
+    return video_.GetDuration();
 }
 
 double VideoPosWrapperClass::Media_GetTimePos()
 {
-    return m_video.GetPosition();
+    return video_.GetPosition();
 }
 
 bool VideoPosWrapperClass::Media_IsPlaying() const
 {
-    return m_video.Playing();
+    return video_.Playing();
 }
 
 void VideoPosWrapperClass::Media_SetTimePos(double TimePos)
 {
-    m_video.SetPosition(TimePos);
+    video_.SetPosition(TimePos);
 }
 
 bool VideoPosWrapperClass::Media_LoadFile(const QString &FileName, QWidget *HolderControl)
 {
-    const bool opened = m_video.Open(FileName, HolderControl, false, false);
-    m_filePath = opened ? FileName : QString();
+    const bool opened = video_.Open(FileName, HolderControl, false, false);
+    filePath_ = opened ? FileName : QString();
     return opened;
 }
 
 void VideoPosWrapperClass::Media_PauseAtPos(double TimePos)
 {
-    m_video.Pause();
-    m_video.SetPosition(TimePos);
+    video_.Pause();
+    video_.SetPosition(TimePos);
 }
 
 void VideoPosWrapperClass::Media_Pause()
 {
-    m_video.Pause();
+    video_.Pause();
 }
 
 void VideoPosWrapperClass::Media_Resume()
 {
-    m_video.Run();
+    video_.Run();
 }

@@ -44,10 +44,10 @@ public:
     // The debug window's two trace boxes; without sinks nothing is traced.
     void setTraceSinks(TraceSink trace, TraceSink traceBlocks);
 
-    bool IsPaused() const { return m_paused; }
-    bool InPauseBlock() const { return m_inPauseBlock; }
+    bool IsPaused() const { return paused_; }
+    bool InPauseBlock() const { return inPauseBlock_; }
     // The length of the whole script: the video's length plus every block's.
-    double GetVideoLength() const { return m_scriptLength; }
+    double GetVideoLength() const { return scriptLength_; }
     // Rebuilds the blocks from the script and sets the script length.
     void UpdateVideoLength(const plivet::ScriptDocument &script);
     double GetCurTimePos();
@@ -58,8 +58,8 @@ public:
     // go no further (a block placed after the video's end is never reached).
     bool VideoAtEnd() const;
 
-    const std::vector<PauseBlockRecord> &Blocks() const { return m_blocks; }
-    int LastBlock() const { return static_cast<int>(m_blocks.size()) - 1; }
+    const std::vector<PauseBlockRecord> &Blocks() const { return blocks_; }
+    int LastBlock() const { return static_cast<int>(blocks_.size()) - 1; }
 
     // The plain video operations, bypassing script time.
     double Media_GetVideoLength() const;
@@ -67,7 +67,7 @@ public:
     bool Media_IsPlaying() const;
     void Media_SetTimePos(double TimePos);
     bool Media_LoadFile(const QString &FileName, QWidget *HolderControl);
-    const QString &Media_GetFilePath() const { return m_filePath; }
+    const QString &Media_GetFilePath() const { return filePath_; }
     void Media_PauseAtPos(double TimePos);
     void Media_Pause();
     void Media_Resume();
@@ -80,20 +80,20 @@ private:
     // Runs the video from videoPos on, unless that is its very end.
     void resumeVideoFrom(double videoPos);
 
-    ActiveMovieControl &m_video;
-    MonotonicSeconds m_now;
-    TraceSink m_trace, m_traceBlocks;
+    ActiveMovieControl &video_;
+    MonotonicSeconds now_;
+    TraceSink trace_, traceBlocks_;
 
-    std::vector<PauseBlockRecord> m_blocks;
-    double m_scriptLength = 0;
-    double m_curTimePos = 0;
-    bool m_paused = true;
-    bool m_inPauseBlock = false;
-    double m_pauseTimerBase = 0;
-    int m_curBlock = 0;
-    double m_blockStart = 0;
-    double m_blockDuration = 0;
-    double m_blockElapsed = 0;
-    double m_blockVideoPos = 0;
-    QString m_filePath;
+    std::vector<PauseBlockRecord> blocks_;
+    double scriptLength_ = 0;
+    double curTimePos_ = 0;
+    bool paused_ = true;
+    bool inPauseBlock_ = false;
+    double pauseTimerBase_ = 0;
+    int curBlock_ = 0;
+    double blockStart_ = 0;
+    double blockDuration_ = 0;
+    double blockElapsed_ = 0;
+    double blockVideoPos_ = 0;
+    QString filePath_;
 };

@@ -15,29 +15,29 @@ const char PatternFilter[] =
 
 ClipFixtures::ClipFixtures()
 {
-    if (!m_dir.isValid()) {
-        m_error = "no temporary folder";
+    if (!dir_.isValid()) {
+        error_ = "no temporary folder";
         return;
     }
     const QStringList picture = {"-f", "lavfi", "-i", PatternFilter};
     const QStringList input = picture + QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=2"};
     // The WMV has no sound: ASF starts a video stream that has a sound beside it at 46 ms, which would
     // shift every frame's time.
-    m_ok = ffmpeg(picture + QStringList{"-c:v", "wmv2", "-q:v", "2", path("clip.wmv")}) &&
+    ok_ = ffmpeg(picture + QStringList{"-c:v", "wmv2", "-q:v", "2", path("clip.wmv")}) &&
            ffmpeg(input + QStringList{"-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p", "-c:a", "aac",
                                       path("clip.mp4")}) &&
            ffmpeg(input + QStringList{"-c:v", "mpeg4", "-q:v", "2", "-c:a", "pcm_s16le", path("clip.avi")}) &&
            ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", path("tone.wav")});
-    if (!m_ok)
+    if (!ok_)
         return;
     QFile whole(path("clip.mp4"));
     QFile damaged(path("damaged.mp4"));
     QFile text(path("text.wmv"));
-    m_ok = whole.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly) &&
+    ok_ = whole.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly) &&
            damaged.write(whole.read(2048)) == 2048 && text.open(QIODevice::WriteOnly) &&
            text.write("this is not a video\n") > 0;
-    if (!m_ok)
-        m_error = "cannot write the damaged files";
+    if (!ok_)
+        error_ = "cannot write the damaged files";
 }
 
 bool ClipFixtures::ffmpeg(const QStringList &arguments)
@@ -46,7 +46,7 @@ bool ClipFixtures::ffmpeg(const QStringList &arguments)
     process.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y"} + arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        m_error = "ffmpeg failed: " + arguments.join(' ') + "\n" + process.readAllStandardError();
+        error_ = "ffmpeg failed: " + arguments.join(' ') + "\n" + process.readAllStandardError();
         return false;
     }
     return true;

@@ -14,16 +14,16 @@ public:
     static constexpr double DurationSec = 2.0;
 
     ClipFixtures();
-    bool ok() const { return m_ok; }
-    const QString &error() const { return m_error; }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    bool ok() const { return ok_; }
+    const QString &error() const { return error_; }
+    QString path(const QString &name) const { return dir_.filePath(name); }
 
     // The patch's red/green/blue value (limited-range luma scaled to full range) for a frame.
     static double patchGrey(int frame);
 
 private:
     bool ffmpeg(const QStringList &arguments);
-    QTemporaryDir m_dir;
-    bool m_ok = false;
-    QString m_error;
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    QString error_;
 };

@@ -9,9 +9,9 @@
 #include "testing/FakeVideoBackend.h"
 #include "testing/QtTestApp.h"
 #include "testing/ScriptRig.h"
-#include "tests/FakeCommonDialogPlatform.h"
-#include "windows/EditorWindow.h"
-#include "windows/PlayerWindow.h"
+#include "FakeCommonDialogPlatform.h"
+#include "windows/frmEdit.h"
+#include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"
 #include "windows/PlivetPrompts.h"
 
@@ -78,8 +78,8 @@ struct WindowRig {
     }
 
     bool start(const QStringList &arguments) { return app->start(arguments); }
-    plivet::PlayerWindow &player() { return app->player(); }
-    plivet::EditorWindow &editor() { return app->editor(); }
+    plivet::frmEdit_Plivet &player() { return app->player(); }
+    plivet::frmEdit &editor() { return app->editor(); }
     PlayerClass *runner() { return player().runner(); }
 
     QString path(const QString &name) const { return dir.filePath(name); }

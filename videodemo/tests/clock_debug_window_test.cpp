@@ -1,9 +1,10 @@
 // The clock debug window on the fake video: its own clock driven by the slider and the buttons, the
 // absolute-time listing and the bounded trace boxes. Also draws the three windows to PNG files when
-// PLIVET_SHOT_DIR names a folder, to look at them.
+// CORVANTA_SHOTS_DIR names a folder, to look at them.
+#include "TestShots.h"
 #include "WindowRig.h"
 
-#include "windows/ClockDebugWindow.h"
+#include "windows/frmTestVideoWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,13 @@ struct DebugRig : WindowRig {
         EXPECT_TRUE(start({"-edit"}));
         EXPECT_TRUE(editor().loadScript(writeScript("d.videodemo", {{T, 2, 1, "a"}, {P, 5, 3}, {T, -1, 1, "b"}}), false));
     }
-    ClockDebugWindow &debug() { return app->debugWindow(); }
+    frmTestVideoWrapper &debug() { return app->debugWindow(); }
 };
 
-TEST(ClockDebugWindow, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
+TEST(frmTestVideoWrapper, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
 {
     DebugRig rig;
-    ClockDebugWindow &debug = rig.debug();
+    frmTestVideoWrapper &debug = rig.debug();
     EXPECT_EQ(debug.lengthBox()->text(), "100");
     debug.slider()->setValue(40);
     debug.setVideoLength();
@@ -58,18 +59,18 @@ TEST(ClockDebugWindow, SetGivesTheSliderItsRangeAndTheSliderJumpsThePausedClock)
     EXPECT_NEAR(debug.clock().GetCurTimePos(), 20.5, 1e-6);
 }
 
-TEST(ClockDebugWindow, AbsoluteTimesAndBoundedTraces)
+TEST(frmTestVideoWrapper, AbsoluteTimesAndBoundedTraces)
 {
     DebugRig rig;
-    ClockDebugWindow &debug = rig.debug();
+    frmTestVideoWrapper &debug = rig.debug();
     debug.showAbsoluteTimes();
     EXPECT_EQ(debug.traceBox(0)->toPlainText(), "2\n-1\n5\n");
     EXPECT_TRUE(rig.prompts->messages.isEmpty());
 
-    for (int i = 0; i < ClockDebugWindow::MaxTraceLines + 50; ++i)
+    for (int i = 0; i < frmTestVideoWrapper::MaxTraceLines + 50; ++i)
         debug.traceBlocks(QString::number(i));
-    EXPECT_EQ(debug.traceBox(1)->blockCount(), ClockDebugWindow::MaxTraceLines);
-    EXPECT_TRUE(debug.traceBox(1)->toPlainText().endsWith(QString::number(ClockDebugWindow::MaxTraceLines + 49)));
+    EXPECT_EQ(debug.traceBox(1)->blockCount(), frmTestVideoWrapper::MaxTraceLines);
+    EXPECT_TRUE(debug.traceBox(1)->toPlainText().endsWith(QString::number(frmTestVideoWrapper::MaxTraceLines + 49)));
     // The clocks trace into the boxes.
     debug.traceBox(0)->clear();
     debug.clock().JumpToPos(3);
@@ -79,9 +80,8 @@ TEST(ClockDebugWindow, AbsoluteTimesAndBoundedTraces)
 // Not a check: pictures of the windows for a person to look at.
 TEST(WindowPictures, DrawTheWindowsWhenAskedTo)
 {
-    const QString folder = qEnvironmentVariable("PLIVET_SHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "PLIVET_SHOT_DIR not set";
+    if (!testshots::wanted())
+        GTEST_SKIP() << "CORVANTA_SHOTS_DIR not set";
     DebugRig rig;
     ASSERT_TRUE(rig.editor().loadScript(
         rig.writeScript("shot.videodemo", {{T, 0.5, 3.5, "Welcome to Plivet.\r\nA second line."}, {P, 4, 3},
@@ -95,12 +95,11 @@ TEST(WindowPictures, DrawTheWindowsWhenAskedTo)
     rig.player().timer3Tick();
     rig.debug().setVideoLength();
     rig.debug().timerTick();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(rig.player().grab().save(folder + "/player.png"));
-    EXPECT_TRUE(rig.editor().grab().save(folder + "/editor.png"));
-    EXPECT_TRUE(rig.debug().grab().save(folder + "/debug.png"));
+    testshots::save(&rig.player(), "plivet-player");
+    testshots::save(&rig.editor(), "plivet-editor");
+    testshots::save(&rig.debug(), "plivet-debug");
     rig.play(5.6);
-    EXPECT_TRUE(rig.player().grab().save(folder + "/player-pages.png"));
+    testshots::save(&rig.player(), "plivet-player-pages");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 constexpr std::int16_t P = EventKind_PauseVideo, R = EventKind_ResumeVideo, B = EventKind_Bookmark,
                        T = EventKind_Text, S = EventKind_SkipSeconds, TB = EventKind_TextButton;
 
-QStringList rows(EditorWindow &editor)
+QStringList rows(frmEdit &editor)
 {
     QStringList texts;
     for (int row = 0; row < editor.list()->count(); ++row)
@@ -31,7 +31,7 @@ QStringList rows(EditorWindow &editor)
     return texts;
 }
 
-std::int32_t rowID(EditorWindow &editor, int row)
+std::int32_t rowID(frmEdit &editor, int row)
 {
     return editor.list()->item(row)->data(Qt::UserRole).toInt();
 }
@@ -109,11 +109,11 @@ TEST(EditorEvents, AddTakesItsTimeFromItsNeighbours)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EditorRig rig(c.events);
-        EditorWindow &editor = rig.editor();
+        frmEdit &editor = rig.editor();
         if (c.currentRow >= 0)
             editor.clickEvent(rowID(editor, c.currentRow));
         const std::int32_t current = c.currentRow >= 0 ? rowID(editor, c.currentRow) : NoLinkID;
-        editor.addEvent(EditorWindow::AddText);
+        editor.addEvent(frmEdit::AddText);
         ASSERT_EQ(editor.list()->count(), int(c.events.size()) + 1);
         EXPECT_EQ(rig.event(rowID(editor, c.newRow)).Time, c.time);
         EXPECT_EQ(editor.list()->item(c.newRow)->isSelected(), false);
@@ -129,18 +129,18 @@ TEST(EditorEvents, AddWritesEachKindsFields)
         int index;
         QString row;
     };
-    for (const Case &c : {Case{EditorWindow::AddText, "<00:00.0>Text [5]: Text"}, Case{EditorWindow::AddPause, "<00:00.0>Pause video"},
-                          Case{EditorWindow::AddResume, "<00:00.0>Resume video"},
-                          Case{EditorWindow::AddSkip, "<00:00.0>Skip seconds [2]"},
-                          Case{EditorWindow::AddTextButton, "<00:00.0>Text [button]: Text"},
-                          Case{EditorWindow::AddBookmark, "<00:00.0>Bookmark: Bookmark"}}) {
+    for (const Case &c : {Case{frmEdit::AddText, "<00:00.0>Text [5]: Text"}, Case{frmEdit::AddPause, "<00:00.0>Pause video"},
+                          Case{frmEdit::AddResume, "<00:00.0>Resume video"},
+                          Case{frmEdit::AddSkip, "<00:00.0>Skip seconds [2]"},
+                          Case{frmEdit::AddTextButton, "<00:00.0>Text [button]: Text"},
+                          Case{frmEdit::AddBookmark, "<00:00.0>Bookmark: Bookmark"}}) {
         EditorRig rig({{T, 5, 1, "x"}});
         // A deleted event's values do not come back in the new one.
         rig.editor().selectEvents({rowID(rig.editor(), 0)});
         rig.editor().deleteEvents();
         rig.editor().addEvent(c.index);
         EXPECT_EQ(rows(rig.editor()), QStringList{c.row});
-        if (c.index == EditorWindow::AddBookmark) {
+        if (c.index == frmEdit::AddBookmark) {
             EXPECT_EQ(rig.event(rowID(rig.editor(), 0)).Payload.Value, 0.0);
             EXPECT_EQ(rig.event(rowID(rig.editor(), 0)).Payload.Text, "");
         }
@@ -150,7 +150,7 @@ TEST(EditorEvents, AddWritesEachKindsFields)
 TEST(EditorEvents, MoveDeleteSwitchAndShiftTheSelectedEvents)
 {
     EditorRig rig({{T, 1, 1, "a"}, {T, 2, 1, "b"}, {TB, 3, 1, "c"}, {T, -1, 1, "d"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const std::int32_t a = rowID(editor, 0), c = rowID(editor, 2), d = rowID(editor, 3);
 
     // Up with the first event among the selected moves nothing, yet takes a snapshot.
@@ -196,16 +196,37 @@ TEST(EditorEvents, MoveDeleteSwitchAndShiftTheSelectedEvents)
     EXPECT_TRUE(editor.list()->selectedItems().isEmpty());
 }
 
+// The selection records: one per ID, found by the first used record; freeing them all deselects every
+// event and the freed records are taken again before the array grows; a snapshot keeps the used ones.
+TEST(EditorUndo, ListItemsKeepOneRecordPerEventAndReuseFreedOnes)
+{
+    ListItemArray items;
+    const int first = items.NewListItem(7);
+    items.NewListItem(9);
+    items[first].Selected = true;
+    EXPECT_EQ(items.FindListItem(7), first);
+    EXPECT_EQ(items.FindListItem(8), -1);
+    EXPECT_TRUE(items.isSelected(7));
+    EXPECT_FALSE(items.isSelected(9));
+
+    items.FreeAll();
+    EXPECT_FALSE(items.isSelected(7));
+    EXPECT_EQ(items.FindListItem(9), -1);
+    EXPECT_EQ(items.NewListItem(9), 0);
+    EXPECT_EQ(items.records().size(), 2u);
+    EXPECT_TRUE(items.usedRecords().size() == 1 && items.usedRecords()[0].ID == 9);
+}
+
 TEST(EditorUndo, UndoAndRedoRestoreEventsAndSelection)
 {
     EditorRig rig({{T, 1, 1, "a"}, {T, 2, 1, "b"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const std::int32_t a = rowID(editor, 0), b = rowID(editor, 1);
     editor.selectEvents({b});
     editor.clickEvent(a);
     const QStringList before = rows(editor);
 
-    editor.addEvent(EditorWindow::AddBookmark);
+    editor.addEvent(frmEdit::AddBookmark);
     const std::int32_t added = rowID(editor, 1);
     editor.selectEvents({a});
     editor.undo();
@@ -214,7 +235,7 @@ TEST(EditorUndo, UndoAndRedoRestoreEventsAndSelection)
     EXPECT_FALSE(editor.list()->item(0)->isSelected());
     editor.redo();
     EXPECT_EQ(rowID(editor, 1), added);
-    editor.addEvent(EditorWindow::AddText);
+    editor.addEvent(frmEdit::AddText);
     EXPECT_GT(rowID(editor, 1), added); // IDs are never handed out twice
     EXPECT_TRUE(editor.isModified());
 }
@@ -222,7 +243,7 @@ TEST(EditorUndo, UndoAndRedoRestoreEventsAndSelection)
 TEST(EditorUndo, OneSnapshotPerTypingBurstOnOneEvent)
 {
     EditorRig rig({{T, 1, 1, "a"}, {T, 2, 1, "b"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const std::int32_t a = rowID(editor, 0), b = rowID(editor, 1);
     editor.clickEvent(a);
     for (const char *text : {"aX", "aXY", "aXYZ"})
@@ -248,9 +269,9 @@ TEST(EditorUndo, OneSnapshotPerTypingBurstOnOneEvent)
 TEST(EditorUndo, StacksAreBoundedAndOpenAndNewEmptyThem)
 {
     EditorRig rig({{T, 1, 1, "a"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     for (int i = 0; i < 150; ++i)
-        editor.addEvent(EditorWindow::AddResume);
+        editor.addEvent(frmEdit::AddResume);
     EXPECT_EQ(editor.list()->count(), 151);
     EXPECT_EQ(editor.undoStacks().undoDepth(), UndoStacks::MaxDepth);
     for (int i = 0; i < 150; ++i)
@@ -267,16 +288,16 @@ TEST(EditorUndo, StacksAreBoundedAndOpenAndNewEmptyThem)
     rig.prompts->saveAnswers.push_back(PlivetPrompts::SaveAnswer::Discard);
     const QString other = rig.writeScript("other.videodemo", {{T, 3, 1, "other"}});
     rig.dialogs->script.push_back({other, 1});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(editor.CurFile, other);
     EXPECT_FALSE(editor.undoStacks().canUndo());
     EXPECT_FALSE(editor.undoStacks().canRedo());
     editor.undo();
     EXPECT_EQ(rows(editor), QStringList{"<00:03.0>Text [1]: other"});
 
-    editor.addEvent(EditorWindow::AddText);
+    editor.addEvent(frmEdit::AddText);
     rig.prompts->saveAnswers.push_back(PlivetPrompts::SaveAnswer::Discard);
-    editor.Command14_Click(EditorWindow::FileNew);
+    editor.Command14_Click(frmEdit::FileNew);
     EXPECT_FALSE(editor.undoStacks().canUndo());
     EXPECT_EQ(editor.list()->count(), 0);
     EXPECT_EQ(editor.windowTitle(), "Editor");
@@ -285,7 +306,7 @@ TEST(EditorUndo, StacksAreBoundedAndOpenAndNewEmptyThem)
 TEST(EditorFields, TimeIsAppliedAfterTheTypingPauseAndSorted)
 {
     EditorRig rig({{T, 10, 1, "a"}, {T, 20, 1, "b"}, {T, 70, 1, "c"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const std::int32_t a = rowID(editor, 0), b = rowID(editor, 1);
     editor.clickEvent(a);
     editor.text3()->setText("1");
@@ -340,14 +361,14 @@ TEST(EditorFields, ValueBoxClampsByKind)
 TEST(EditorFiles, SaveAsAppendsTheExtensionAndAsksBeforeReplacing)
 {
     EditorRig rig({{T, 1, 1, "a"}, {B, 2, 0, ""}});
-    EditorWindow &editor = rig.editor();
-    editor.addEvent(EditorWindow::AddText);
+    frmEdit &editor = rig.editor();
+    editor.addEvent(frmEdit::AddText);
     // "Save" on a script read from a file saves in place; a new script's "Save" is "Save as...".
     rig.prompts->saveAnswers.push_back(PlivetPrompts::SaveAnswer::Discard);
-    editor.Command14_Click(EditorWindow::FileNew);
-    editor.addEvent(EditorWindow::AddSkip);
+    editor.Command14_Click(frmEdit::FileNew);
+    editor.addEvent(frmEdit::AddSkip);
     rig.dialogs->script.push_back({rig.path("demo"), 1});
-    editor.Command14_Click(EditorWindow::FileSave);
+    editor.Command14_Click(frmEdit::FileSave);
     const QString saved = rig.path("demo.videodemo");
     EXPECT_EQ(editor.CurFile, saved);
     EXPECT_EQ(editor.windowTitle(), "Editor - " + saved);
@@ -360,46 +381,46 @@ TEST(EditorFiles, SaveAsAppendsTheExtensionAndAsksBeforeReplacing)
     // The final name exists: asked; "no" keeps the dialog open, and cancelling it writes nothing.
     QFile::resize(saved, 10);
     rig.dialogs->script.push_back({rig.path("demo"), 1});
-    editor.Command14_Click(EditorWindow::FileSaveAs);
+    editor.Command14_Click(frmEdit::FileSaveAs);
     EXPECT_EQ(rig.prompts->messages.last(), saved + " already exists.\nDo you want to replace it?");
     EXPECT_EQ(QFileInfo(saved).size(), 10);
     rig.prompts->yesNoAnswers.push_back(true);
     rig.dialogs->script.push_back({rig.path("demo"), 1});
-    editor.Command14_Click(EditorWindow::FileSaveAs);
+    editor.Command14_Click(frmEdit::FileSaveAs);
     EXPECT_GT(QFileInfo(saved).size(), 10);
 }
 
 TEST(EditorFiles, TheSavedVideoIsTheOneShown)
 {
     EditorRig rig({{T, 1, 1, "a"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const QString video = rig.path("demo.wmv");
     EXPECT_EQ(editor.text5()->text(), video);
     EXPECT_EQ(rig.app->video().FileName(), video);
 
     // After New the video stays shown, and is saved with the new script.
-    editor.Command14_Click(EditorWindow::FileNew);
-    editor.addEvent(EditorWindow::AddText);
+    editor.Command14_Click(frmEdit::FileNew);
+    editor.addEvent(frmEdit::AddText);
     rig.dialogs->script.push_back({rig.path("new"), 1});
-    editor.Command14_Click(EditorWindow::FileSaveAs);
+    editor.Command14_Click(frmEdit::FileSaveAs);
     ScriptDocument readBack;
     EXPECT_EQ(Module1_VideoDemo_Load(rig.path("new.videodemo"), readBack).videoPath, video);
 
     // A script without a video shows none: the old one is unloaded and not saved with it.
     const QString bare = rig.writeScript("bare.videodemo", {{T, 1, 1, "b"}}, "");
     rig.dialogs->script.push_back({bare, 1});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(editor.text5()->text(), "");
     EXPECT_FALSE(rig.video->opened);
-    editor.addEvent(EditorWindow::AddText);
-    editor.Command14_Click(EditorWindow::FileSave);
+    editor.addEvent(frmEdit::AddText);
+    editor.Command14_Click(frmEdit::FileSave);
     EXPECT_EQ(Module1_VideoDemo_Load(bare, readBack).videoPath, "");
 }
 
 TEST(EditorFiles, AScriptWhoseVideoIsRefusedOpensWithItsEventsAndReportsTheVideo)
 {
     EditorRig rig({{T, 1, 1, "a"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     ASSERT_TRUE(rig.video->opened);
     ASSERT_TRUE(QDir(rig.dir.path()).mkpath("folder.wmv"));
     for (const QString &stored : {QStringLiteral("http://host/v.wmv"), QStringLiteral("folder.wmv")}) {
@@ -426,19 +447,19 @@ TEST(EditorFiles, AScriptWhoseVideoIsRefusedOpensWithItsEventsAndReportsTheVideo
 TEST(EditorFiles, OpenDialogCompletesTheExtensionAndRefusesMissingFiles)
 {
     EditorRig rig;
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     const QString script = rig.writeScript("lesson.videodemo", {{T, 1, 1, "x"}});
     rig.dialogs->script.push_back({rig.path("lesson"), 1});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(editor.CurFile, script);
     EXPECT_EQ(rig.player().windowTitle(), "Plivet [" + rig.path("lesson") + "]");
     EXPECT_NE(rig.runner(), nullptr);
 
     rig.dialogs->script.push_back({rig.path("nothing"), 2});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(rig.prompts->messages.last(), "Can't open file: " + rig.path("nothing"));
     rig.dialogs->script.push_back({rig.path("nothing"), 1});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(rig.prompts->messages.last(), "Can't open file: " + rig.path("nothing.videodemo"));
     EXPECT_EQ(editor.CurFile, script);
 
@@ -448,7 +469,7 @@ TEST(EditorFiles, OpenDialogCompletesTheExtensionAndRefusesMissingFiles)
     damaged.write("\x02\0\0\0", 4);
     damaged.close();
     rig.dialogs->script.push_back({damaged.fileName(), 1});
-    editor.Command14_Click(EditorWindow::FileOpen);
+    editor.Command14_Click(frmEdit::FileOpen);
     EXPECT_EQ(editor.CurFile, script);
     EXPECT_EQ(rows(editor), QStringList{"<00:01.0>Text [1]: x"});
 }
@@ -456,14 +477,14 @@ TEST(EditorFiles, OpenDialogCompletesTheExtensionAndRefusesMissingFiles)
 TEST(EditorFiles, UnsavedEditsAreAskedAboutBeforeNewOpenAndClosing)
 {
     EditorRig rig({{T, 1, 1, "a"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     editor.CurFile = rig.path("start.videodemo");
-    editor.addEvent(EditorWindow::AddText);
+    editor.addEvent(frmEdit::AddText);
     const int questions = rig.prompts->messages.size();
 
     // Cancel: nothing happens.
     rig.prompts->saveAnswers.push_back(PlivetPrompts::SaveAnswer::Cancel);
-    editor.Command14_Click(EditorWindow::FileNew);
+    editor.Command14_Click(frmEdit::FileNew);
     EXPECT_EQ(editor.list()->count(), 2);
     EXPECT_EQ(rig.prompts->messages.size(), questions + 1);
     rig.prompts->saveAnswers.push_back(PlivetPrompts::SaveAnswer::Cancel);
@@ -498,7 +519,7 @@ TEST(EditorFiles, UnsavedEditsAreAskedAboutBeforeNewOpenAndClosing)
 TEST(EditorPreview, CursorTakesTheVideoPositionAlsoAfterThePlayerStopped)
 {
     EditorRig rig({{T, 1, 1, "a"}, {T, 20, 1, "b"}});
-    EditorWindow &editor = rig.editor();
+    frmEdit &editor = rig.editor();
     EXPECT_EQ(editor.videoLengthLabel()->text(), "00:30.0");
     EXPECT_EQ(editor.positionBar()->maximum(), 30);
     rig.player().button_UpdateVideo_Click();

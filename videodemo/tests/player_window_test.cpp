@@ -4,7 +4,7 @@
 
 #include "model/ScriptPaths.h"
 #include "model/TimeText.h"
-#include "windows/ClockDebugWindow.h"
+#include "windows/frmTestVideoWrapper.h"
 #include "windows/PlivetPrompts.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +180,7 @@ TEST(PlayerTransport, PagedTextWaitsForNextAndPlaysOnAfterTheLastPage)
     ASSERT_TRUE(rig.start({script}));
     rig.play(3);
     ASSERT_FALSE(rig.runner()->IsPlaying());
-    PlayerWindow &player = rig.player();
+    frmEdit_Plivet &player = rig.player();
     EXPECT_EQ(player.textPanel()->toPlainText(), "one");
     EXPECT_TRUE(player.nextButton()->isVisibleTo(&player));
     EXPECT_TRUE(player.autoPausedBox()->isVisibleTo(&player));
@@ -232,7 +232,7 @@ TEST(PlayerWindowLayout, VolumeReachesTheVideoAndTheLayoutFollowsTheSize)
 {
     WindowRig rig;
     ASSERT_TRUE(rig.start({}));
-    PlayerWindow &player = rig.player();
+    frmEdit_Plivet &player = rig.player();
     EXPECT_TRUE(player.textPanel()->toPlainText().startsWith("Orrindale Plivet 1.0\n"));
     player.volume()->setValue(-3000);
     const QString script = rig.writeScript("v.videodemo", {{T, 1, 1, "a"}});

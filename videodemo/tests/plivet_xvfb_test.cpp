@@ -1,7 +1,8 @@
 // The real plivet program on the example demonstration, with real libmpv, on an X server of its own
 // (Xvfb on a free display): it shows its window and plays the example's video with its first text.
-// Screenshots come from the ffmpeg tool's X11 capture; with PLIVET_SHOT_DIR set the last one is kept
+// Screenshots come from the ffmpeg tool's X11 capture; with CORVANTA_SHOTS_DIR set the last one is kept
 // there to look at.
+#include "TestShots.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +115,8 @@ TEST(PlivetProgram, PlaysTheExampleOnARealDisplay)
         seen = window.x() >= 0 && colouredPixels(shot, QRect(window + QPoint(0, 28), QSize(586, 480))) > 500
                && whitePixels(shot, QRect(window + QPoint(0, 520), QSize(500, 60))) > 50;
     }
-    const QString keep = qEnvironmentVariable("PLIVET_SHOT_DIR");
-    if (!keep.isEmpty() && !shot.isNull()) {
-        QDir().mkpath(keep);
-        shot.save(keep + "/plivet-xvfb.png");
-    }
+    if (!shot.isNull())
+        testshots::save(shot, "plivet-xvfb");
     EXPECT_TRUE(seen) << "no window with a playing video on " << display.toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The libmpv backend against real files made by ffmpeg at test time: open, exact paused seeks with the
 // picture checked by its frame patch, play, end, and clean failures. Headless: no audio output, and
 // either no video output or mpv's software renderer drawing into memory. Every wait is bounded.
+#include "TestShots.h"
 #include "testing/ClipFixtures.h"
 #include "testing/QtTestApp.h"
 #include "video/ActiveMovieControl.h"
@@ -134,8 +135,7 @@ TEST_F(MpvBackend, PausedSeekShowsTheFrameAtTheTarget)
     control.surface()->refresh();
     const QImage shown = holder.grab().toImage();
     EXPECT_NEAR(qRed(shown.pixel(80 + 16, 60 + 16)), ClipFixtures::patchGrey(7), 2.0);
-    if (const QByteArray dir = qgetenv("VIDEODEMO_SNAPSHOT_DIR"); !dir.isEmpty())
-        shown.save(QString::fromLocal8Bit(dir) + "/paused-frame.png");
+    testshots::save(shown, "plivet-paused-frame");
 }
 
 // In the running program the picture comes through the event loop: mpv announces each frame, the

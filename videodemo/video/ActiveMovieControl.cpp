@@ -9,35 +9,35 @@
 
 #include <QWidget>
 
-ActiveMovieControl::ActiveMovieControl(VideoBackend &backend) : m_backend(backend) {}
+ActiveMovieControl::ActiveMovieControl(VideoBackend &backend) : backend_(backend) {}
 
 ActiveMovieControl::~ActiveMovieControl()
 {
-    delete m_surface;
+    delete surface_;
 }
 
 bool ActiveMovieControl::Open(const QString &FileName, QWidget *HolderControl, bool /*FullScreenMode*/,
                               bool AutoStart)
 {
     Close();
-    m_fileName = FileName;
-    if (!m_backend.open(FileName, OpenTimeoutMs)) {
-        m_backend.close();
-        m_duration = 0;
-        m_nativeWidth = m_nativeHeight = 0;
+    fileName_ = FileName;
+    if (!backend_.open(FileName, OpenTimeoutMs)) {
+        backend_.close();
+        duration_ = 0;
+        nativeWidth_ = nativeHeight_ = 0;
         return false;
     }
-    m_backend.setVolume(m_volumeCentiDb);
-    const QSize native = m_backend.nativeSize();
-    m_nativeWidth = native.width();
-    m_nativeHeight = native.height();
+    backend_.setVolume(volumeCentiDb_);
+    const QSize native = backend_.nativeSize();
+    nativeWidth_ = native.width();
+    nativeHeight_ = native.height();
     if (HolderControl) {
-        m_surface = new VideoSurface(m_backend, HolderControl);
+        surface_ = new VideoSurface(backend_, HolderControl);
         FitVideo(HolderControl);
-        m_surface->show();
-        m_surface->refresh();
+        surface_->show();
+        surface_->refresh();
     }
-    m_duration = vb::Round(m_backend.duration(), 2);
+    duration_ = vb::Round(backend_.duration(), 2);
     if (AutoStart)
         Run();
     return true;
@@ -45,68 +45,68 @@ bool ActiveMovieControl::Open(const QString &FileName, QWidget *HolderControl, b
 
 void ActiveMovieControl::FitVideo(QWidget *HolderControl)
 {
-    if (!m_surface || !HolderControl)
+    if (!surface_ || !HolderControl)
         return;
     const QRect inner = HolderControl->contentsRect();
-    if (const auto place = fitRect(inner.size(), QSize(m_nativeWidth, m_nativeHeight)))
-        m_surface->setGeometry(place->translated(inner.topLeft()));
+    if (const auto place = fitRect(inner.size(), QSize(nativeWidth_, nativeHeight_)))
+        surface_->setGeometry(place->translated(inner.topLeft()));
 }
 
 void ActiveMovieControl::Close()
 {
-    m_playing = false;
-    m_backend.close();
-    delete m_surface;
+    playing_ = false;
+    backend_.close();
+    delete surface_;
 }
 
 void ActiveMovieControl::Run()
 {
-    if (const auto position = m_backend.position()) {
-        if (*position < 0 || *position >= m_duration - EndToleranceSec)
-            m_backend.seek(0);
+    if (const auto position = backend_.position()) {
+        if (*position < 0 || *position >= duration_ - EndToleranceSec)
+            backend_.seek(0);
     }
-    m_playing = m_backend.run();
+    playing_ = backend_.run();
 }
 
 void ActiveMovieControl::Pause()
 {
-    if (m_playing && m_backend.pause())
-        m_playing = false;
+    if (playing_ && backend_.pause())
+        playing_ = false;
 }
 
 void ActiveMovieControl::SetVolume(int Volume)
 {
-    m_volumeCentiDb = Volume;
-    if (m_backend.isOpen())
-        m_backend.setVolume(Volume);
+    volumeCentiDb_ = Volume;
+    if (backend_.isOpen())
+        backend_.setVolume(Volume);
 }
 
 double ActiveMovieControl::GetPosition()
 {
-    if (const auto position = m_backend.position())
-        m_lastPosition = *position;
-    return m_lastPosition;
+    if (const auto position = backend_.position())
+        lastPosition_ = *position;
+    return lastPosition_;
 }
 
 void ActiveMovieControl::Poll()
 {
-    if (!m_playing)
+    if (!playing_)
         return;
-    if (m_backend.waitForCompletion(PollTimeoutMs) != VideoBackend::Completion::None) {
-        m_playing = false;
+    if (backend_.waitForCompletion(PollTimeoutMs) != VideoBackend::Completion::None) {
+        playing_ = false;
         return;
     }
-    if (const auto position = m_backend.position())
-        m_lastPosition = *position;
+    if (const auto position = backend_.position())
+        lastPosition_ = *position;
 }
 
 bool ActiveMovieControl::AtEnd() const
 {
-    return m_backend.isOpen() && m_lastPosition >= m_backend.duration();
+    return backend_.isOpen() && lastPosition_ >= backend_.duration();
 }
 
 void ActiveMovieControl::SetPosition(double Position)
 {
-    m_backend.seek(Position);
+    backend_.seek(Position);
     Poll();
 }

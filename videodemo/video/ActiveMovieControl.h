@@ -42,29 +42,29 @@ public:
     void Pause();
     // Hundredths of a decibel, -10000 to 0.
     void SetVolume(int Volume);
-    double GetDuration() const { return m_duration; }
+    double GetDuration() const { return duration_; }
     double GetPosition();
     void Poll();
     void SetPosition(double Position);
 
-    bool Playing() const { return m_playing; }
+    bool Playing() const { return playing_; }
     // The last position read is the media's own end (the backend reads its length there).
     bool AtEnd() const;
-    double LastPosition() const { return m_lastPosition; }
-    int NativeWidth() const { return m_nativeWidth; }
-    int NativeHeight() const { return m_nativeHeight; }
-    const QString &FileName() const { return m_fileName; }
+    double LastPosition() const { return lastPosition_; }
+    int NativeWidth() const { return nativeWidth_; }
+    int NativeHeight() const { return nativeHeight_; }
+    const QString &FileName() const { return fileName_; }
     // The child widget the picture is drawn in; null while nothing is open or without a holder.
-    VideoSurface *surface() const { return m_surface; }
+    VideoSurface *surface() const { return surface_; }
 
 private:
-    VideoBackend &m_backend;
-    QString m_fileName;
-    bool m_playing = false;
-    double m_duration = 0;
-    double m_lastPosition = 0;
-    int m_nativeWidth = 0;
-    int m_nativeHeight = 0;
-    int m_volumeCentiDb = 0;
-    QPointer<VideoSurface> m_surface;
+    VideoBackend &backend_;
+    QString fileName_;
+    bool playing_ = false;
+    double duration_ = 0;
+    double lastPosition_ = 0;
+    int nativeWidth_ = 0;
+    int nativeHeight_ = 0;
+    int volumeCentiDb_ = 0;
+    QPointer<VideoSurface> surface_;
 };

@@ -40,116 +40,116 @@ bool MpvVideoBackend::setUp(const Options &options)
     // libmpv refuses to start unless numbers are formatted the C way; QApplication adopts the user's
     // locale, so this is set right before the handle is made.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
-    if (!m_mpv)
+    mpv_ = mpv_create();
+    if (!mpv_)
         return false;
 
-    setOption(m_mpv, "vo", options.video == Output::Software ? "libmpv" : "null");
-    setOption(m_mpv, "ao", options.audio ? "auto" : "null");
-    setOption(m_mpv, "pause", "yes");
-    setOption(m_mpv, "idle", "yes");
-    setOption(m_mpv, "keep-open", "yes"); // hold the last frame at the end, as the media control did
-    setOption(m_mpv, "hr-seek", "yes");
-    setOption(m_mpv, "audio-display", "no"); // cover art is not a picture: audio files stay audio-only
-    setOption(m_mpv, "force-window", "no");
-    setOption(m_mpv, "terminal", "no");
-    setOption(m_mpv, "config", "no");
-    setOption(m_mpv, "input-default-bindings", "no");
-    setOption(m_mpv, "input-vo-keyboard", "no");
-    setOption(m_mpv, "osc", "no");
-    setOption(m_mpv, "ytdl", "no");
-    setOption(m_mpv, "load-scripts", "no");
-    setOption(m_mpv, "load-stats-overlay", "no");
-    setOption(m_mpv, "load-osd-console", "no");
-    setOption(m_mpv, "access-references", "no");
-    setOption(m_mpv, "sub-auto", "no");
-    setOption(m_mpv, "audio-file-auto", "no");
-    setOption(m_mpv, "cover-art-auto", "no");
-    if (mpv_initialize(m_mpv) < 0)
+    setOption(mpv_, "vo", options.video == Output::Software ? "libmpv" : "null");
+    setOption(mpv_, "ao", options.audio ? "auto" : "null");
+    setOption(mpv_, "pause", "yes");
+    setOption(mpv_, "idle", "yes");
+    setOption(mpv_, "keep-open", "yes"); // hold the last frame at the end, as the media control did
+    setOption(mpv_, "hr-seek", "yes");
+    setOption(mpv_, "audio-display", "no"); // cover art is not a picture: audio files stay audio-only
+    setOption(mpv_, "force-window", "no");
+    setOption(mpv_, "terminal", "no");
+    setOption(mpv_, "config", "no");
+    setOption(mpv_, "input-default-bindings", "no");
+    setOption(mpv_, "input-vo-keyboard", "no");
+    setOption(mpv_, "osc", "no");
+    setOption(mpv_, "ytdl", "no");
+    setOption(mpv_, "load-scripts", "no");
+    setOption(mpv_, "load-stats-overlay", "no");
+    setOption(mpv_, "load-osd-console", "no");
+    setOption(mpv_, "access-references", "no");
+    setOption(mpv_, "sub-auto", "no");
+    setOption(mpv_, "audio-file-auto", "no");
+    setOption(mpv_, "cover-art-auto", "no");
+    if (mpv_initialize(mpv_) < 0)
         return false;
 
     if (options.video == Output::Software) {
         char apiType[] = MPV_RENDER_API_TYPE_SW;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&m_render, m_mpv, params) < 0) {
-            m_render = nullptr;
+        if (mpv_render_context_create(&render_, mpv_, params) < 0) {
+            render_ = nullptr;
             return false;
         }
         // Called on an mpv thread: only queue the news to our thread, at most one notice in flight.
         mpv_render_context_set_update_callback(
-            m_render,
+            render_,
             [](void *self) {
                 auto *backend = static_cast<MpvVideoBackend *>(self);
-                if (backend->m_frameQueued.exchange(true))
+                if (backend->frameQueued_.exchange(true))
                     return;
                 QMetaObject::invokeMethod(
                     backend,
                     [backend] {
-                        backend->m_frameQueued = false;
-                        if (backend->m_render &&
-                            (mpv_render_context_update(backend->m_render) & MPV_RENDER_UPDATE_FRAME))
+                        backend->frameQueued_ = false;
+                        if (backend->render_ &&
+                            (mpv_render_context_update(backend->render_) & MPV_RENDER_UPDATE_FRAME))
                             emit backend->frameChanged();
                     },
                     Qt::QueuedConnection);
             },
             this);
     }
-    mpv_observe_property(m_mpv, EofObserverId, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, EofObserverId, "eof-reached", MPV_FORMAT_FLAG);
     return true;
 }
 
 MpvVideoBackend::~MpvVideoBackend()
 {
     // The render context goes first: after its free no update callback can run.
-    if (m_render)
-        mpv_render_context_free(m_render);
-    if (m_mpv)
-        mpv_terminate_destroy(m_mpv);
+    if (render_)
+        mpv_render_context_free(render_);
+    if (mpv_)
+        mpv_terminate_destroy(mpv_);
 }
 
 void MpvVideoBackend::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
     case MPV_EVENT_START_FILE:
-        if (m_loading && m_entryId == -1)
-            m_entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        if (loading_ && entryId_ == -1)
+            entryId_ = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (m_entryId == -1 || end->playlist_entry_id != m_entryId)
+        if (entryId_ == -1 || end->playlist_entry_id != entryId_)
             break; // the end of an earlier file
-        m_entryEnded = true;
+        entryEnded_ = true;
         if (end->reason == MPV_END_FILE_REASON_ERROR)
-            m_playbackError = true;
+            playbackError_ = true;
         break;
     }
     case MPV_EVENT_FILE_LOADED:
-        if (m_entryId != -1) {
-            m_fileLoaded = true;
+        if (entryId_ != -1) {
+            fileLoaded_ = true;
             int64_t id = 0;
             int albumArt = 0;
-            m_hasVideo = mpv_get_property(m_mpv, "current-tracks/video/id", MPV_FORMAT_INT64, &id) >= 0;
-            if (m_hasVideo &&
-                mpv_get_property(m_mpv, "current-tracks/video/albumart", MPV_FORMAT_FLAG, &albumArt) >= 0 &&
+            hasVideo_ = mpv_get_property(mpv_, "current-tracks/video/id", MPV_FORMAT_INT64, &id) >= 0;
+            if (hasVideo_ &&
+                mpv_get_property(mpv_, "current-tracks/video/albumart", MPV_FORMAT_FLAG, &albumArt) >= 0 &&
                 albumArt)
-                m_hasVideo = false;
+                hasVideo_ = false;
         }
         break;
     case MPV_EVENT_VIDEO_RECONFIG:
-        if (m_fileLoaded) {
+        if (fileLoaded_) {
             int64_t w = 0, h = 0;
-            if (mpv_get_property(m_mpv, "dwidth", MPV_FORMAT_INT64, &w) >= 0 &&
-                mpv_get_property(m_mpv, "dheight", MPV_FORMAT_INT64, &h) >= 0 && w > 0 && h > 0) {
-                m_nativeSize = QSize(static_cast<int>(w), static_cast<int>(h));
-                m_videoConfigured = true;
+            if (mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &w) >= 0 &&
+                mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &h) >= 0 && w > 0 && h > 0) {
+                nativeSize_ = QSize(static_cast<int>(w), static_cast<int>(h));
+                videoConfigured_ = true;
             }
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        m_pendingSeek.reset();
-        if (m_running)
-            m_seekTarget.reset();
+        pendingSeek_.reset();
+        if (running_)
+            seekTarget_.reset();
         break;
     default:
         break;
@@ -159,7 +159,7 @@ void MpvVideoBackend::handleEvent(const mpv_event &event)
 void MpvVideoBackend::drainEvents()
 {
     for (;;) {
-        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        mpv_event *event = mpv_wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         handleEvent(*event);
@@ -174,7 +174,7 @@ template <typename Done> bool MpvVideoBackend::waitEvents(int timeoutMs, Done do
         const qint64 remainingMs = deadline.remainingTime();
         if (remainingMs <= 0)
             return false;
-        mpv_event *event = mpv_wait_event(m_mpv, static_cast<double>(remainingMs) / 1000.0);
+        mpv_event *event = mpv_wait_event(mpv_, static_cast<double>(remainingMs) / 1000.0);
         if (event->event_id != MPV_EVENT_NONE)
             handleEvent(*event);
     }
@@ -191,154 +191,154 @@ bool MpvVideoBackend::open(const QString &localPath, int timeoutMs)
     const QByteArray path = info.absoluteFilePath().toUtf8();
 
     setPauseFlag(true);
-    m_loading = true;
+    loading_ = true;
     const char *command[] = {"loadfile", path.constData(), "replace", nullptr};
-    if (mpv_command(m_mpv, command) < 0) {
-        m_loading = false;
+    if (mpv_command(mpv_, command) < 0) {
+        loading_ = false;
         return false;
     }
     waitEvents(timeoutMs, [this] {
-        return m_playbackError || m_entryEnded || (m_fileLoaded && (!m_hasVideo || m_videoConfigured));
+        return playbackError_ || entryEnded_ || (fileLoaded_ && (!hasVideo_ || videoConfigured_));
     });
-    m_loading = false;
-    if (!m_fileLoaded || !m_hasVideo || !m_videoConfigured || m_playbackError || m_entryEnded) {
+    loading_ = false;
+    if (!fileLoaded_ || !hasVideo_ || !videoConfigured_ || playbackError_ || entryEnded_) {
         close();
         return false;
     }
     double durationSec = 0;
-    mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &durationSec);
-    m_durationSec = std::isfinite(durationSec) && durationSec > 0 ? durationSec : 0.0;
+    mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &durationSec);
+    durationSec_ = std::isfinite(durationSec) && durationSec > 0 ? durationSec : 0.0;
     double fps = 0;
-    if (mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) >= 0 && fps > 1)
-        m_frameSec = 1.0 / fps;
-    m_open = true;
+    if (mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps) >= 0 && fps > 1)
+        frameSec_ = 1.0 / fps;
+    open_ = true;
     return true;
 }
 
 void MpvVideoBackend::close()
 {
-    if (m_entryId != -1 && !m_entryEnded) {
+    if (entryId_ != -1 && !entryEnded_) {
         const char *command[] = {"stop", nullptr};
-        if (mpv_command(m_mpv, command) >= 0)
-            waitEvents(1000, [this] { return m_entryEnded; });
+        if (mpv_command(mpv_, command) >= 0)
+            waitEvents(1000, [this] { return entryEnded_; });
     }
-    m_open = false;
-    m_loading = false;
-    m_running = false;
-    m_entryId = -1;
-    m_entryEnded = false;
-    m_fileLoaded = false;
-    m_hasVideo = false;
-    m_videoConfigured = false;
-    m_playbackError = false;
-    m_pendingSeek.reset();
-    m_seekTarget.reset();
-    m_playedFrom.reset();
-    m_durationSec = 0;
-    m_nativeSize = QSize();
-    m_lastRawPos = -1;
-    m_frameSec = 0.04;
+    open_ = false;
+    loading_ = false;
+    running_ = false;
+    entryId_ = -1;
+    entryEnded_ = false;
+    fileLoaded_ = false;
+    hasVideo_ = false;
+    videoConfigured_ = false;
+    playbackError_ = false;
+    pendingSeek_.reset();
+    seekTarget_.reset();
+    playedFrom_.reset();
+    durationSec_ = 0;
+    nativeSize_ = QSize();
+    lastRawPos_ = -1;
+    frameSec_ = 0.04;
 }
 
 bool MpvVideoBackend::setPauseFlag(bool paused)
 {
     int flag = paused ? 1 : 0;
-    return mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &flag) >= 0;
+    return mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &flag) >= 0;
 }
 
 bool MpvVideoBackend::run()
 {
-    if (!m_open || !setPauseFlag(false))
+    if (!open_ || !setPauseFlag(false))
         return false;
-    m_running = true;
-    if (!m_pendingSeek)
-        m_seekTarget.reset();
-    m_sinceRawChange.restart();
+    running_ = true;
+    if (!pendingSeek_)
+        seekTarget_.reset();
+    sinceRawChange_.restart();
     return true;
 }
 
 bool MpvVideoBackend::pause()
 {
-    if (!m_open || !setPauseFlag(true))
+    if (!open_ || !setPauseFlag(true))
         return false;
-    m_running = false;
+    running_ = false;
     return true;
 }
 
 bool MpvVideoBackend::seek(double seconds)
 {
-    if (!m_open || !std::isfinite(seconds))
+    if (!open_ || !std::isfinite(seconds))
         return false;
     const QByteArray target = QByteArray::number(std::max(seconds, 0.0), 'g', 17);
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpv_command(m_mpv, command) < 0)
+    if (mpv_command(mpv_, command) < 0)
         return false;
-    m_pendingSeek = seconds;
-    m_playedFrom.reset();
-    m_seekTarget = m_durationSec > 0 ? std::clamp(seconds, 0.0, m_durationSec) : std::max(seconds, 0.0);
+    pendingSeek_ = seconds;
+    playedFrom_.reset();
+    seekTarget_ = durationSec_ > 0 ? std::clamp(seconds, 0.0, durationSec_) : std::max(seconds, 0.0);
     return true;
 }
 
 bool MpvVideoBackend::eofReached()
 {
     int flag = 0;
-    return mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+    return mpv_get_property(mpv_, "eof-reached", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
 }
 
 std::optional<double> MpvVideoBackend::rawTimePos() const
 {
     double pos = 0;
-    if (!m_open || mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &pos) < 0)
+    if (!open_ || mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &pos) < 0)
         return std::nullopt;
     return pos;
 }
 
 std::optional<double> MpvVideoBackend::position()
 {
-    if (!m_open)
+    if (!open_)
         return std::nullopt;
     drainEvents();
     // A seek reads back its own target, not the time of the frame it shows, for as long as the video
     // stays paused there.
-    if (m_pendingSeek || (!m_running && m_seekTarget))
-        return m_seekTarget;
+    if (pendingSeek_ || (!running_ && seekTarget_))
+        return seekTarget_;
     if (eofReached())
-        return m_durationSec;
+        return durationSec_;
     const auto raw = rawTimePos();
     if (!raw)
         return std::nullopt;
     double pos = *raw;
-    if (*raw != m_lastRawPos) {
-        m_lastRawPos = *raw;
-        m_sinceRawChange.restart();
-    } else if (m_running) {
-        const double sinceSec = static_cast<double>(m_sinceRawChange.nsecsElapsed()) / 1e9;
-        pos += std::min(sinceSec, m_frameSec);
+    if (*raw != lastRawPos_) {
+        lastRawPos_ = *raw;
+        sinceRawChange_.restart();
+    } else if (running_) {
+        const double sinceSec = static_cast<double>(sinceRawChange_.nsecsElapsed()) / 1e9;
+        pos += std::min(sinceSec, frameSec_);
     }
     // Until the next seek the position never goes back, not even by the rounding of a frame time or
     // by the carried-on part when the video pauses between two frames.
-    if (m_playedFrom && pos < *m_playedFrom)
-        pos = *m_playedFrom;
-    m_playedFrom = pos;
+    if (playedFrom_ && pos < *playedFrom_)
+        pos = *playedFrom_;
+    playedFrom_ = pos;
     return pos;
 }
 
 bool MpvVideoBackend::waitForSeek(int timeoutMs)
 {
-    return waitEvents(timeoutMs, [this] { return !m_pendingSeek; });
+    return waitEvents(timeoutMs, [this] { return !pendingSeek_; });
 }
 
 VideoBackend::Completion MpvVideoBackend::waitForCompletion(int timeoutMs)
 {
-    if (!m_open)
+    if (!open_)
         return Completion::None;
     // A seek still under way may start from the end: its old end does not count.
     const bool ended = waitEvents(timeoutMs, [this] {
-        return m_playbackError || m_entryEnded || (!m_pendingSeek && eofReached());
+        return playbackError_ || entryEnded_ || (!pendingSeek_ && eofReached());
     });
     if (!ended)
         return Completion::None;
-    return m_playbackError ? Completion::ErrorAbort : Completion::Complete;
+    return playbackError_ ? Completion::ErrorAbort : Completion::Complete;
 }
 
 void MpvVideoBackend::setVolume(int centiDb)
@@ -347,14 +347,14 @@ void MpvVideoBackend::setVolume(int centiDb)
     int mute = level ? 0 : 1;
     if (level) {
         double volume = *level;
-        mpv_set_property(m_mpv, "volume", MPV_FORMAT_DOUBLE, &volume);
+        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume);
     }
-    mpv_set_property(m_mpv, "mute", MPV_FORMAT_FLAG, &mute);
+    mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute);
 }
 
 bool MpvVideoBackend::renderFrame(QImage &target)
 {
-    if (!m_render || !m_open || target.isNull() || target.format() != QImage::Format_RGB32)
+    if (!render_ || !open_ || target.isNull() || target.format() != QImage::Format_RGB32)
         return false;
     int size[2] = {target.width(), target.height()};
     char format[] = "bgr0"; // byte order of QImage::Format_RGB32 on a little-endian machine
@@ -364,7 +364,7 @@ bool MpvVideoBackend::renderFrame(QImage &target)
                                  {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                  {MPV_RENDER_PARAM_SW_POINTER, target.bits()},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(m_render, params) < 0)
+    if (mpv_render_context_render(render_, params) < 0)
         return false;
     // The fourth byte is left undefined by mpv; RGB32 wants it opaque.
     for (int y = 0; y < target.height(); ++y) {

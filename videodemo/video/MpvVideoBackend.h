@@ -39,13 +39,13 @@ public:
 
     bool open(const QString &localPath, int timeoutMs) override;
     void close() override;
-    bool isOpen() const override { return m_open; }
+    bool isOpen() const override { return open_; }
     bool run() override;
     bool pause() override;
     bool seek(double seconds) override;
     std::optional<double> position() override;
-    double duration() const override { return m_open ? m_durationSec : 0.0; }
-    QSize nativeSize() const override { return m_open ? m_nativeSize : QSize(); }
+    double duration() const override { return open_ ? durationSec_ : 0.0; }
+    QSize nativeSize() const override { return open_ ? nativeSize_ : QSize(); }
     Completion waitForCompletion(int timeoutMs) override;
     void setVolume(int centiDb) override;
     bool renderFrame(QImage &target) override;
@@ -66,32 +66,32 @@ private:
     bool setPauseFlag(bool paused);
     bool eofReached();
 
-    mpv_handle *m_mpv = nullptr;
-    mpv_render_context *m_render = nullptr;
-    std::atomic<bool> m_frameQueued{false};
+    mpv_handle *mpv_ = nullptr;
+    mpv_render_context *render_ = nullptr;
+    std::atomic<bool> frameQueued_{false};
 
-    bool m_open = false;
-    double m_durationSec = 0;
-    QSize m_nativeSize;
-    bool m_running = false;
-    bool m_eofReached = false;
-    bool m_playbackError = false;
-    std::optional<double> m_pendingSeek; // until mpv reports the seek done
-    std::optional<double> m_seekTarget;  // until the video runs again
+    bool open_ = false;
+    double durationSec_ = 0;
+    QSize nativeSize_;
+    bool running_ = false;
+    bool eofReached_ = false;
+    bool playbackError_ = false;
+    std::optional<double> pendingSeek_; // until mpv reports the seek done
+    std::optional<double> seekTarget_;  // until the video runs again
     // The playlist entry of the file being opened or played: events of an earlier file are ignored.
-    int64_t m_entryId = -1;
-    bool m_loading = false;
-    bool m_entryEnded = false;
-    bool m_fileLoaded = false;
-    bool m_hasVideo = false;
-    bool m_videoConfigured = false;
+    int64_t entryId_ = -1;
+    bool loading_ = false;
+    bool entryEnded_ = false;
+    bool fileLoaded_ = false;
+    bool hasVideo_ = false;
+    bool videoConfigured_ = false;
 
     // Between two frames mpv's position stands still; while running, the position is carried on by the
     // monotonic time since it last changed, at most one frame, so that 10 ms readers see it move.
-    double m_lastRawPos = -1;
-    QElapsedTimer m_sinceRawChange;
-    double m_frameSec = 0.04;
-    std::optional<double> m_playedFrom; // the last position given since the last seek
+    double lastRawPos_ = -1;
+    QElapsedTimer sinceRawChange_;
+    double frameSec_ = 0.04;
+    std::optional<double> playedFrom_; // the last position given since the last seek
 };
 
 // mpv's volume (a percentage it cubes into a gain) for hundredths of a decibel: 100 * 10^(mB / 6000)

@@ -5,20 +5,20 @@
 
 #include <QPainter>
 
-VideoSurface::VideoSurface(VideoBackend &backend, QWidget *holder) : QWidget(holder), m_backend(backend)
+VideoSurface::VideoSurface(VideoBackend &backend, QWidget *holder) : QWidget(holder), backend_(backend)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&m_backend, &VideoBackend::frameChanged, this, &VideoSurface::refresh);
+    connect(&backend_, &VideoBackend::frameChanged, this, &VideoSurface::refresh);
 }
 
 void VideoSurface::refresh()
 {
     if (width() <= 0 || height() <= 0)
         return;
-    if (m_picture.size() != size())
-        m_picture = QImage(size(), QImage::Format_RGB32);
-    if (!m_backend.renderFrame(m_picture))
-        m_picture.fill(Qt::black);
+    if (picture_.size() != size())
+        picture_ = QImage(size(), QImage::Format_RGB32);
+    if (!backend_.renderFrame(picture_))
+        picture_.fill(Qt::black);
     update();
 }
 
@@ -30,8 +30,8 @@ void VideoSurface::resizeEvent(QResizeEvent *)
 void VideoSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_picture.size() == size())
-        painter.drawImage(0, 0, m_picture);
+    if (picture_.size() == size())
+        painter.drawImage(0, 0, picture_);
     else
         painter.fillRect(rect(), Qt::black);
 }

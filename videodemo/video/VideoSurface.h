@@ -15,13 +15,13 @@ public:
 
     // Draws the backend's current picture now (also called on every frameChanged()).
     void refresh();
-    const QImage &picture() const { return m_picture; }
+    const QImage &picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    VideoBackend &m_backend;
-    QImage m_picture;
+    VideoBackend &backend_;
+    QImage picture_;
 };

@@ -45,6 +45,11 @@ QString eventRowText(const ScriptEventRecord &event)
     }
 }
 
+double boxNumber(const QString &text)
+{
+    return leadingNumber(text.trimmed());
+}
+
 double timeFromNeighbours(const ScriptDocument &script, int slot)
 {
     const ScriptEventRecord &event = script.at(slot);

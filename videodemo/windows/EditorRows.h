@@ -18,6 +18,8 @@ QString eventRowText(const ScriptEventRecord &event);
 // The value as it goes into the value box: a point as separator whatever the user's number settings,
 // so that reading the box back gives the same number.
 QString formatFieldValue(double value);
+// The number at the start of a value box, blanks around it ignored (0 when there is none).
+double boxNumber(const QString &text);
 // The time of the event in slot from its chain neighbours: first gives 0; after a last event its
 // time + 5 (or -1 after a relative one); between two timed events their midpoint, else -1.
 double timeFromNeighbours(const ScriptDocument &script, int slot);

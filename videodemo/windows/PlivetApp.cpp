@@ -2,9 +2,9 @@
 
 #include "model/ScriptPaths.h"
 #include "video/VideoBackend.h"
-#include "windows/ClockDebugWindow.h"
-#include "windows/EditorWindow.h"
-#include "windows/PlayerWindow.h"
+#include "windows/frmTestVideoWrapper.h"
+#include "windows/frmEdit.h"
+#include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetPrompts.h"
 
 #include <QCloseEvent>
@@ -24,7 +24,7 @@ namespace {
 class FramesKnownWatch final : public QObject {
 public:
     FramesKnownWatch(std::function<void()> place, std::initializer_list<QWidget *> windows)
-        : QObject(*windows.begin()), m_place(std::move(place)), m_windows(windows)
+        : QObject(*windows.begin()), place_(std::move(place)), windows_(windows)
     {
     }
 
@@ -32,50 +32,50 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Move || event->type() == QEvent::Show || event->type() == QEvent::Resize) {
-            for (QWidget *window : m_windows)
+            for (QWidget *window : windows_)
                 if (window->frameGeometry() == window->geometry())
                     return QObject::eventFilter(watched, event);
-            for (QWidget *window : m_windows)
+            for (QWidget *window : windows_)
                 window->removeEventFilter(this);
             deleteLater();
-            m_place();
+            place_();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_place;
-    std::vector<QWidget *> m_windows;
+    std::function<void()> place_;
+    std::vector<QWidget *> windows_;
 };
 
 } // namespace
 
 void PlivetApp::placeEditModeWindows()
 {
-    m_player->move(10, 30);
-    const QRect player = m_player->frameGeometry();
-    m_editor->move(player.right() + 1 + 10, player.top());
-    const QRect editor = m_editor->frameGeometry();
-    m_debug->move(editor.left(), editor.bottom() + 1 + 4);
+    player_->move(10, 30);
+    const QRect player = player_->frameGeometry();
+    editor_->move(player.right() + 1 + 10, player.top());
+    const QRect editor = editor_->frameGeometry();
+    debug_->move(editor.left(), editor.bottom() + 1 + 4);
 }
 
 PlivetApp::PlivetApp(Options options)
-    : m_backend(std::move(options.backend)), m_prompts(std::move(options.prompts)),
-      m_configFolder(std::move(options.configFolder))
+    : backend_(std::move(options.backend)), prompts_(std::move(options.prompts)),
+      configFolder_(std::move(options.configFolder))
 {
-    m_options.now = std::move(options.now);
-    if (!m_prompts)
-        m_prompts = std::make_shared<QtPlivetPrompts>();
+    options_.now = std::move(options.now);
+    if (!prompts_)
+        prompts_ = std::make_shared<QtPlivetPrompts>();
 }
 
 PlivetApp::~PlivetApp()
 {
     // The windows hold the runner and the video's picture: they go before the clock and the video.
-    m_editor.reset();
-    m_debug.reset();
-    m_player.reset();
-    m_clock.reset();
-    m_video.reset();
+    editor_.reset();
+    debug_.reset();
+    player_.reset();
+    clock_.reset();
+    video_.reset();
 }
 
 QString PlivetApp::CantStartVideoText()
@@ -85,53 +85,53 @@ QString PlivetApp::CantStartVideoText()
 
 std::unique_ptr<VideoPosWrapperClass> PlivetApp::makeClock()
 {
-    auto clock = std::make_unique<VideoPosWrapperClass>(*m_video, m_options.now);
-    clock->setTraceSinks([this](const QString &line) { if (m_debug) m_debug->trace(line); },
-                         [this](const QString &line) { if (m_debug) m_debug->traceBlocks(line); });
+    auto clock = std::make_unique<VideoPosWrapperClass>(*video_, options_.now);
+    clock->setTraceSinks([this](const QString &line) { if (debug_) debug_->trace(line); },
+                         [this](const QString &line) { if (debug_) debug_->traceBlocks(line); });
     return clock;
 }
 
 void PlivetApp::replaceClock()
 {
     // The runner reads the clock: it goes first.
-    if (m_player)
-        m_player->dropRunner();
-    m_clock = makeClock();
+    if (player_)
+        player_->dropRunner();
+    clock_ = makeClock();
 }
 
 bool PlivetApp::start(const QStringList &arguments)
 {
-    if (!m_backend) {
-        m_prompts->message(nullptr, CantStartVideoText(), PlivetPrompts::Icon::Exclamation);
-        m_ended = true;
+    if (!backend_) {
+        prompts_->message(nullptr, CantStartVideoText(), PlivetPrompts::Icon::Exclamation);
+        ended_ = true;
         return false;
     }
-    m_video = std::make_unique<ActiveMovieControl>(*m_backend);
-    m_clock = makeClock();
+    video_ = std::make_unique<ActiveMovieControl>(*backend_);
+    clock_ = makeClock();
 
-    m_player = std::make_unique<PlayerWindow>(*this);
-    m_debug = std::make_unique<ClockDebugWindow>(*this);
+    player_ = std::make_unique<frmEdit_Plivet>(*this);
+    debug_ = std::make_unique<frmTestVideoWrapper>(*this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_player->move(screen->availableGeometry().center() - m_player->rect().center());
-    m_player->show();
+        player_->move(screen->availableGeometry().center() - player_->rect().center());
+    player_->show();
 
     const QString commandLine = arguments.join(QLatin1Char(' ')).trimmed();
-    m_editMode = commandLine.toLower() == QLatin1String("-edit");
+    editMode_ = commandLine.toLower() == QLatin1String("-edit");
     // The editor's start-up seeds a new script and a new clock in both modes; it is shown only when
     // editing.
-    m_editor = std::make_unique<EditorWindow>(*this);
-    if (m_editMode) {
-        m_debug->show();
-        m_editor->show();
+    editor_ = std::make_unique<frmEdit>(*this);
+    if (editMode_) {
+        debug_->show();
+        editor_->show();
         placeEditModeWindows();
         // A window manager adds its frames only after the windows are shown; until then a frame is
         // taken as the bare window, and the debug window's title bar would lie under the editor's
         // frame. Once both frames are known the row is placed again.
-        auto *watch = new FramesKnownWatch([this] { placeEditModeWindows(); }, {m_player.get(), m_editor.get()});
-        m_player->installEventFilter(watch);
-        m_editor->installEventFilter(watch);
-        m_player->setUpdateVideoVisible(true);
-        m_editor->LoadLRUFile();
+        auto *watch = new FramesKnownWatch([this] { placeEditModeWindows(); }, {player_.get(), editor_.get()});
+        player_->installEventFilter(watch);
+        editor_->installEventFilter(watch);
+        player_->setUpdateVideoVisible(true);
+        editor_->LoadLRUFile();
         return true;
     }
     if (commandLine.isEmpty())
@@ -142,17 +142,17 @@ bool PlivetApp::start(const QStringList &arguments)
     // script that cannot be read; only a name that is nowhere stays silent.
     const QFileInfo given(path);
     const bool nothingThere = !given.exists() && !path.contains(QStringLiteral("://"));
-    if (nothingThere || !m_editor->loadScript(path, false))
+    if (nothingThere || !editor_->loadScript(path, false))
         return true;
-    m_player->setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
-    m_player->button_UpdateVideo_Click();
-    m_player->button_Play_Click();
+    player_->setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
+    player_->button_UpdateVideo_Click();
+    player_->button_Play_Click();
     return true;
 }
 
 void PlivetApp::closeWindow(QCloseEvent *event, QWidget *from)
 {
-    if (m_ended || requestEnd(from))
+    if (ended_ || requestEnd(from))
         event->accept();
     else
         event->ignore();
@@ -160,19 +160,19 @@ void PlivetApp::closeWindow(QCloseEvent *event, QWidget *from)
 
 bool PlivetApp::requestEnd(QWidget *from)
 {
-    if (m_ended)
+    if (ended_)
         return true;
-    if (m_editor && !m_editor->maybeSave(from))
+    if (editor_ && !editor_->maybeSave(from))
         return false;
-    m_ended = true;
-    if (m_player)
-        m_player->dropRunner();
-    if (m_editor)
-        m_editor->hide();
-    if (m_debug)
-        m_debug->hide();
-    if (m_player)
-        m_player->hide();
+    ended_ = true;
+    if (player_)
+        player_->dropRunner();
+    if (editor_)
+        editor_->hide();
+    if (debug_)
+        debug_->hide();
+    if (player_)
+        player_->hide();
     QCoreApplication::exit(0);
     return true;
 }

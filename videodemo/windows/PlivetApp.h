@@ -18,9 +18,9 @@ class VideoBackend;
 
 namespace plivet {
 
-class ClockDebugWindow;
-class EditorWindow;
-class PlayerWindow;
+class frmTestVideoWrapper;
+class frmEdit;
+class frmEdit_Plivet;
 class PlivetPrompts;
 
 class PlivetApp {
@@ -43,41 +43,41 @@ public:
     bool requestEnd(QWidget *from);
     // A window's close box: the program ends, unless the user keeps the unsaved edits.
     void closeWindow(QCloseEvent *event, QWidget *from);
-    bool ended() const { return m_ended; }
-    bool editMode() const { return m_editMode; }
+    bool ended() const { return ended_; }
+    bool editMode() const { return editMode_; }
 
-    ScriptDocument &script() { return m_script; }
-    ActiveMovieControl &video() { return *m_video; }
-    VideoBackend &backend() { return *m_backend; }
+    ScriptDocument &script() { return script_; }
+    ActiveMovieControl &video() { return *video_; }
+    VideoBackend &backend() { return *backend_; }
     // The script clock of the player and the editor (replaced by the editor's New).
-    VideoPosWrapperClass &clock() { return *m_clock; }
+    VideoPosWrapperClass &clock() { return *clock_; }
     void replaceClock();
     // A new clock on the one video, tracing into the debug window.
     std::unique_ptr<VideoPosWrapperClass> makeClock();
-    PlivetPrompts &prompts() { return *m_prompts; }
-    const QString &configFolder() const { return m_configFolder; }
+    PlivetPrompts &prompts() { return *prompts_; }
+    const QString &configFolder() const { return configFolder_; }
 
-    PlayerWindow &player() { return *m_player; }
-    EditorWindow &editor() { return *m_editor; }
-    ClockDebugWindow &debugWindow() { return *m_debug; }
+    frmEdit_Plivet &player() { return *player_; }
+    frmEdit &editor() { return *editor_; }
+    frmTestVideoWrapper &debugWindow() { return *debug_; }
 
     static QString CantStartVideoText();
 
 private:
     // The editing row: player, editor beside it, debug window under the editor's frame.
     void placeEditModeWindows();
-    Options m_options;
-    std::unique_ptr<VideoBackend> m_backend;
-    std::shared_ptr<PlivetPrompts> m_prompts;
-    QString m_configFolder;
-    ScriptDocument m_script{100};
-    std::unique_ptr<ActiveMovieControl> m_video;
-    std::unique_ptr<VideoPosWrapperClass> m_clock;
-    std::unique_ptr<PlayerWindow> m_player;
-    std::unique_ptr<ClockDebugWindow> m_debug;
-    std::unique_ptr<EditorWindow> m_editor;
-    bool m_editMode = false;
-    bool m_ended = false;
+    Options options_;
+    std::unique_ptr<VideoBackend> backend_;
+    std::shared_ptr<PlivetPrompts> prompts_;
+    QString configFolder_;
+    ScriptDocument script_{100};
+    std::unique_ptr<ActiveMovieControl> video_;
+    std::unique_ptr<VideoPosWrapperClass> clock_;
+    std::unique_ptr<frmEdit_Plivet> player_;
+    std::unique_ptr<frmTestVideoWrapper> debug_;
+    std::unique_ptr<frmEdit> editor_;
+    bool editMode_ = false;
+    bool ended_ = false;
 };
 
 } // namespace plivet

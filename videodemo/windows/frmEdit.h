@@ -7,9 +7,14 @@
 // New, Open and closing ask before unsaved edits are lost; a script without a video unloads the old
 // one; the saved video path is the path of the video shown; the 10 ms position sampling behind
 // "Cursor" runs all the time; the last file is kept in the user's configuration folder.
+//
+// The code is split by concern: frmEdit.cpp builds the window and closes it, frmEdit_List.cpp keeps
+// the rows and the selection, frmEdit_Commands.cpp the event commands, frmEdit_Fields.cpp the fields of
+// the current event, frmEdit_Undo.cpp undo and redo, frmEdit_Video.cpp the video preview and
+// frmEdit_Files.cpp the file commands and the last file.
 #pragma once
 
-#include "windows/EditorUndo.h"
+#include "windows/UndoClass.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -27,7 +32,7 @@ namespace plivet {
 
 class PlivetApp;
 
-class EditorWindow final : public QWidget {
+class frmEdit final : public QWidget {
     Q_OBJECT
 public:
     // Indexes of the add buttons and the file commands.
@@ -35,8 +40,8 @@ public:
     enum FileIndex { FileSave = 0, FileOpen = 1, FileSaveAs = 2, FileNew = 3 };
     static constexpr int TimeEditDelayMs = 1500;
 
-    explicit EditorWindow(PlivetApp &app);
-    ~EditorWindow() override;
+    explicit frmEdit(PlivetApp &app);
+    ~frmEdit() override;
 
     // The file commands (New, Open, Save, Save as...).
     void Command14_Click(int index);
@@ -52,7 +57,7 @@ public:
     bool loadScript(const QString &path, bool quiet);
     // Unsaved edits: asks whether to save them. True when the caller may go on.
     bool maybeSave(QWidget *owner);
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return modified_; }
     // The player starts the bar's 1 s steps when it plays and stops them when it stops.
     void setPlayingTimers(bool playing);
 
@@ -79,20 +84,20 @@ public:
     // Shift held at this moment (tests put their own answer here).
     std::function<bool()> IsShiftDown;
 
-    QListWidget *list() const { return m_list; }
-    QPlainTextEdit *text1() const { return m_text1; }
-    QLineEdit *text2() const { return m_text2; }
-    QLineEdit *text3() const { return m_text3; }
-    QLineEdit *text4() const { return m_text4; }
-    QLineEdit *text5() const { return m_text5; }
-    QCheckBox *relativePath() const { return m_relative; }
-    QLabel *videoPosLabel() const { return m_label8; }
-    QLabel *videoLengthLabel() const { return m_label6; }
-    QScrollBar *positionBar() const { return m_hscroll2; }
-    const QTimer &timeEditTimer() const { return m_text3UpdateList; }
-    const QTimer &positionTimer() const { return m_timer1; }
-    const UndoStacks &undoStacks() const { return m_undo; }
-    const ListSelection &listItems() const { return m_listItems; }
+    QListWidget *list() const { return list_; }
+    QPlainTextEdit *text1() const { return text1_; }
+    QLineEdit *text2() const { return text2_; }
+    QLineEdit *text3() const { return text3_; }
+    QLineEdit *text4() const { return text4_; }
+    QLineEdit *text5() const { return text5_; }
+    QCheckBox *relativePath() const { return relative_; }
+    QLabel *videoPosLabel() const { return label8_; }
+    QLabel *videoLengthLabel() const { return label6_; }
+    QScrollBar *positionBar() const { return hscroll2_; }
+    const QTimer &timeEditTimer() const { return text3UpdateList_; }
+    const QTimer &positionTimer() const { return timer1_; }
+    const UndoStacks &undoStacks() const { return undo_; }
+    const ListItemArray &ListItems() const { return listItems_; }
     // Selects exactly the rows of these events (as the user would by clicking).
     void selectEvents(const QList<std::int32_t> &ids);
     // Makes the row of this event current (a click on it).
@@ -102,10 +107,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    static constexpr std::int32_t NoEvent = NoLinkID;
+
     void buildWindow();
-    UndoSnapshot snapshot() const;
-    void restore(UndoSnapshot snapshot);
-    void pushUndo(bool clearRedo);
+    UndoClass snapshot() const;
+    void restore(UndoClass snapshot);
+    void PushUndo(bool ClearRedo);
     void startEventCommand();
     void gatherUndo();
     void listClick();
@@ -124,24 +131,24 @@ private:
     QString lruPath() const;
     void setCaptionFor(const QString &path);
 
-    PlivetApp &m_app;
-    UndoStacks m_undo;
-    ListSelection m_listItems;
-    bool m_fillingFields = false;
-    QString m_pendingTimeText;
-    std::int32_t m_pendingTimeID = 2147483647;
-    bool m_updatingList = false;
-    bool m_syncingScroll = false;
-    bool m_modified = false;
-    double m_lastVideoPos = 0;
+    PlivetApp &app_;
+    UndoStacks undo_;
+    ListItemArray listItems_;
+    bool fillingFields_ = false;
+    QString pendingTimeText_;
+    std::int32_t pendingTimeID_ = 2147483647;
+    bool updatingList_ = false;
+    bool syncingScroll_ = false;
+    bool modified_ = false;
+    double lastVideoPos_ = 0;
 
-    QListWidget *m_list;
-    QPlainTextEdit *m_text1;
-    QLineEdit *m_text2, *m_text3, *m_text4, *m_text5;
-    QCheckBox *m_relative;
-    QLabel *m_label8, *m_label6;
-    QScrollBar *m_hscroll2;
-    QTimer m_timer1, m_timer2, m_text3UpdateList;
+    QListWidget *list_;
+    QPlainTextEdit *text1_;
+    QLineEdit *text2_, *text3_, *text4_, *text5_;
+    QCheckBox *relative_;
+    QLabel *label8_, *label6_;
+    QScrollBar *hscroll2_;
+    QTimer timer1_, timer2_, text3UpdateList_;
 };
 
 } // namespace plivet

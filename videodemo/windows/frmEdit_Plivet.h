@@ -19,11 +19,11 @@ namespace plivet {
 
 class PlivetApp;
 
-class PlayerWindow final : public QWidget {
+class frmEdit_Plivet final : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayerWindow(PlivetApp &app);
-    ~PlayerWindow() override;
+    explicit frmEdit_Plivet(PlivetApp &app);
+    ~frmEdit_Plivet() override;
 
     void button_Play_Click();
     void button_UpdateVideo_Click();
@@ -35,21 +35,21 @@ public:
     void setUpdateVideoVisible(bool visible);
     // Stops a running runner and drops it (before the script or the clock are replaced).
     void dropRunner();
-    PlayerClass *runner() const { return m_runner.get(); }
+    PlayerClass *runner() const { return runner_.get(); }
 
     // The area the video is shown in.
-    QWidget *videoOwner() const { return m_videoOwner; }
+    QWidget *videoOwner() const { return videoOwner_; }
     // Steps of the 10 ms time display and the 300 ms flash end, for tests.
     void timer3Tick();
     void textBackTimerTick();
 
-    QLabel *lcd() const { return m_lcd; }
-    QPlainTextEdit *textPanel() const { return m_text; }
-    QPushButton *nextButton() const { return m_next; }
-    QWidget *autoPausedBox() const { return m_autoPaused; }
-    QWidget *flashBar(int index) const { return m_flash[index]; }
-    QScrollBar *volume() const { return m_volume; }
-    bool showsPauseIcon() const { return m_showsPause; }
+    QLabel *lcd() const { return lcd_; }
+    QPlainTextEdit *textPanel() const { return text_; }
+    QPushButton *nextButton() const { return next_; }
+    QWidget *autoPausedBox() const { return autoPaused_; }
+    QWidget *flashBar(int index) const { return flash_[index]; }
+    QScrollBar *volume() const { return volume_; }
+    bool showsPauseIcon() const { return showsPause_; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,21 +60,21 @@ private:
     void flash();
     void startEditorTimers(bool start);
 
-    PlivetApp &m_app;
-    std::unique_ptr<PlayerClass> m_runner;
-    QToolButton *m_open, *m_play, *m_rewind, *m_back, *m_forward;
-    QWidget *m_lcdPanel;
-    QLabel *m_lcd;
-    QScrollBar *m_volume;
-    QPushButton *m_updateVideo;
-    QWidget *m_videoOwner;
-    QPlainTextEdit *m_text;
-    QPushButton *m_next;
-    QWidget *m_flash[2];
-    QWidget *m_autoPaused;
-    QTimer m_timer3;
-    QTimer m_textBackTimer;
-    bool m_showsPause = false;
+    PlivetApp &app_;
+    std::unique_ptr<PlayerClass> runner_;
+    QToolButton *open_, *play_, *rewind_, *back_, *forward_;
+    QWidget *lcdPanel_;
+    QLabel *lcd_;
+    QScrollBar *volume_;
+    QPushButton *updateVideo_;
+    QWidget *videoOwner_;
+    QPlainTextEdit *text_;
+    QPushButton *next_;
+    QWidget *flash_[2];
+    QWidget *autoPaused_;
+    QTimer timer3_;
+    QTimer textBackTimer_;
+    bool showsPause_ = false;
 };
 
 } // namespace plivet

@@ -18,13 +18,13 @@ namespace plivet {
 
 class PlivetApp;
 
-class ClockDebugWindow final : public QWidget {
+class frmTestVideoWrapper final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int MaxTraceLines = 1000;
 
-    explicit ClockDebugWindow(PlivetApp &app);
-    ~ClockDebugWindow() override;
+    explicit frmTestVideoWrapper(PlivetApp &app);
+    ~frmTestVideoWrapper() override;
 
     void trace(const QString &line);
     void traceBlocks(const QString &line);
@@ -33,24 +33,24 @@ public:
     void showAbsoluteTimes(); // "debug show absolute time"
     void timerTick();
 
-    VideoPosWrapperClass &clock() { return *m_clock; }
-    QLineEdit *lengthBox() const { return m_text1; }
-    QScrollBar *slider() const { return m_slider; }
-    QLabel *posLabel() const { return m_pos; }
-    QPlainTextEdit *traceBox(int index) const { return index == 0 ? m_dbg : m_dbg2; }
+    VideoPosWrapperClass &clock() { return *clock_; }
+    QLineEdit *lengthBox() const { return text1_; }
+    QScrollBar *slider() const { return slider_; }
+    QLabel *posLabel() const { return pos_; }
+    QPlainTextEdit *traceBox(int index) const { return index == 0 ? dbg_ : dbg2_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    PlivetApp &m_app;
-    std::unique_ptr<VideoPosWrapperClass> m_clock;
-    bool m_timerMovesSlider = false;
-    QLineEdit *m_text1;
-    QScrollBar *m_slider;
-    QLabel *m_pos;
-    QPlainTextEdit *m_dbg, *m_dbg2;
-    QTimer m_timer;
+    PlivetApp &app_;
+    std::unique_ptr<VideoPosWrapperClass> clock_;
+    bool timerMovesSlider_ = false;
+    QLineEdit *text1_;
+    QScrollBar *slider_;
+    QLabel *pos_;
+    QPlainTextEdit *dbg_, *dbg2_;
+    QTimer timer_;
 };
 
 } // namespace plivet
