@@ -1,5 +1,5 @@
 // The "Add audio file" dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
-#include "frmAddAudioFile.h"
+#include "frmEvEd_AddAudioFile.h"
 
 #include "FixedFrame.h"
 #include "OwnedWindow.h"
@@ -39,7 +39,7 @@ Widget *placed(Widget *widget, const QRect &rect)
 
 } // namespace
 
-frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
+frmEvEd_AddAudioFile::frmEvEd_AddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , closed_(std::move(closed))
 {
@@ -83,17 +83,17 @@ frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *o
     }
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
 
-    connect(Command1, &QPushButton::clicked, this, &frmAddAudioFile::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmAddAudioFile::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmEvEd_AddAudioFile::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmEvEd_AddAudioFile::Command2_Click);
 }
 
-void frmAddAudioFile::SetFilePath(const QString &NewValue)
+void frmEvEd_AddAudioFile::SetFilePath(const QString &NewValue)
 {
     filePath_ = NewValue;
     Text1->setText(Util_GetFileName(NewValue));
 }
 
-void frmAddAudioFile::Command1_Click()
+void frmEvEd_AddAudioFile::Command1_Click()
 {
     buttonClicked_ = 1;
     // Text typed into the combo that names no entry picks nothing.
@@ -130,19 +130,19 @@ void frmAddAudioFile::Command1_Click()
     close();
 }
 
-void frmAddAudioFile::Command2_Click()
+void frmEvEd_AddAudioFile::Command2_Click()
 {
     buttonClicked_ = 0;
     close();
 }
 
-void frmAddAudioFile::reject()
+void frmEvEd_AddAudioFile::reject()
 {
     // Escape is the Cancel button.
     Command2_Click();
 }
 
-void frmAddAudioFile::closeEvent(QCloseEvent *event)
+void frmEvEd_AddAudioFile::closeEvent(QCloseEvent *event)
 {
     event->accept();
     if (closedReported_)
@@ -155,7 +155,7 @@ void frmAddAudioFile::closeEvent(QCloseEvent *event)
 QtAddAudioFile::QtAddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
     // Without a parent: the owner is disabled while the dialog is open, and a disabled parent would
     // disable its child windows too.
-    : window_(new frmAddAudioFile(std::move(closed), nullptr))
+    : window_(new frmEvEd_AddAudioFile(std::move(closed), nullptr))
     , owner_(owner)
 {
     window_->setAttribute(Qt::WA_DeleteOnClose);
@@ -190,4 +190,4 @@ void QtAddAudioFile::Unload()
         window_->close();
 }
 
-frmAddAudioFile *QtAddAudioFile::window() const { return window_; }
+frmEvEd_AddAudioFile *QtAddAudioFile::window() const { return window_; }
