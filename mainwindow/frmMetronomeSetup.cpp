@@ -1,7 +1,8 @@
-// The metronome setup dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
+// The metronome setup dialog, laid out in the form's twips.
 #include "frmMetronomeSetup.h"
 
 #include "FixedFrame.h"
+#include "Twips.h"
 
 #include "ControlPictures.h"
 #include "imgButton.h"
@@ -43,7 +44,7 @@ constexpr int32_t kBpmUndoSpecialID = 50;
 template <class Widget>
 Widget *placed(Widget *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    widget->setGeometry(TwipsRect(left, top, width, height));
     return widget;
 }
 
@@ -60,7 +61,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Metronome setup"));
-    setFixedSize(3570 / 15, 2190 / 15);
+    setFixedSize(TwipsSize(3570, 2190));
     setFixedFrame(this);
     setModal(false);
     applyFormFont(this);
@@ -76,7 +77,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     bold.setPointSizeF(11.25);
     bold.setBold(true);
     Label_Bpm->setFont(bold);
-    Label_Bpm->move(3150 / 15, 270 / 15);
+    Label_Bpm->move(TwipsRect(3150, 270, 0, 0).topLeft());
     Label_Bpm->setMinimumWidth(30);
     placed(new QLabel(QStringLiteral("Volume:"), this), 60, 735, 795, 195);
     HScroll_Volume = placed(new QScrollBar(Qt::Horizontal, this), 765, 705, 2295, 270);
