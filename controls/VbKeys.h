@@ -9,6 +9,27 @@
 
 namespace vbkeys {
 
+// The KeyCode values by VB's names.
+inline constexpr int16_t vbKeySpace = 32;
+inline constexpr int16_t vbKey0 = 48;
+inline constexpr int16_t vbKey9 = 57;
+inline constexpr int16_t vbKeyB = 66;
+inline constexpr int16_t vbKeyC = 67;
+inline constexpr int16_t vbKeyL = 76;
+inline constexpr int16_t vbKeyM = 77;
+inline constexpr int16_t vbKeyN = 78;
+inline constexpr int16_t vbKeyP = 80;
+inline constexpr int16_t vbKeyR = 82;
+inline constexpr int16_t vbKeyS = 83;
+inline constexpr int16_t vbKeyW = 87;
+inline constexpr int16_t vbKeyNumpad0 = 96;
+inline constexpr int16_t vbKeyNumpad9 = 105;
+inline constexpr int16_t vbKeyMultiply = 106;
+inline constexpr int16_t vbKeyAdd = 107;
+inline constexpr int16_t vbKeySubtract = 109;
+inline constexpr int16_t vbKeyDivide = 111;
+inline constexpr int16_t vbKeyF1 = 112;
+
 inline int16_t keyCode(const QKeyEvent *event)
 {
     const int key = event->key();

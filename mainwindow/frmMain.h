@@ -90,14 +90,12 @@ public:
     int32_t Keypress_LockCounter = 0;
 
     // Transport: the toolbar's commands by slot, the shortcuts by virtual-key code and modifier mask
-    // (Shift 1, Ctrl 2, Alt 4), the window's bus subscribers and Qt's keys in Windows' codes.
+    // (Shift 1, Ctrl 2, Alt 4), and the window's bus subscribers.
     void CoolToolBar1_ButtonClicked(int index);
     void Form_KeyUp(int KeyCode, int Shift);
     void AddMarkAtLastPosition();
     void Keypress_MsgHandle_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
     void MISC_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
-    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
-    static int modifierMask(Qt::KeyboardModifiers modifiers);
     QLabel *timeDisplay() const { return lcdLabel_; }
 
     // The main menus' builders (run as each top menu opens) and commands; list items by their ID.
