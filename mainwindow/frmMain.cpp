@@ -29,6 +29,7 @@
 #include "project/Metronome_Class.h"
 #include "project/ProjectFile_Class.h"
 #include "seams/UiSeams.h"
+#include "util/DoEvents.h"
 #include "util/PortPaths.h"
 #include "util/UtilHelp.h"
 
@@ -390,7 +391,7 @@ bool frmMain::Form_Load(const QString &commandLine)
     splash_ = new frmStartUp(this);
     splash_->setVersionText(QStringLiteral("Version: ") + QString::fromLatin1(ProductVersion));
     splash_->show();
-    QCoreApplication::processEvents();
+    DoEvents(); // lets the splash window paint before the start-up steps
 
     if (!initApplication())
         return false;

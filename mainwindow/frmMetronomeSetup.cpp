@@ -18,6 +18,7 @@
 #include "project/Undo_Class.h"
 #include "DialogCommon.h"
 #include "seams/UiSeams.h"
+#include "util/DoEvents.h"
 #include "util/UtilAudio.h"
 #include "util/UtilHelp.h"
 #include "util/UtilPaths.h"
@@ -26,15 +27,14 @@
 #include "aul.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -107,6 +107,9 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     connect(button_LoadFile, &QPushButton::clicked, this, &frmMetronomeSetup::button_LoadFile_Click);
     connect(Text_FilePath, &QLineEdit::returnPressed, this, &frmMetronomeSetup::Text_FilePath_Enter);
     connect(button_Test, &QPushButton::clicked, this, &frmMetronomeSetup::button_Test_Click);
+    testTimer_.setSingleShot(true);
+    testTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&testTimer_, &QTimer::timeout, this, &frmMetronomeSetup::testTick);
     connect(button_Set, &QPushButton::clicked, this, &QDialog::close);
     connect(button_Help, &imgButton::Click, this,
             [] { Util_ShowHelp(QStringLiteral("html\\metronome.html"), corvanta::HelpDisplayTopic); });
@@ -118,6 +121,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
 frmMetronomeSetup::~frmMetronomeSetup()
 {
     lifetime_.reset();
+    testTimer_.stop();
     testing_ = false;
     UnregisterMsgHandler();
 }
@@ -218,8 +222,8 @@ void frmMetronomeSetup::button_LoadFile_Click()
 {
     if (const std::shared_ptr<ProjectFile_Class> project = project_.lock())
         project->util_StopIfPlayingOrRecording();
-    testing_ = false;
-    QCoreApplication::processEvents();
+    stopTest();
+    DoEvents();
     const QList<corvanta::FileType> types = audioFileTypes();
     const QString path = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Add audio file"), types);
     Util_ChDirToAppPath();
@@ -246,30 +250,48 @@ void frmMetronomeSetup::button_Test_Click()
         return;
     }
     if (testing_) {
-        testing_ = false;
+        stopTest();
         return;
     }
     project->util_StopIfPlayingOrRecording();
     button_Test->setText(QStringLiteral("Stop"));
-    const std::weak_ptr<int> alive = lifetime_;
-    QElapsedTimer clock;
-    clock.start();
-    double last = -metronome->Metronome_TimeMs(); // the first click sounds at once
     testing_ = true;
-    while (testing_) {
-        const std::shared_ptr<ProjectFile_Class> current = project_.lock();
-        const std::shared_ptr<Metronome_Class> now = current ? current->Metronome() : nullptr;
-        if (!now)
-            break;
-        if (static_cast<double>(clock.elapsed()) - last >= now->Metronome_TimeMs()) {
-            aul_channel_play(now->Metronome_StreamHandle(), true);
-            last = static_cast<double>(clock.elapsed());
-        }
-        QCoreApplication::processEvents();
-        if (alive.expired())
-            return; // the window went while the loop ran
-        QThread::msleep(2);
+    testClicks_ = 0;
+    testTick(); // the first click sounds at once
+}
+
+void frmMetronomeSetup::testTick()
+{
+    if (!testing_)
+        return;
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
+    const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
+    if (!metronome) {
+        stopTest();
+        return;
     }
+    aul_channel_play(metronome->Metronome_StreamHandle(), true);
+    ++testClicks_;
+    waitedBefore_ = 0;
+    testTimer_.start(std::max(1, static_cast<int>(metronome->Metronome_TimeMs())));
+}
+
+void frmMetronomeSetup::retimeTest()
+{
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
+    const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
+    if (!testing_ || !testTimer_.isActive() || !metronome)
+        return;
+    const int sinceClick = waitedBefore_ + testTimer_.interval() - std::max(0, testTimer_.remainingTime());
+    const int interval = std::max(1, static_cast<int>(metronome->Metronome_TimeMs()));
+    waitedBefore_ = sinceClick;
+    testTimer_.start(std::max(0, interval - sinceClick));
+}
+
+void frmMetronomeSetup::stopTest()
+{
+    testing_ = false;
+    testTimer_.stop();
     button_Test->setText(QStringLiteral("Test"));
 }
 
@@ -281,8 +303,9 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
         FillFromMetronome();
         break;
     case Msg_Player_Play:
-        testing_ = false;
-        QCoreApplication::processEvents();
+        if (testing_)
+            stopTest();
+        DoEvents();
         break;
     case Msg_Undo_Applied:
         if (const std::shared_ptr<ProjectFile_Class> project = project_.lock()) {
@@ -292,6 +315,7 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
                     HScroll_BPM->setValue(bpm);
             }
         }
+        retimeTest();
         break;
     case Msg_Metronome_Interval:
         if (!own && parameters.newValue > 0) {
@@ -299,6 +323,7 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
             if (bpm >= HScroll_BPM->minimum() && bpm <= HScroll_BPM->maximum())
                 HScroll_BPM->setValue(bpm);
         }
+        retimeTest();
         break;
     case Msg_Metronome_File:
         if (parameters.newValueString.isEmpty())
@@ -332,8 +357,8 @@ void frmMetronomeSetup::keyReleaseEvent(QKeyEvent *event)
 
 void frmMetronomeSetup::closeEvent(QCloseEvent *event)
 {
-    testing_ = false;
-    QCoreApplication::processEvents();
+    stopTest();
+    DoEvents();
     UnregisterMsgHandler();
     event->accept();
 }
