@@ -148,6 +148,8 @@ public:
     QLabel *overviewLabel() const { return overviewLabel_; }
     QPushButton *testButton() const { return command1_; }
     QTimer *refreshTimer() const { return timerUpdateEventsEditor_; }
+    // The refresh timer's tick; tests call it to tick without waiting for the timer.
+    void timer_UpdateEventsEditor_Timer();
     QAction *mnuFile(int index) const { return mnuFile_.at(static_cast<size_t>(index)); }
     QAction *mnuRecent(int index) const { return mnuRecent_.at(static_cast<size_t>(index)); }
     QAction *mnuMetronomeEnabled() const { return mnuMetronomeEnabled_; }
@@ -176,7 +178,6 @@ private:
     void buildClientArea();
     void addToolbarButtons();
     void Form_Resize();
-    void timer_UpdateEventsEditor_Timer();
     // The four subscribers, in the order they are made and registered.
     enum Subscriber : int { SubscriberKeypress = 0, SubscriberMarks = 1, SubscriberMaster = 2, SubscriberMisc = 3 };
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);

@@ -222,10 +222,8 @@ TEST(StartUp, RefreshTimerSendsOneRefreshOnceVisible)
     EXPECT_EQ(bed.window->refreshTimer()->interval(), 500);
 
     // Hidden: the timer keeps ticking and sends nothing.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bed.window->timer_UpdateEventsEditor_Timer();
+    bed.window->timer_UpdateEventsEditor_Timer();
     EXPECT_EQ(probe.count(Msg_RefreshAll), 0);
     EXPECT_TRUE(bed.window->refreshTimer()->isActive());
 
