@@ -1,8 +1,8 @@
-// The main window: the program's start-up and shut-down, its per-project set-up, its layout, the file
-// commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
-// events editor. The transport (toolbar, shortcut keys, time display), the main menus, the marks box
-// and the master panel live in frmMain_Transport.cpp, frmMain_Menus.cpp and frmMain_MarksMaster.cpp;
-// the menu items of windows not built yet are shown disabled. UI thread only.
+// The main window: the program's start-up and shut-down, its per-project set-up and its layout. It is
+// the main-window seam of core and hosts the events editor, the overview strip and the channel strips.
+// The file commands with the recent-files menu and the caption live in frmMain_File.cpp, the transport
+// (toolbar, shortcut keys, time display) in frmMain_Transport.cpp, the main menus in frmMain_Menus.cpp,
+// and the marks box and the master panel in frmMain_MarksMaster.cpp. UI thread only.
 #pragma once
 
 #include "seams/MainWindowSeam.h"
