@@ -1,6 +1,7 @@
 // The add-audio-file dialog (position parsing, channel choice, what it sends and how it reports its
 // closing) and the missing-file dialog (its three choices, its keys and its close box).
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "QtDialogs.h"
@@ -57,8 +58,7 @@ TEST_F(AddAudioFileDialog, ProposesTheFileNameAndTheFirstChannel)
     EXPECT_EQ(dialog->positionBox()->text(), QStringLiteral("00:00.00"));
     EXPECT_EQ(dialog->positionBox()->maxLength(), 10);
     EXPECT_EQ(dialog->titleBox()->maxLength(), 80);
-    QDir().mkpath(QStringLiteral("/tmp/shots29"));
-    dialog->grab().save(QStringLiteral("/tmp/shots29/add_audio_file.png"));
+    testshots::save(dialog.get(), QStringLiteral("add_audio_file"));
 }
 
 TEST_F(AddAudioFileDialog, AddSendsTheParsedPositionOrRefusesTheText)
@@ -240,7 +240,7 @@ TEST(MissingFileDialog, EveryCallStartsAtIgnore)
     ASSERT_NE(real, nullptr);
     QTimer::singleShot(0, real->window(), [real] { real->window()->retryButton()->click(); });
     EXPECT_EQ(seam->ShowDialog(QStringLiteral("a.wav")), 0);
-    real->window()->grab().save(QStringLiteral("/tmp/shots29/file_not_found.png"));
+    testshots::save(real->window(), QStringLiteral("file_not_found"));
     QTimer::singleShot(0, real->window(), [real] { real->window()->close(); });
     EXPECT_EQ(seam->ShowDialog(QStringLiteral("b.wav")), 2);
     seam->Unload();

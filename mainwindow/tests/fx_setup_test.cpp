@@ -1,6 +1,7 @@
 // The effect setup window on a real project: its chain list follows the channel's first chain through
 // the bus, and the window closes when its channel goes, also when an undo takes the channel away.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 #include "audio_fixtures.h"
 
 #include "QtDialogs.h"
@@ -533,14 +534,12 @@ TEST_F(FxSetupWindow, RendersAChainOfTwoEffects)
     window->selectFxRow(0);
     window->presetCombo()->setEditText(QStringLiteral("Long hall"));
     window->savePreset();
-    const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR");
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.size(), window->size());
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(shot.save(shots + QStringLiteral("/fx_setup_echo.png")));
+    testshots::save(shot, QStringLiteral("fx_setup_echo"));
+    if (testshots::wanted()) {
         window->selectFxRow(1);
-        EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/fx_setup_reverb.png")));
+        testshots::save(window, QStringLiteral("fx_setup_reverb"));
     }
 }
 

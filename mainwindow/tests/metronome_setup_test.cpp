@@ -2,6 +2,7 @@
 // undo entry, other senders move the sliders, a non-audio click file is refused, a closed dialog
 // follows nothing, and the test's beats and what stops them.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "audio_fixtures.h"
@@ -147,7 +148,7 @@ TEST_F(MetronomeSetup, AClickFileThatIsNotAudioIsRefusedAndTheOldOneKept)
         EXPECT_EQ(bed.boxTexts(), QStringList{row.box});
         EXPECT_EQ(metronome()->Metronome_FilePath(), click);
     }
-    dialog.grab().save(QStringLiteral("/tmp/shots29/metronome_setup.png"));
+    testshots::save(&dialog, QStringLiteral("metronome_setup"));
 }
 
 // The test clicks once at once and then once a beat, by its timer; the test steps the beats itself.
