@@ -35,11 +35,18 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int32_t kHandlerPriority = 20;
 constexpr int32_t kBpmUndoSpecialID = 50;
+
+// The wait between two test clicks, in whole ms (an interval need not be one: 60000 / 86 BPM).
+int beatMs(const Metronome_Class &metronome)
+{
+    return std::max(1, static_cast<int>(std::lround(metronome.Metronome_TimeMs())));
+}
 
 template <class Widget>
 Widget *placed(Widget *widget, int left, int top, int width, int height)
@@ -273,7 +280,7 @@ void frmMetronomeSetup::testTick()
     aul_channel_play(metronome->Metronome_StreamHandle(), true);
     ++testClicks_;
     waitedBefore_ = 0;
-    testTimer_.start(std::max(1, static_cast<int>(metronome->Metronome_TimeMs())));
+    testTimer_.start(beatMs(*metronome));
 }
 
 void frmMetronomeSetup::retimeTest()
@@ -283,7 +290,7 @@ void frmMetronomeSetup::retimeTest()
     if (!testing_ || !testTimer_.isActive() || !metronome)
         return;
     const int sinceClick = waitedBefore_ + testTimer_.interval() - std::max(0, testTimer_.remainingTime());
-    const int interval = std::max(1, static_cast<int>(metronome->Metronome_TimeMs()));
+    const int interval = beatMs(*metronome);
     waitedBefore_ = sinceClick;
     testTimer_.start(std::max(0, interval - sinceClick));
 }
