@@ -25,8 +25,8 @@
 #include "EventsSmallView.h"
 #include "QtDialogs.h"
 #include "QtPointerState.h"
-#include "frmAddAudioFile.h"
-#include "frmFxSetup.h"
+#include "frmEvEd_AddAudioFile.h"
+#include "frmFXSetup.h"
 #include "frmMain.h"
 #include "imgButton.h"
 
@@ -406,10 +406,10 @@ TEST_F(VelmaroMainRoad, FromANewProjectToTheExportedMixAndBack)
     // in and its Add button clicked.
     files->openAnswers.push_back(music);
     ASSERT_TRUE(choose({QStringLiteral("Edit"), QStringLiteral("Add audio file...")}));
-    frmAddAudioFile *addFile = nullptr;
+    frmEvEd_AddAudioFile *addFile = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<frmAddAudioFile *>(w); dialog && dialog->isVisible())
+            if (auto *dialog = qobject_cast<frmEvEd_AddAudioFile *>(w); dialog && dialog->isVisible())
                 addFile = dialog;
         return addFile != nullptr;
     })) << boxTexts().toStdString();
@@ -476,10 +476,10 @@ TEST_F(VelmaroMainRoad, FromANewProjectToTheExportedMixAndBack)
     QCursor::setPos(fxButton->mapToGlobal(fxButton->rect().center()));
     settle(50);
     QTest::mouseClick(fxButton, Qt::LeftButton, {}, fxButton->rect().center());
-    frmFxSetup *fx = nullptr;
+    frmFXSetup *fx = nullptr;
     ASSERT_TRUE(waitFor([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<frmFxSetup *>(w); window && window->isVisible() && window->wChannelClassID() == musicChannel)
+            if (auto *window = qobject_cast<frmFXSetup *>(w); window && window->isVisible() && window->wChannelClassID() == musicChannel)
                 fx = window;
         return fx != nullptr;
     }));

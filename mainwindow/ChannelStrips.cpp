@@ -1,7 +1,7 @@
 #include "ChannelStrips.h"
 
-#include "MusicStrip.h"
-#include "VoiceStrip.h"
+#include "MusicFrame_UserCtrl.h"
+#include "VoiceFrame_UserCtrl.h"
 
 #include "seams/UiSeams.h"
 
@@ -30,8 +30,8 @@ ChannelStrips ChannelStrips_Install(QWidget *musicPlace, QWidget *voicePlace)
     ChannelStrips strips;
     clearPlace(musicPlace);
     clearPlace(voicePlace);
-    strips.music = new MusicStrip(musicPlace);
-    strips.voice = new VoiceStrip(voicePlace);
+    strips.music = new MusicFrame_UserCtrl(musicPlace);
+    strips.voice = new VoiceFrame_UserCtrl(voicePlace);
     corvanta::Ui().setMusicStrip(borrowedStrip(strips.music));
     corvanta::Ui().setVoiceStrip(borrowedStrip(strips.voice));
     QObject::connect(strips.music, &QObject::destroyed, [] { corvanta::Ui().setMusicStrip(nullptr); });

@@ -2,13 +2,13 @@
 // strips the project initialises; each unregisters itself when it is destroyed.
 #pragma once
 
-class MusicStrip;
-class VoiceStrip;
+class MusicFrame_UserCtrl;
+class VoiceFrame_UserCtrl;
 class QWidget;
 
 struct ChannelStrips {
-    MusicStrip *music = nullptr;
-    VoiceStrip *voice = nullptr;
+    MusicFrame_UserCtrl *music = nullptr;
+    VoiceFrame_UserCtrl *voice = nullptr;
 };
 
 ChannelStrips ChannelStrips_Install(QWidget *musicPlace, QWidget *voicePlace);

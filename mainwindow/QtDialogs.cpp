@@ -2,9 +2,9 @@
 #include "QtDialogs.h"
 
 #include "browser/frmBrowseAudio.h"
-#include "frmAddAudioFile.h"
+#include "frmEvEd_AddAudioFile.h"
 #include "frmFileNotFound.h"
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 QtDialogs::QtDialogs(QWidget *owner)
     : owner_(owner)
@@ -18,7 +18,7 @@ std::shared_ptr<corvanta::AudioBrowserSeam> QtDialogs::createAudioBrowser(std::f
 
 std::shared_ptr<corvanta::FxSetupSeam> QtDialogs::createFxSetup(std::function<void(double)> unloaded)
 {
-    return frmFxSetup::create(std::move(unloaded), owner_);
+    return frmFXSetup::create(std::move(unloaded), owner_);
 }
 
 std::shared_ptr<corvanta::AddAudioFileSeam> QtDialogs::createAddAudioFile(std::function<void(int32_t)> closed)

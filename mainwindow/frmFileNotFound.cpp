@@ -1,8 +1,9 @@
-// The missing-file dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
+// The missing-file dialog, laid out in the form's twips.
 #include "frmFileNotFound.h"
 
 #include "FixedFrame.h"
 #include "OwnedWindow.h"
+#include "Twips.h"
 
 #include "DialogCommon.h"
 #include "seams/UiSeams.h"
@@ -19,7 +20,7 @@ frmFileNotFound_DIALOG::frmFileNotFound_DIALOG(QWidget *owner)
     , owner_(owner)
 {
     setWindowTitle(QStringLiteral("Error loading file"));
-    setFixedSize(5370 / 15, 1980 / 15);
+    setFixedSize(TwipsSize(5370, 1980));
     setFixedFrame(this);
 
     applyFormFont(this);
@@ -28,19 +29,19 @@ frmFileNotFound_DIALOG::frmFileNotFound_DIALOG(QWidget *owner)
     bold.setPointSizeF(8.25);
     bold.setBold(true);
     label1->setFont(bold);
-    label1->move(60 / 15, 60 / 15);
+    label1->move(TwipsRect(60, 60, 0, 0).topLeft());
     label1->adjustSize();
     Label2 = new QLabel(this);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(60 / 15, 300 / 15, 5235 / 15, 1155 / 15);
+    Label2->setGeometry(TwipsRect(60, 300, 5235, 1155));
 
     RetryButton = new QPushButton(QStringLiteral("&Retry"), this);
-    RetryButton->setGeometry(240 / 15, 1560 / 15, 1215 / 15, 375 / 15);
+    RetryButton->setGeometry(TwipsRect(240, 1560, 1215, 375));
     ReplaceButton = new QPushButton(QStringLiteral("R&eplace"), this);
-    ReplaceButton->setGeometry(1980 / 15, 1560 / 15, 1215 / 15, 375 / 15);
+    ReplaceButton->setGeometry(TwipsRect(1980, 1560, 1215, 375));
     IgnoreButton = new QPushButton(QStringLiteral("&Ignore"), this);
-    IgnoreButton->setGeometry(3840 / 15, 1560 / 15, 1215 / 15, 375 / 15);
+    IgnoreButton->setGeometry(TwipsRect(3840, 1560, 1215, 375));
     // No default button: Enter presses only the focused one.
     for (QPushButton *button : {RetryButton, ReplaceButton, IgnoreButton})
         button->setAutoDefault(false);

@@ -1,5 +1,6 @@
 // The main window's construction, layout, per-project set-up, start-up, refresh timer and closing.
 #include "frmMain.h"
+#include "frmContainer.h"
 #include "frmMetronomeSetup.h"
 #include "frmProgramSetup.h"
 #include "frmTest.h"
@@ -11,7 +12,6 @@
 
 #include "CoolToolBar.h"
 #include "CoolToolBarDesigns.h"
-#include "ControlPictures.h"
 #include "EventsEditor_UserCtrl.h"
 #include "EventsSmallView.h"
 #include "StdFont.h"
@@ -29,6 +29,7 @@
 #include "project/Metronome_Class.h"
 #include "project/ProjectFile_Class.h"
 #include "seams/UiSeams.h"
+#include "util/DoEvents.h"
 #include "util/PortPaths.h"
 #include "util/UtilHelp.h"
 
@@ -108,23 +109,6 @@ constexpr std::array<ToolbarSlot, frmMain::ToolbarSlots> kToolbarSlots = {{
 constexpr int RepeatSlot = 11;
 constexpr int MasterPanelLeft = 656;
 constexpr int TestButtonLeft = 752;
-
-// The repeat button's two pictures: in colour while a take can be repeated, greyed otherwise.
-QImage repeatPicture(bool available)
-{
-    const QImage picture = controlPicture(QStringLiteral("toolbar/repeat-recording.svg"));
-    if (available || picture.isNull())
-        return picture;
-    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < grey.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x) {
-            const int g = 128 + qGray(line[x]) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
-        }
-    }
-    return grey;
-}
 
 } // namespace
 
@@ -364,7 +348,7 @@ void frmMain::unloadMetronomeSetup()
 void frmMain::setRepeatAvailable(bool available)
 {
     toolBar_->setButtonEnabled(RepeatSlot, available);
-    toolBar_->setZImg(RepeatSlot, repeatPicture(available));
+    toolBar_->setZImg(RepeatSlot, available ? frmContainer::Image1() : frmContainer::Image2());
 }
 
 bool frmMain::SetFocus()
@@ -407,7 +391,7 @@ bool frmMain::Form_Load(const QString &commandLine)
     splash_ = new frmStartUp(this);
     splash_->setVersionText(QStringLiteral("Version: ") + QString::fromLatin1(ProductVersion));
     splash_->show();
-    QCoreApplication::processEvents();
+    DoEvents(); // lets the splash window paint before the start-up steps
 
     if (!initApplication())
         return false;

@@ -1,8 +1,8 @@
-// The main window: the program's start-up and shut-down, its per-project set-up, its layout, the file
-// commands with the recent-files menu and the caption. It is the main-window seam of core and hosts the
-// events editor. The transport (toolbar, shortcut keys, time display), the main menus, the marks box
-// and the master panel live in frmMain_Transport.cpp, frmMain_Menus.cpp and frmMain_MarksMaster.cpp;
-// the menu items of windows not built yet are shown disabled. UI thread only.
+// The main window: the program's start-up and shut-down, its per-project set-up and its layout. It is
+// the main-window seam of core and hosts the events editor, the overview strip and the channel strips.
+// The file commands with the recent-files menu and the caption live in frmMain_File.cpp, the transport
+// (toolbar, shortcut keys, time display) in frmMain_Transport.cpp, the main menus in frmMain_Menus.cpp,
+// and the marks box and the master panel in frmMain_MarksMaster.cpp. UI thread only.
 #pragma once
 
 #include "seams/MainWindowSeam.h"
@@ -90,14 +90,12 @@ public:
     int32_t Keypress_LockCounter = 0;
 
     // Transport: the toolbar's commands by slot, the shortcuts by virtual-key code and modifier mask
-    // (Shift 1, Ctrl 2, Alt 4), the window's bus subscribers and Qt's keys in Windows' codes.
+    // (Shift 1, Ctrl 2, Alt 4), and the window's bus subscribers.
     void CoolToolBar1_ButtonClicked(int index);
     void Form_KeyUp(int KeyCode, int Shift);
     void AddMarkAtLastPosition();
     void Keypress_MsgHandle_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
     void MISC_MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
-    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
-    static int modifierMask(Qt::KeyboardModifiers modifiers);
     QLabel *timeDisplay() const { return lcdLabel_; }
 
     // The main menus' builders (run as each top menu opens) and commands; list items by their ID.
@@ -150,6 +148,8 @@ public:
     QLabel *overviewLabel() const { return overviewLabel_; }
     QPushButton *testButton() const { return command1_; }
     QTimer *refreshTimer() const { return timerUpdateEventsEditor_; }
+    // The refresh timer's tick; tests call it to tick without waiting for the timer.
+    void timer_UpdateEventsEditor_Timer();
     QAction *mnuFile(int index) const { return mnuFile_.at(static_cast<size_t>(index)); }
     QAction *mnuRecent(int index) const { return mnuRecent_.at(static_cast<size_t>(index)); }
     QAction *mnuMetronomeEnabled() const { return mnuMetronomeEnabled_; }
@@ -178,7 +178,6 @@ private:
     void buildClientArea();
     void addToolbarButtons();
     void Form_Resize();
-    void timer_UpdateEventsEditor_Timer();
     // The four subscribers, in the order they are made and registered.
     enum Subscriber : int { SubscriberKeypress = 0, SubscriberMarks = 1, SubscriberMaster = 2, SubscriberMisc = 3 };
     void subscriberMessage(int index, int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);

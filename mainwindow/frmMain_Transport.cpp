@@ -5,6 +5,8 @@
 #include "frmMain.h"
 
 #include "CoolToolBar.h"
+#include "VbKeys.h"
+#include "VbMouse.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -46,49 +48,12 @@ enum ToolbarSlot : int {
 
 } // namespace
 
-int frmMain::virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
-{
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return qtKey; // Qt's letter codes are the virtual-key codes
-    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return keypad ? 96 + (qtKey - Qt::Key_0) : qtKey;
-    if (keypad) {
-        switch (qtKey) {
-        case Qt::Key_Asterisk:
-            return 106;
-        case Qt::Key_Plus:
-            return 107;
-        case Qt::Key_Minus:
-            return 109;
-        case Qt::Key_Slash:
-            return 111;
-        default:
-            break;
-        }
-    }
-    switch (qtKey) {
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_F1:
-        return 112;
-    default:
-        return 0;
-    }
-}
-
-int frmMain::modifierMask(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
-}
-
 void frmMain::keyReleaseEvent(QKeyEvent *event)
 {
     // X11 turns a held key into release/press pairs, where Windows repeats only the press: a held "+"
     // must change the volume once.
     if (!event->isAutoRepeat())
-        Form_KeyUp(virtualKeyCode(event->key(), event->modifiers()), modifierMask(event->modifiers()));
+        Form_KeyUp(vbkeys::keyCode(event), vbmouse::shift(event->modifiers()));
     QMainWindow::keyReleaseEvent(event);
 }
 
@@ -206,6 +171,7 @@ void frmMain::addMarkAsked(double timePosMs, const QString &boxTitle)
 
 void frmMain::Form_KeyUp(int KeyCode, int Shift)
 {
+    using namespace vbkeys;
     if (Keypress_LockCounter != 0)
         return;
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
@@ -214,11 +180,11 @@ void frmMain::Form_KeyUp(int KeyCode, int Shift)
     const bool noModifier = Shift == 0;
 
     switch (KeyCode) {
-    case 80: // P
+    case vbKeyP:
         if (noModifier)
             CoolToolBar1_ButtonClicked(project->Player() && project->Player()->isPlaying() ? SlotStop : SlotPlay);
         return;
-    case 82: // R
+    case vbKeyR:
         if (project->Recorder() && project->Recorder()->isRecording())
             CoolToolBar1_ButtonClicked(SlotStop);
         else if (noModifier)
@@ -226,15 +192,15 @@ void frmMain::Form_KeyUp(int KeyCode, int Shift)
         else if (Shift & 2)
             CoolToolBar1_ButtonClicked(SlotRepeat);
         return;
-    case 66: // B
+    case vbKeyB:
         if (noModifier)
             CoolToolBar1_ButtonClicked(SlotBack5);
         return;
-    case 78: // N
+    case vbKeyN:
         if (noModifier)
             CoolToolBar1_ButtonClicked(SlotAhead5);
         return;
-    case 87: // W
+    case vbKeyW:
         if (noModifier)
             CoolToolBar1_ButtonClicked(SlotRewind);
         return;
@@ -242,20 +208,21 @@ void frmMain::Form_KeyUp(int KeyCode, int Shift)
         break;
     }
 
-    const bool isDigit = (KeyCode >= 48 && KeyCode <= 57) || (KeyCode >= 96 && KeyCode <= 105);
-    const bool isChannelKey = KeyCode == 76 || KeyCode == 77 || KeyCode == 83 || KeyCode == 67 || KeyCode == 106 ||
-                              KeyCode == 107 || KeyCode == 109 || KeyCode == 111 || isDigit;
+    const bool isDigit = (KeyCode >= vbKey0 && KeyCode <= vbKey9) || (KeyCode >= vbKeyNumpad0 && KeyCode <= vbKeyNumpad9);
+    const bool isChannelKey = KeyCode == vbKeyL || KeyCode == vbKeyM || KeyCode == vbKeyS || KeyCode == vbKeyC ||
+                              KeyCode == vbKeyMultiply || KeyCode == vbKeyAdd || KeyCode == vbKeySubtract ||
+                              KeyCode == vbKeyDivide || isDigit;
     if (!isChannelKey)
         return;
     // No modifier: the selected voice channel; Shift (with anything): the selected music channel.
     const bool music = (Shift & 1) != 0;
     if (!noModifier && !music)
         return;
-    if (KeyCode == 76 && !noModifier)
+    if (KeyCode == vbKeyL && !noModifier)
         return; // live monitoring is a voice channel's only
 
     if (isDigit) {
-        const int digit = KeyCode >= 96 ? KeyCode - 96 : KeyCode - 48;
+        const int digit = KeyCode >= vbKeyNumpad0 ? KeyCode - vbKeyNumpad0 : KeyCode - vbKey0;
         const int32_t index = digit == 0 ? 10 : digit - 1;
         const std::shared_ptr<Channel_Class> target =
             music ? project->Chn_GetMusicChannelObj_by_Index(index) : project->Chn_GetVoiceChannelObj_by_Index(index);
@@ -285,31 +252,31 @@ void frmMain::Form_KeyUp(int KeyCode, int Shift)
         sendOnBus(Msg, p);
     };
     switch (KeyCode) {
-    case 76: // L
+    case vbKeyL:
         p.newValue = inverse(channel->LiveStatus);
         sendOnBus(Msg_ChannelEdit_LiveStatus, p);
         break;
-    case 77: // M
+    case vbKeyM:
         p.newValue = inverse(channel->Mute);
         sendOnBus(Msg_ChannelEdit_Mute, p);
         break;
-    case 83: // S
+    case vbKeyS:
         p.newValue = inverse(channel->Solo);
         sendOnBus(Msg_ChannelEdit_Solo, p);
         break;
-    case 107: // keypad +
+    case vbKeyAdd:
         volumeOrPan(Msg_ChannelEdit_Volume, std::clamp(channel->volume + 10, 0, 100));
         break;
-    case 109: // keypad -
+    case vbKeySubtract:
         volumeOrPan(Msg_ChannelEdit_Volume, std::clamp(channel->volume - 10, 0, 100));
         break;
-    case 111: // keypad /
+    case vbKeyDivide:
         volumeOrPan(Msg_ChannelEdit_Pan, std::clamp(channel->pan - 10, -100, 100));
         break;
-    case 106: // keypad *
+    case vbKeyMultiply:
         volumeOrPan(Msg_ChannelEdit_Pan, std::clamp(channel->pan + 10, -100, 100));
         break;
-    case 67: // C
+    case vbKeyC:
         volumeOrPan(Msg_ChannelEdit_Pan, 0);
         break;
     default:

@@ -1,7 +1,8 @@
-// The metronome setup dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
+// The metronome setup dialog, laid out in the form's twips.
 #include "frmMetronomeSetup.h"
 
 #include "FixedFrame.h"
+#include "Twips.h"
 
 #include "ControlPictures.h"
 #include "imgButton.h"
@@ -17,6 +18,7 @@
 #include "project/Undo_Class.h"
 #include "DialogCommon.h"
 #include "seams/UiSeams.h"
+#include "util/DoEvents.h"
 #include "util/UtilAudio.h"
 #include "util/UtilHelp.h"
 #include "util/UtilPaths.h"
@@ -25,25 +27,31 @@
 #include "aul.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int32_t kHandlerPriority = 20;
 constexpr int32_t kBpmUndoSpecialID = 50;
 
+// The wait between two test clicks, in whole ms (an interval need not be one: 60000 / 86 BPM).
+int beatMs(const Metronome_Class &metronome)
+{
+    return std::max(1, static_cast<int>(std::lround(metronome.Metronome_TimeMs())));
+}
+
 template <class Widget>
 Widget *placed(Widget *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    widget->setGeometry(TwipsRect(left, top, width, height));
     return widget;
 }
 
@@ -60,7 +68,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Metronome setup"));
-    setFixedSize(3570 / 15, 2190 / 15);
+    setFixedSize(TwipsSize(3570, 2190));
     setFixedFrame(this);
     setModal(false);
     applyFormFont(this);
@@ -76,7 +84,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     bold.setPointSizeF(11.25);
     bold.setBold(true);
     Label_Bpm->setFont(bold);
-    Label_Bpm->move(3150 / 15, 270 / 15);
+    Label_Bpm->move(TwipsRect(3150, 270, 0, 0).topLeft());
     Label_Bpm->setMinimumWidth(30);
     placed(new QLabel(QStringLiteral("Volume:"), this), 60, 735, 795, 195);
     HScroll_Volume = placed(new QScrollBar(Qt::Horizontal, this), 765, 705, 2295, 270);
@@ -106,6 +114,9 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
     connect(button_LoadFile, &QPushButton::clicked, this, &frmMetronomeSetup::button_LoadFile_Click);
     connect(Text_FilePath, &QLineEdit::returnPressed, this, &frmMetronomeSetup::Text_FilePath_Enter);
     connect(button_Test, &QPushButton::clicked, this, &frmMetronomeSetup::button_Test_Click);
+    testTimer_.setSingleShot(true);
+    testTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&testTimer_, &QTimer::timeout, this, &frmMetronomeSetup::testTick);
     connect(button_Set, &QPushButton::clicked, this, &QDialog::close);
     connect(button_Help, &imgButton::Click, this,
             [] { Util_ShowHelp(QStringLiteral("html\\metronome.html"), corvanta::HelpDisplayTopic); });
@@ -117,6 +128,7 @@ frmMetronomeSetup::frmMetronomeSetup(QWidget *owner)
 frmMetronomeSetup::~frmMetronomeSetup()
 {
     lifetime_.reset();
+    testTimer_.stop();
     testing_ = false;
     UnregisterMsgHandler();
 }
@@ -217,8 +229,8 @@ void frmMetronomeSetup::button_LoadFile_Click()
 {
     if (const std::shared_ptr<ProjectFile_Class> project = project_.lock())
         project->util_StopIfPlayingOrRecording();
-    testing_ = false;
-    QCoreApplication::processEvents();
+    stopTest();
+    DoEvents();
     const QList<corvanta::FileType> types = audioFileTypes();
     const QString path = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Add audio file"), types);
     Util_ChDirToAppPath();
@@ -245,30 +257,48 @@ void frmMetronomeSetup::button_Test_Click()
         return;
     }
     if (testing_) {
-        testing_ = false;
+        stopTest();
         return;
     }
     project->util_StopIfPlayingOrRecording();
     button_Test->setText(QStringLiteral("Stop"));
-    const std::weak_ptr<int> alive = lifetime_;
-    QElapsedTimer clock;
-    clock.start();
-    double last = -metronome->Metronome_TimeMs(); // the first click sounds at once
     testing_ = true;
-    while (testing_) {
-        const std::shared_ptr<ProjectFile_Class> current = project_.lock();
-        const std::shared_ptr<Metronome_Class> now = current ? current->Metronome() : nullptr;
-        if (!now)
-            break;
-        if (static_cast<double>(clock.elapsed()) - last >= now->Metronome_TimeMs()) {
-            aul_channel_play(now->Metronome_StreamHandle(), true);
-            last = static_cast<double>(clock.elapsed());
-        }
-        QCoreApplication::processEvents();
-        if (alive.expired())
-            return; // the window went while the loop ran
-        QThread::msleep(2);
+    testClicks_ = 0;
+    testTick(); // the first click sounds at once
+}
+
+void frmMetronomeSetup::testTick()
+{
+    if (!testing_)
+        return;
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
+    const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
+    if (!metronome) {
+        stopTest();
+        return;
     }
+    aul_channel_play(metronome->Metronome_StreamHandle(), true);
+    ++testClicks_;
+    waitedBefore_ = 0;
+    testTimer_.start(beatMs(*metronome));
+}
+
+void frmMetronomeSetup::retimeTest()
+{
+    const std::shared_ptr<ProjectFile_Class> project = project_.lock();
+    const std::shared_ptr<Metronome_Class> metronome = project ? project->Metronome() : nullptr;
+    if (!testing_ || !testTimer_.isActive() || !metronome)
+        return;
+    const int sinceClick = waitedBefore_ + testTimer_.interval() - std::max(0, testTimer_.remainingTime());
+    const int interval = beatMs(*metronome);
+    waitedBefore_ = sinceClick;
+    testTimer_.start(std::max(0, interval - sinceClick));
+}
+
+void frmMetronomeSetup::stopTest()
+{
+    testing_ = false;
+    testTimer_.stop();
     button_Test->setText(QStringLiteral("Test"));
 }
 
@@ -280,8 +310,9 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
         FillFromMetronome();
         break;
     case Msg_Player_Play:
-        testing_ = false;
-        QCoreApplication::processEvents();
+        if (testing_)
+            stopTest();
+        DoEvents();
         break;
     case Msg_Undo_Applied:
         if (const std::shared_ptr<ProjectFile_Class> project = project_.lock()) {
@@ -291,6 +322,7 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
                     HScroll_BPM->setValue(bpm);
             }
         }
+        retimeTest();
         break;
     case Msg_Metronome_Interval:
         if (!own && parameters.newValue > 0) {
@@ -298,6 +330,7 @@ void frmMetronomeSetup::MsgReceived(int32_t sender, int32_t msg, MsgParametersCl
             if (bpm >= HScroll_BPM->minimum() && bpm <= HScroll_BPM->maximum())
                 HScroll_BPM->setValue(bpm);
         }
+        retimeTest();
         break;
     case Msg_Metronome_File:
         if (parameters.newValueString.isEmpty())
@@ -331,8 +364,8 @@ void frmMetronomeSetup::keyReleaseEvent(QKeyEvent *event)
 
 void frmMetronomeSetup::closeEvent(QCloseEvent *event)
 {
-    testing_ = false;
-    QCoreApplication::processEvents();
+    stopTest();
+    DoEvents();
     UnregisterMsgHandler();
     event->accept();
 }

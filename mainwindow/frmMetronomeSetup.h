@@ -1,5 +1,5 @@
 // The modeless "Metronome setup" dialog: BPM, click volume and click file of the project's metronome,
-// and a test loop that plays the click at the set speed. It stores nothing itself: changes go out on
+// and a test that plays the click at the set speed, driven by a timer (one tick a beat). It stores nothing itself: changes go out on
 // the bus, and it follows the metronome through its own subscription, which lives only while the
 // window is open. Opening it sends nothing, so an interval that is no whole BPM is kept as it is.
 // It works on the project that was open when it opened, undo entries included: the main window closes
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,12 @@ public:
     QPushButton *testButton() const { return button_Test; }
     imgButton *helpButton() const { return button_Help; }
     bool isTesting() const { return testing_; }
+    // The test's beat timer and the clicks it played since Test was pressed.
+    const QTimer &testTimer() const { return testTimer_; }
+    int testClicks() const { return testClicks_; }
+    // One beat of the test: plays the click and waits one interval. The timer calls it; tests call it
+    // to step beats exactly.
+    void testTick();
 
     // BPM for an interval: 60000 / interval rounded half to even.
     static int32_t BpmOfInterval(double intervalMs);
@@ -57,6 +64,9 @@ private:
     void button_LoadFile_Click();
     void Text_FilePath_Enter();
     void button_Test_Click();
+    void stopTest();
+    // Makes the next beat follow the metronome's interval now, counted from the last click.
+    void retimeTest();
     void sendFile(const QString &path);
     void send(int32_t msg, MsgParametersClass &parameters);
     bool quiet() const;
@@ -67,6 +77,10 @@ private:
     std::weak_ptr<ProjectFile_Class> project_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     bool testing_ = false;
+    int testClicks_ = 0;
+    // How long the wait for the next beat had run when the interval last changed (ms).
+    int waitedBefore_ = 0;
+    QTimer testTimer_;
     bool filling_ = false;
     QScrollBar *HScroll_BPM = nullptr;
     QLabel *Label_Bpm = nullptr;

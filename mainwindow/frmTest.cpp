@@ -1,7 +1,9 @@
-// The developer test windows. Sizes are the forms' twips at 96 DPI (15 twips a pixel).
+// The developer test windows. The windows' sizes are the forms' twips; the controls in them are placed
+// in pixels as at 96 dpi.
 #include "frmTest.h"
 
 #include "FixedFrame.h"
+#include "Twips.h"
 
 #include "EventsEditor_UserCtrl.h"
 #include "frmMain.h"
@@ -73,7 +75,7 @@ frmTest1::frmTest1(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Test 1"));
-    setFixedSize(9615 / 15, 4110 / 15);
+    setFixedSize(TwipsSize(9615, 4110));
     setFixedFrame(this);
 
     auto *channelLabel = new QLabel(QStringLiteral("Channel:"), this);
@@ -290,7 +292,7 @@ frmTest2::frmTest2(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("List test"));
-    setFixedSize(5685 / 15, 3495 / 15);
+    setFixedSize(TwipsSize(5685, 3495));
     setFixedFrame(this);
     List1 = new QListWidget(this);
     List1->setGeometry(8, 8, 200, 216);

@@ -18,6 +18,7 @@
 #include "model/Channel_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
+#include "util/PortPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString examples = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(examples);
+    // A new project's metronome names the click in the program folder by its full path: the folder
+    // the example ships in, not this tool's.
+    corvanta::setProgramFolder(QDir::cleanPath(QDir(examples).absoluteFilePath(QStringLiteral(".."))));
 
     QTemporaryDir work;
     const QString table = work.path() + QStringLiteral("/paths.cfg");
@@ -178,6 +182,9 @@ int main(int argc, char **argv)
     fileEvent(*project, project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID(), QStringLiteral("Welcome melody"),
               QStringLiteral("Welcome melody.wav"));
     const QString target = examples + QStringLiteral("/Welcome (Bar style).audioproj");
+    // Saving refuses to take over an audio folder already there: a rebuild replaces the previous example.
+    QFile::remove(target);
+    QDir(examples + QStringLiteral("/Welcome (Bar style) - Audio files")).removeRecursively();
     const bool saved = project->SaveProject(target);
     SetCurrentProject(nullptr);
     aul_free();

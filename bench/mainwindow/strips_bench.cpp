@@ -5,8 +5,8 @@
 // beside the goal (UI thread under 0.10), three runs.
 // The engine library is taken from the build's program folder (../bin beside this program).
 #include "ChannelStrips.h"
-#include "MusicStrip.h"
-#include "VoiceStrip.h"
+#include "MusicFrame_UserCtrl.h"
+#include "VoiceFrame_UserCtrl.h"
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
 

@@ -1,8 +1,7 @@
 // The play-position timer: a hidden, program-wide object that every 50 ms while playing reports the
 // engine's position over the current project's bus and, when the position has passed the project's end,
-// stops playing and parks the position at the end. It stands in for the Windows program's hidden
-// container window, which also held a scratch picture and two images for the windows; those come with
-// the windows.
+// stops playing and parks the position at the end. It is the timer of the windows' hidden container,
+// frmContainer (mainwindow/), which reaches it from there and holds the container's pictures.
 //
 // It is made at its first use and lives until the program ends, so the last reported position carries
 // over from one project to the next, as it did there. UI thread only: the ticks run on the Qt event

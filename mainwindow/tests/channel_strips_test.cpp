@@ -5,9 +5,9 @@
 #include "BusProbe.h"
 #include "ChannelStripFrame.h"
 #include "EffectPackBox.h"
-#include "LoadMusicPositionDialog.h"
-#include "MusicStrip.h"
-#include "VoiceStrip.h"
+#include "frmEvEd_LoadMusicFile.h"
+#include "MusicFrame_UserCtrl.h"
+#include "VoiceFrame_UserCtrl.h"
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
 #include "sliders/imgHFill.h"
@@ -79,8 +79,8 @@ class ChannelStrips : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(bed.window->Form_Load(QString())); }
 
-    MusicStrip &music() { return *bed.window->musicFrame()->findChild<MusicStrip *>(); }
-    VoiceStrip &voice() { return *bed.window->voiceFrame()->findChild<VoiceStrip *>(); }
+    MusicFrame_UserCtrl &music() { return *bed.window->musicFrame()->findChild<MusicFrame_UserCtrl *>(); }
+    VoiceFrame_UserCtrl &voice() { return *bed.window->voiceFrame()->findChild<VoiceFrame_UserCtrl *>(); }
     std::shared_ptr<ProjectFile_Class> project() { return CurrentProject(); }
     void send(int32_t msg, MsgParametersClass &p) { project()->MsgSender()->SendMsg(0, msg, p); }
     double addChannel(int32_t msg)
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(ChannelStrips, SixVoiceChannelsShowFourButtonsAndTheMoreMenu)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     EXPECT_FALSE(strip.noChannelsPanel()->isVisibleTo(&strip));
     while (project()->Chn_GetVoiceChannel_TotalN() < 6)
         addChannel(Msg_AddChannel_Voice);
@@ -145,7 +145,7 @@ TEST_F(ChannelStrips, SixVoiceChannelsShowFourButtonsAndTheMoreMenu)
 
 TEST_F(ChannelStrips, DeletingTheCurrentChannelSelectsTheFirst)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     addChannel(Msg_AddChannel_Voice);
     const double second = addChannel(Msg_AddChannel_Voice);
     selectVoice(second);
@@ -169,7 +169,7 @@ TEST_F(ChannelStrips, DeletingTheCurrentChannelSelectsTheFirst)
 
 TEST_F(ChannelStrips, SliderStepAndShortcutEditsOfOneChannelMakeOneUndoEntry)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
     const int32_t volumeBefore = channel->volume;
     const QString before = project()->Undo()->CurUndo_Title();
@@ -215,7 +215,7 @@ TEST_F(ChannelStrips, SliderStepAndShortcutEditsOfOneChannelMakeOneUndoEntry)
 
 TEST_F(ChannelStrips, RenameAsksAsTheChannelsMenuDoesAndRecordsEvenTheSameTitle)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
     const QString title = channel->Title;
     struct Row {
@@ -252,7 +252,7 @@ TEST_F(ChannelStrips, RenameAsksAsTheChannelsMenuDoesAndRecordsEvenTheSameTitle)
 
 TEST_F(ChannelStrips, AnEditMadeWhileTheStripHandlesAMessageReachesTheChannel)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     const std::shared_ptr<Channel_Class> channel = voiceChannel(0);
     // A later subscriber stands for the window messages processed during a delivery: the user's
     // slider drag and mute click land while the strip is still inside its handling of the message.
@@ -300,7 +300,7 @@ TEST_F(ChannelStrips, LevelBarsFollowTheMeanLevelAndTheMixerVolume)
 
 TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
 {
-    MusicStrip &strip = music();
+    MusicFrame_UserCtrl &strip = music();
     EXPECT_EQ(strip.fileBox()->text(), QStringLiteral("(none)"));
     const QString before = project()->Undo()->CurUndo_Title();
     testing_core::BusProbe probe(*project()->MsgSender(), 200);
@@ -345,7 +345,7 @@ TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
 
 TEST_F(ChannelStrips, MusicFileBoxWithNoMusicChannelShowsNone)
 {
-    MusicStrip &strip = music();
+    MusicFrame_UserCtrl &strip = music();
     MsgParametersClass del;
     del.wChannelClassID = project()->Chn_GetMusicChannelObj_by_Index(0)->ClassID();
     send(Msg_DeleteChannel, del);
@@ -378,7 +378,7 @@ protected:
 
 TEST_F(PlayingStrips, MetersOfARealPlayingEvent)
 {
-    MusicStrip &strip = music();
+    MusicFrame_UserCtrl &strip = music();
     const std::shared_ptr<Channel_Class> channel = project()->Chn_GetMusicChannelObj_by_Index(0);
     MsgParametersClass add;
     add.wChannelClassID = channel->ClassID();
@@ -410,7 +410,7 @@ TEST_F(PlayingStrips, MetersOfARealPlayingEvent)
 
 TEST_F(ChannelStrips, RefusedLiveSwitchShowsTheChannelsRealState)
 {
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     project()->Recorder()->InputDevice = 4711; // no such capture device: the recorder refuses
     strip.liveButton()->setValue(true);
     strip.liveClicked();
@@ -556,7 +556,7 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
 {
     {
         // No music event yet: nothing to come after.
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         EXPECT_EQ(dialog.eventList()->count(), 0);
         EXPECT_FALSE(dialog.afterOption()->isEnabled());
         dialog.afterOption()->setChecked(true);
@@ -584,7 +584,7 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
     }
 
     {
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         EXPECT_EQ(dialog.currentOption()->text(), QStringLiteral("Current (00:00.00)"));
         EXPECT_FALSE(dialog.currentOption()->isEnabled());
         ASSERT_EQ(dialog.eventList()->count(), 2);
@@ -595,7 +595,7 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
     }
     {
         // The first event is chosen from the start: "After:" then Ok places the music at its end.
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         EXPECT_EQ(dialog.eventList()->currentIndex(), 0);
         EXPECT_FALSE(dialog.eventList()->isEnabled());
         dialog.afterOption()->setChecked(true);
@@ -608,14 +608,14 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
     at.Player_TimePos = 75000;
     send(Msg_Player_TimePos, at);
     {
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         EXPECT_EQ(dialog.currentOption()->text(), QStringLiteral("Current (01:15.00)"));
         dialog.currentOption()->setChecked(true);
         dialog.ok();
         EXPECT_EQ(dialog.position(), 75000);
     }
     {
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         dialog.afterOption()->setChecked(true);
         dialog.eventList()->setEditText(QStringLiteral("Intro"));
         dialog.ok();
@@ -626,7 +626,7 @@ TEST_F(ChannelStrips, PositionDialogPlacesTheMusic)
         EXPECT_EQ(dialog.position(), 12500);
     }
     {
-        LoadMusicPositionDialog dialog(*project());
+        frmEvEd_LoadMusicFile dialog(*project());
         dialog.reject();
         EXPECT_EQ(dialog.position(), -1) << "Cancel";
     }
@@ -639,7 +639,7 @@ namespace {
 TEST_F(ChannelStrips, VoiceMetersFollowLiveSelectionAndTransport)
 {
     ASSERT_TRUE(virtualInput);
-    VoiceStrip &strip = voice();
+    VoiceFrame_UserCtrl &strip = voice();
     auto live = [&strip](bool on) {
         strip.liveButton()->setValue(on);
         strip.liveClicked();
@@ -676,9 +676,9 @@ TEST_F(ChannelStrips, VoiceMetersFollowLiveSelectionAndTransport)
         EXPECT_EQ(strip.levelTimer()->isActive(), row.level);
     }
     EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
-    EXPECT_EQ(VoiceStrip::inputBars(32767, 32767), 40);
-    EXPECT_EQ(VoiceStrip::inputBars(328, 328), 0);
-    EXPECT_EQ(VoiceStrip::inputBars(0, 0), 0);
+    EXPECT_EQ(VoiceFrame_UserCtrl::inputBars(32767, 32767), 40);
+    EXPECT_EQ(VoiceFrame_UserCtrl::inputBars(328, 328), 0);
+    EXPECT_EQ(VoiceFrame_UserCtrl::inputBars(0, 0), 0);
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // The add-audio-file dialog (position parsing, channel choice, what it sends and how it reports its
 // closing) and the missing-file dialog (its three choices, its keys and its close box).
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "QtDialogs.h"
 #include "bus/Messages.h"
 #include "audio_fixtures.h"
 #include "bus/MsgSenderClass.h"
-#include "frmAddAudioFile.h"
+#include "frmEvEd_AddAudioFile.h"
 #include "frmFileNotFound.h"
 
 #include <QAction>
@@ -37,9 +38,9 @@ protected:
                                                testing_fixtures::tone(44100, 2, 0.5, 440)));
     }
     // A fresh dialog on the song, its closing recorded.
-    std::unique_ptr<frmAddAudioFile> open()
+    std::unique_ptr<frmEvEd_AddAudioFile> open()
     {
-        auto dialog = std::make_unique<frmAddAudioFile>([this](int32_t clicked) { closedWith = clicked; });
+        auto dialog = std::make_unique<frmEvEd_AddAudioFile>([this](int32_t clicked) { closedWith = clicked; });
         dialog->SetFilePath(bed.path(QStringLiteral("Song.wav")));
         dialog->show();
         return dialog;
@@ -50,15 +51,14 @@ protected:
 
 TEST_F(AddAudioFileDialog, ProposesTheFileNameAndTheFirstChannel)
 {
-    const std::unique_ptr<frmAddAudioFile> dialog = open();
+    const std::unique_ptr<frmEvEd_AddAudioFile> dialog = open();
     EXPECT_EQ(dialog->titleBox()->text(), QStringLiteral("Song.wav"));
     ASSERT_GT(dialog->channelBox()->count(), 0);
     EXPECT_EQ(dialog->channelBox()->currentIndex(), 0);
     EXPECT_EQ(dialog->positionBox()->text(), QStringLiteral("00:00.00"));
     EXPECT_EQ(dialog->positionBox()->maxLength(), 10);
     EXPECT_EQ(dialog->titleBox()->maxLength(), 80);
-    QDir().mkpath(QStringLiteral("/tmp/shots29"));
-    dialog->grab().save(QStringLiteral("/tmp/shots29/add_audio_file.png"));
+    testshots::save(dialog.get(), QStringLiteral("add_audio_file"));
 }
 
 TEST_F(AddAudioFileDialog, AddSendsTheParsedPositionOrRefusesTheText)
@@ -76,7 +76,7 @@ TEST_F(AddAudioFileDialog, AddSendsTheParsedPositionOrRefusesTheText)
         closedWith.reset();
         bed.ui.messageBoxes->shown.clear();
         testing_core::BusProbe probe(*CurrentProject()->MsgSender(), 1000);
-        const std::unique_ptr<frmAddAudioFile> dialog = open();
+        const std::unique_ptr<frmEvEd_AddAudioFile> dialog = open();
         const double channel = dialog->channelBox()->itemData(0).toInt();
         dialog->titleBox()->setText(QStringLiteral("My song"));
         dialog->positionBox()->setText(QString::fromLatin1(row.typed));
@@ -106,7 +106,7 @@ TEST_F(AddAudioFileDialog, AddSendsTheParsedPositionOrRefusesTheText)
 TEST_F(AddAudioFileDialog, AChannelNotInTheListIsRefused)
 {
     testing_core::BusProbe probe(*CurrentProject()->MsgSender(), 1000);
-    const std::unique_ptr<frmAddAudioFile> dialog = open();
+    const std::unique_ptr<frmEvEd_AddAudioFile> dialog = open();
     dialog->channelBox()->setEditText(QStringLiteral("no such channel"));
     dialog->addButton()->click();
     EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Please select a channel from the list")});
@@ -120,7 +120,7 @@ TEST_F(AddAudioFileDialog, CancelAndEscapeSendNothingAndReportZero)
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         closedWith.reset();
         testing_core::BusProbe probe(*CurrentProject()->MsgSender(), 1000);
-        const std::unique_ptr<frmAddAudioFile> dialog = open();
+        const std::unique_ptr<frmEvEd_AddAudioFile> dialog = open();
         if (escape) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(dialog.get(), &key);
@@ -240,7 +240,7 @@ TEST(MissingFileDialog, EveryCallStartsAtIgnore)
     ASSERT_NE(real, nullptr);
     QTimer::singleShot(0, real->window(), [real] { real->window()->retryButton()->click(); });
     EXPECT_EQ(seam->ShowDialog(QStringLiteral("a.wav")), 0);
-    real->window()->grab().save(QStringLiteral("/tmp/shots29/file_not_found.png"));
+    testshots::save(real->window(), QStringLiteral("file_not_found"));
     QTimer::singleShot(0, real->window(), [real] { real->window()->close(); });
     EXPECT_EQ(seam->ShowDialog(QStringLiteral("b.wav")), 2);
     seam->Unload();

@@ -3,7 +3,7 @@
 #include "MainWindowTestBed.h"
 
 #include "QtDialogs.h"
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
@@ -59,11 +59,11 @@ protected:
         project()->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddChannel_Music, p, false);
         return p.Project_AddChannel_ClassID;
     }
-    frmFxSetup *open(double channel)
+    frmFXSetup *open(double channel)
     {
         project()->FX_ShowSetupForm(channel);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *fx = qobject_cast<frmFxSetup *>(w); fx && !fx->isUnloaded() && fx->wChannelClassID() == channel)
+            if (auto *fx = qobject_cast<frmFXSetup *>(w); fx && !fx->isUnloaded() && fx->wChannelClassID() == channel)
                 return fx;
         return nullptr;
     }
@@ -84,14 +84,14 @@ protected:
                 found.push_back(r);
         return found;
     }
-    static QStringList comboRows(const frmFxSetup &window)
+    static QStringList comboRows(const frmFXSetup &window)
     {
         QStringList rows;
         for (int i = 0; i < window.chainCombo()->count(); ++i)
             rows << window.chainCombo()->itemText(i);
         return rows;
     }
-    static QStringList listRows(const frmFxSetup &window)
+    static QStringList listRows(const frmFXSetup &window)
     {
         QStringList rows;
         for (int i = 0; i < window.fxList()->count(); ++i)
@@ -108,7 +108,7 @@ protected:
 TEST_F(FxSetupChains, AddAndRemoveChainsThroughTheBus)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
 
     // Hidden and right of the client area, as every channel holds one chain.
@@ -171,7 +171,7 @@ TEST_F(FxSetupChains, AddAndRemoveChainsThroughTheBus)
     EXPECT_EQ(window->chainCombo()->currentIndex(), 0);
     EXPECT_EQ(window->currentChainID(), first);
     EXPECT_TRUE(listRows(*window).isEmpty());
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
 
     // Undone: the chain is back with its effect, and the window lists four chains again.
     project()->Undo()->Undo();
@@ -185,7 +185,7 @@ TEST_F(FxSetupChains, PanAndMixBarsSendTheirValuesUnderOneUndoEntry)
 {
     const double channel = addMusicChannel();
     const double other = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addChainButton()->click();
     window->selectChainRow(1);
@@ -259,7 +259,7 @@ TEST_F(FxSetupChains, BusHandlerRebuildsOnlyForOthersAndResetsOnPacksAndUndo)
 {
     const double channel = addMusicChannel();
     const double other = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->addFx(FxType_Reverb);
@@ -322,7 +322,7 @@ TEST_F(FxSetupChains, BusHandlerRebuildsOnlyForOthersAndResetsOnPacksAndUndo)
     EXPECT_EQ(listRows(*window), QStringList{QStringLiteral("Flanger")});
     EXPECT_EQ(comboRows(*window).size(), 2);
     EXPECT_EQ(window->currentChainID(), container(channel).Get_FXChainObj_by_Index(1)->ClassID());
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
     EXPECT_EQ(window->currentFxType(), -1);
 
     // Undoing an effect change of the channel: the chains from before it, no effect selected.
@@ -333,11 +333,11 @@ TEST_F(FxSetupChains, BusHandlerRebuildsOnlyForOthersAndResetsOnPacksAndUndo)
     window->selectFxRow(0);
     project()->Undo()->Undo();
     EXPECT_TRUE(listRows(*window).isEmpty());
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
     project()->Undo()->Undo();
     EXPECT_EQ(listRows(*window), QStringList{QStringLiteral("Flanger")});
     EXPECT_EQ(comboRows(*window).size(), 2);
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
     EXPECT_EQ(window->currentChainID(), container(channel).Get_FXChainObj_by_Index(1)->ClassID());
 
     // A whole-project undo that keeps the channel rebuilds it from the snapshot: the window shows the
@@ -358,7 +358,7 @@ TEST_F(FxSetupChains, BusHandlerRebuildsOnlyForOthersAndResetsOnPacksAndUndo)
     ASSERT_FALSE(window->isUnloaded());
     EXPECT_EQ(listRows(*window), QStringList{QStringLiteral("Flanger")});
     EXPECT_EQ(window->currentChainID(), container(channel).Get_FXChainObj_by_Index(1)->ClassID());
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
 }
 
 } // namespace

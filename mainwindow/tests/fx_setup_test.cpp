@@ -1,10 +1,11 @@
 // The effect setup window on a real project: its chain list follows the channel's first chain through
 // the bus, and the window closes when its channel goes, also when an undo takes the channel away.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 #include "audio_fixtures.h"
 
 #include "QtDialogs.h"
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -57,16 +58,16 @@ protected:
         return p.Project_AddChannel_ClassID;
     }
     // The channel's window, opened through the project as a channel strip opens it.
-    frmFxSetup *open(double channel)
+    frmFXSetup *open(double channel)
     {
         project()->FX_ShowSetupForm(channel);
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget *w : windows)
-            if (auto *fx = qobject_cast<frmFxSetup *>(w); fx && !fx->isUnloaded() && fx->wChannelClassID() == channel)
+            if (auto *fx = qobject_cast<frmFXSetup *>(w); fx && !fx->isUnloaded() && fx->wChannelClassID() == channel)
                 return fx;
         return nullptr;
     }
-    static QStringList rows(const frmFxSetup &window)
+    static QStringList rows(const frmFXSetup &window)
     {
         QStringList texts;
         for (int i = 0; i < window.fxList()->count(); ++i)
@@ -84,7 +85,7 @@ protected:
 TEST_F(FxSetupWindow, AddMoveAndRemoveGoThroughTheChannelsChain)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(rows(*window).isEmpty());
 
@@ -132,14 +133,14 @@ TEST_F(FxSetupWindow, AddMoveAndRemoveGoThroughTheChannelsChain)
     window->deleteFx();
     EXPECT_EQ(rows(*window), QStringList{QStringLiteral("Reverb")});
     EXPECT_EQ(chain->FX_TotalN(), 0);
-    EXPECT_EQ(window->currentFxID(), frmFxSetup::NoID);
+    EXPECT_EQ(window->currentFxID(), frmFXSetup::NoID);
 }
 
 TEST_F(FxSetupWindow, OneWindowPerChannel)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *first = open(channel);
-    frmFxSetup *second = open(channel);
+    frmFXSetup *first = open(channel);
+    frmFXSetup *second = open(channel);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(project()->FX_SetupFormOpen(channel));
     first->close();
@@ -151,7 +152,7 @@ TEST_F(FxSetupWindow, ClosesWhenItsChannelGoes)
     // Deleted outright, and taken away by undoing its adding.
     {
         const double channel = addMusicChannel();
-        frmFxSetup *window = open(channel);
+        frmFXSetup *window = open(channel);
         ASSERT_NE(window, nullptr);
         MsgParametersClass p;
         p.wChannelClassID = channel;
@@ -161,7 +162,7 @@ TEST_F(FxSetupWindow, ClosesWhenItsChannelGoes)
     }
     {
         const double channel = addMusicChannel(true);
-        frmFxSetup *window = open(channel);
+        frmFXSetup *window = open(channel);
         ASSERT_NE(window, nullptr);
         project()->Undo()->Undo();
         ASSERT_EQ(project()->Chn_GetChannelClassObj_by_ID(channel), nullptr);
@@ -191,7 +192,7 @@ float storedFloat(const std::shared_ptr<FX_Chain_Class> &chain, int32_t index, c
 TEST_F(FxSetupWindow, EchoLeftDelaySliderShowsAndWritesItsValue)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->selectFxRow(0);
@@ -243,7 +244,7 @@ TEST_F(FxSetupWindow, EchoLeftDelaySliderShowsAndWritesItsValue)
 TEST_F(FxSetupWindow, PendingChangeGoesToTheEffectItWasMadeOn)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->addFx(FxType_Echo);
@@ -281,7 +282,7 @@ QByteArray fileBytes(const QString &path)
 TEST_F(FxSetupWindow, PresetSaveListLoadMatchAndDelete)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     // Presets of another type and a preset missing some parameters lie in the folder already.
@@ -349,7 +350,7 @@ TEST_F(FxSetupWindow, FailedPresetSaveIsReported)
     QDir(presetFolder()).removeRecursively();
     bed.writeFile(QStringLiteral("presets/Fx"), "not a folder");
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->addFx(FxType_Reverb);
@@ -373,7 +374,7 @@ TEST_F(FxSetupWindow, FailedPresetSaveIsReported)
 TEST_F(FxSetupWindow, UnreadablePresetChangesNothingAndSaysSo)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->selectFxRow(0);
@@ -418,8 +419,8 @@ TEST_F(FxSetupWindow, SettingsOfTwoChannelsMakeTwoUndoEntries)
 {
     const double first = addMusicChannel();
     const double second = addMusicChannel();
-    frmFxSetup *a = open(first);
-    frmFxSetup *b = open(second);
+    frmFXSetup *a = open(first);
+    frmFXSetup *b = open(second);
     ASSERT_TRUE(a && b);
     a->addFx(FxType_Echo);
     b->addFx(FxType_Echo);
@@ -470,7 +471,7 @@ int peakLeft(const std::vector<int16_t> &samples, size_t from, size_t to)
 TEST_F(FxSetupWindow, EchoSetInTheWindowIsHeardAtItsDelay)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->addFx(FxType_Echo);
     window->selectFxRow(0);
@@ -525,7 +526,7 @@ TEST_F(FxSetupWindow, EchoSetInTheWindowIsHeardAtItsDelay)
 TEST_F(FxSetupWindow, RendersAChainOfTwoEffects)
 {
     const double channel = addMusicChannel();
-    frmFxSetup *window = open(channel);
+    frmFXSetup *window = open(channel);
     ASSERT_NE(window, nullptr);
     window->SetCaption(QStringLiteral("FX Setup [Music 1]"));
     window->addFx(FxType_Echo);
@@ -533,14 +534,12 @@ TEST_F(FxSetupWindow, RendersAChainOfTwoEffects)
     window->selectFxRow(0);
     window->presetCombo()->setEditText(QStringLiteral("Long hall"));
     window->savePreset();
-    const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR");
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.size(), window->size());
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        EXPECT_TRUE(shot.save(shots + QStringLiteral("/fx_setup_echo.png")));
+    testshots::save(shot, QStringLiteral("fx_setup_echo"));
+    if (testshots::wanted()) {
         window->selectFxRow(1);
-        EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/fx_setup_reverb.png")));
+        testshots::save(window, QStringLiteral("fx_setup_reverb"));
     }
 }
 

@@ -1,5 +1,6 @@
 // The help window on the shipped help pages.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 #include "QtUiServices.h"
 
 #include "util/UtilHelp.h"
@@ -29,10 +30,7 @@ TEST(HelpWindow, ShowsTheShippedTopicsWithAndWithoutContents)
     EXPECT_TRUE(help.window()->contents()->toPlainText().contains(QStringLiteral("Shortcut keys")));
     EXPECT_TRUE(help.window()->page()->toPlainText().startsWith(QStringLiteral("Introduction")));
     EXPECT_TRUE(help.window()->screen()->availableGeometry().contains(help.window()->geometry()));
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        help.window()->grab().save(shots + QStringLiteral("/help-window.png"));
-    }
+    testshots::save(help.window(), QStringLiteral("help-window"));
 
     help.showTopic(QStringLiteral("/no/such/page.html"), corvanta::HelpDisplayTopic);
     EXPECT_TRUE(help.window()->page()->toPlainText().contains(QStringLiteral("Help page not found")));

@@ -1,5 +1,6 @@
 // The main window's layout for inner widths from the smallest laid-out one up.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "CoolToolBar.h"
 #include "imgButton.h"
@@ -86,10 +87,7 @@ TEST(Layout, DesignSizeAtStart)
     EXPECT_EQ(bed.window->clientArea()->height(), frmMain::MinInnerHeight);
     // The editor fits: it ends at the inner area's bottom edge.
     EXPECT_EQ(bed.window->eventsEditor()->geometry().bottom() + 1, frmMain::MinInnerHeight);
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        bed.window->grab().save(shots + QStringLiteral("/main-window-offscreen.png"));
-    }
+    testshots::save(bed.window.get(), QStringLiteral("main-window-offscreen"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main menus on a real project: the channel submenus' order, the undo titles, the marks menu, the
 // metronome switches, and deleting the channel of a running take.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "bus/Messages.h"
@@ -217,15 +218,14 @@ TEST_F(MainMenus, EditCutCopyAndPasteWorkOnTheEditorsSelection)
     EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 1);
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo paste events"));
     EXPECT_EQ(selected(), (Placed{{0, 10000}, {2, 12500}})) << "exactly the pasted events are selected";
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
+    if (testshots::wanted()) {
         bed.window->show();
         QCoreApplication::processEvents();
-        bed.window->grab().save(shots + QStringLiteral("/edit-menu-pasted.png"));
+        testshots::save(bed.window.get(), QStringLiteral("edit-menu-pasted"));
         QMenu *edit = bed.window->menu(QStringLiteral("Edit"));
         edit->popup(bed.window->mapToGlobal(QPoint(40, 20)));
         QCoreApplication::processEvents();
-        edit->grab().save(shots + QStringLiteral("/edit-menu.png"));
+        testshots::save(edit, QStringLiteral("edit-menu"));
         edit->hide();
     }
 

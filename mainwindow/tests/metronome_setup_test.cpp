@@ -1,7 +1,8 @@
 // The metronome setup dialog: opening shows the metronome and changes nothing, a BPM drag makes one
 // undo entry, other senders move the sliders, a non-audio click file is refused, a closed dialog
-// follows nothing, and the test loop's guards.
+// follows nothing, and the test's beats and what stops them.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "audio_fixtures.h"
@@ -147,10 +148,11 @@ TEST_F(MetronomeSetup, AClickFileThatIsNotAudioIsRefusedAndTheOldOneKept)
         EXPECT_EQ(bed.boxTexts(), QStringList{row.box});
         EXPECT_EQ(metronome()->Metronome_FilePath(), click);
     }
-    dialog.grab().save(QStringLiteral("/tmp/shots29/metronome_setup.png"));
+    testshots::save(&dialog, QStringLiteral("metronome_setup"));
 }
 
-TEST_F(MetronomeSetup, TestWithoutAClickWarnsAndPlayEndsTheLoop)
+// The test clicks once at once and then once a beat, by its timer; the test steps the beats itself.
+TEST_F(MetronomeSetup, TheTestClicksEveryBeatUntilStoppedAndWarnsWithoutAClick)
 {
     frmMetronomeSetup dialog;
     dialog.show();
@@ -165,16 +167,51 @@ TEST_F(MetronomeSetup, TestWithoutAClickWarnsAndPlayEndsTheLoop)
         bus().SendMsg(-1, Msg_Metronome_File, file);
     }
     ASSERT_NE(metronome()->Metronome_StreamHandle(), 0u);
-    QString captionWhileRunning;
-    QTimer::singleShot(20, &dialog, [&] {
-        captionWhileRunning = dialog.testButton()->text();
-        MsgParametersClass play;
-        bus().SendMsg(-1, Msg_Player_Play, play);
-    });
-    dialog.testButton()->click(); // returns once the loop ends
-    EXPECT_EQ(captionWhileRunning, QStringLiteral("Stop"));
-    EXPECT_EQ(dialog.testButton()->text(), QStringLiteral("Test"));
-    EXPECT_FALSE(dialog.isTesting());
+    sendFromElsewhere(Msg_Metronome_Interval, 500);
+
+    dialog.testButton()->click();
+    EXPECT_TRUE(dialog.isTesting());
+    EXPECT_EQ(dialog.testButton()->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(dialog.testClicks(), 1) << "the first click sounds at once";
+    ASSERT_TRUE(dialog.testTimer().isActive());
+    EXPECT_EQ(dialog.testTimer().interval(), 500);
+    dialog.testTick();
+    dialog.testTick();
+    EXPECT_EQ(dialog.testClicks(), 3);
+
+    // A faster tempo shortens the wait already running; the beats after it keep the new interval.
+    sendFromElsewhere(Msg_Metronome_Interval, 300);
+    EXPECT_TRUE(dialog.testTimer().isActive());
+    EXPECT_LE(dialog.testTimer().interval(), 300);
+    dialog.testTick();
+    EXPECT_EQ(dialog.testTimer().interval(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.testClicks() >= 5; }, 60000)) << "the timer beats by itself";
+
+    struct Row {
+        const char *name;
+        std::function<void()> stop;
+    };
+    const Row rows[] = {
+        {"Play", [&] {
+             MsgParametersClass play;
+             bus().SendMsg(-1, Msg_Player_Play, play);
+         }},
+        {"Stop button", [&] { dialog.testButton()->click(); }},
+        {"window closed", [&] { dialog.close(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!dialog.isTesting())
+            dialog.testButton()->click();
+        ASSERT_TRUE(dialog.isTesting());
+        row.stop();
+        EXPECT_FALSE(dialog.isTesting());
+        EXPECT_FALSE(dialog.testTimer().isActive());
+        EXPECT_EQ(dialog.testButton()->text(), QStringLiteral("Test"));
+        const int clicks = dialog.testClicks();
+        dialog.testTick();
+        EXPECT_EQ(dialog.testClicks(), clicks) << "a stopped test plays nothing";
+    }
 }
 
 TEST_F(MetronomeSetup, HelpShowsTheMetronomePage)

@@ -1,6 +1,7 @@
 // The "Setup" dialog: the recording devices with their latency (a silent one within the capture's
 // bound), the buffer applied on Ok, the bitrate matched against the list, and Cancel storing nothing.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "frmProgramSetup.h"
 #include "FakeAppAudioOutput.h"
@@ -173,7 +174,7 @@ TEST_F(ProgramSetup, TheVirtualInputShowsItsMicrophoneAndTheSwitchActsAtOnce)
     EXPECT_GT(dialog.meter()->Value(), 0);
     for (int page = 0; page < 3; ++page) {
         dialog.pageButton(page)->click();
-        dialog.grab().save(QStringLiteral("/tmp/shots29/setup_page%1.png").arg(page));
+        testshots::save(&dialog, QStringLiteral("setup_page%1").arg(page));
     }
     dialog.close();
     EXPECT_FALSE(dialog.isInputTestRunning());

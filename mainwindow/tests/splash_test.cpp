@@ -1,5 +1,6 @@
 // The splash window: its shape, its size, the version label and a picture of it.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 #include "frmStartUp.h"
 
 #include <QDir>
@@ -47,10 +48,7 @@ TEST(Splash, WindowAndVersionLabel)
     EXPECT_EQ(picture.size(), QSize(406, 130));
     // The artwork was drawn: not one flat colour.
     EXPECT_NE(picture.pixelColor(20, 20), picture.pixelColor(200, 120));
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        picture.save(shots + QStringLiteral("/splash.png"));
-    }
+    testshots::save(picture, QStringLiteral("splash"));
 }
 
 } // namespace

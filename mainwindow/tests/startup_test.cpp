@@ -7,10 +7,13 @@
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
+#include "util/PortPaths.h"
 #include "util/UtilLockFile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -222,10 +225,8 @@ TEST(StartUp, RefreshTimerSendsOneRefreshOnceVisible)
     EXPECT_EQ(bed.window->refreshTimer()->interval(), 500);
 
     // Hidden: the timer keeps ticking and sends nothing.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bed.window->timer_UpdateEventsEditor_Timer();
+    bed.window->timer_UpdateEventsEditor_Timer();
     EXPECT_EQ(probe.count(Msg_RefreshAll), 0);
     EXPECT_TRUE(bed.window->refreshTimer()->isActive());
 
@@ -233,6 +234,19 @@ TEST(StartUp, RefreshTimerSendsOneRefreshOnceVisible)
     ASSERT_TRUE(processUntil([&] { return !bed.window->refreshTimer()->isActive(); }));
     ASSERT_EQ(probe.count(Msg_RefreshAll), 1);
     EXPECT_EQ(probe.last(Msg_RefreshAll)->sender, static_cast<int32_t>(bed.window->ClassID()));
+}
+
+// The example the first run opens names its metronome's click by the program folder it ships in.
+TEST(StartUp, TheShippedExampleClicksWithTheProgramsOwnSound)
+{
+    QFile example(corvanta::programFolder() + QStringLiteral("/examples/") + QLatin1String(kExample));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly)) << example.fileName().toStdString();
+    const QRegularExpressionMatch click =
+        QRegularExpression(QStringLiteral("<wMetronome_FilePath>str: ([^<]*)</")).match(QString::fromUtf8(example.readAll()));
+    ASSERT_TRUE(click.hasMatch());
+    EXPECT_EQ(QFileInfo(click.captured(1)).canonicalFilePath(),
+              QFileInfo(corvanta::programFolder() + QStringLiteral("/sounds/hihat.wav")).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(click.captured(1)).isFile()) << click.captured(1).toStdString();
 }
 
 TEST(StartUp, EveryProjectGetsFreshSubscribersAndIdentity)

@@ -2,6 +2,7 @@
 // open, its channel buttons need a selection, its XML, undo, effect and stream buttons and its timer
 // work and never stop the window, and "List test" lists marks and decibels.
 #include "MainWindowTestBed.h"
+#include "TestShots.h"
 
 #include "BusProbe.h"
 #include "audio_fixtures.h"
@@ -122,8 +123,7 @@ TEST_F(TestWindows, TestOneXmlUndoEffectAndStreamButtonsWorkAndTheWindowGoesOn)
 
     window.button(13)->click();
     EXPECT_EQ(window.xmlBox()->toPlainText(), FX_Module_GetDefaultFxXML(3).remove(QLatin1Char('\r')));
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty())
-        window.grab().save(shots + QStringLiteral("/test1.png"));
+    testshots::save(&window, QStringLiteral("test1"));
 
     // "Play stream CRASH": without the file nothing happens; with it the stream joins the first
     // channel's mixer and the layer refuses to play it, which the window survives.

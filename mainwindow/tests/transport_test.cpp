@@ -5,6 +5,7 @@
 
 #include "BusProbe.h"
 #include "CoolToolBar.h"
+#include "frmContainer.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
 #include "model/ChannelDataClass.h"
@@ -293,6 +294,7 @@ TEST_F(Transport, ATakeRecordedFromTheToolbarEndsAsAnEventAndCanBeRepeated)
 {
     const auto store = project->Chn_GetVoiceChannelObj_by_ID(voice1)->CDC;
     EXPECT_FALSE(bed.window->toolBar()->ButtonEnabled(11));
+    EXPECT_EQ(bed.window->toolBar()->zImg(11), frmContainer::Image2()) << "greyed while there is nothing to repeat";
 
     bed.window->CoolToolBar1_ButtonClicked(10);
     ASSERT_TRUE(project->Recorder()->isRecording()) << bed.boxTexts().join(QLatin1Char('|')).toStdString();
@@ -302,6 +304,8 @@ TEST_F(Transport, ATakeRecordedFromTheToolbarEndsAsAnEventAndCanBeRepeated)
     keyUp(Qt::Key_R, Qt::ControlModifier); // R while recording stops, whatever the modifiers
     EXPECT_FALSE(project->Recorder()->isRecording());
     EXPECT_TRUE(bed.window->toolBar()->ButtonEnabled(11));
+    EXPECT_EQ(bed.window->toolBar()->zImg(11), frmContainer::Image1());
+    EXPECT_NE(frmContainer::Image1(), frmContainer::Image2());
     EXPECT_EQ(eventCount(*store), 1) << "the take is an event of the channel";
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo recording"));
 

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include "VirtualDisplay.h"
+#include "TestShots.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +98,7 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     EXPECT_EQ(picture.size(), QSize(1280, 800));
     // The window stands centred: its back colour in the middle of the screen, the bare root at a corner.
     EXPECT_NE(picture.pixelColor(640, 300), picture.pixelColor(0, 799));
-    if (const QString shots = qEnvironmentVariable("CORVANTA_SHOTS_DIR"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        QFile::remove(shots + QStringLiteral("/velmaro-xvfb.png"));
-        QFile::copy(shot, shots + QStringLiteral("/velmaro-xvfb.png"));
-    }
+    testshots::save(picture, QStringLiteral("velmaro-xvfb"));
 
     // The shut-down wrote the settings, and the recent list names the project opened.
     QFile lru(config + QStringLiteral("/lru.xml"));

@@ -6,8 +6,8 @@
 #include "QtDialogs.h"
 #include "QtUiServices.h"
 #include "browser/frmBrowseAudio.h"
-#include "frmAddAudioFile.h"
-#include "frmFxSetup.h"
+#include "frmEvEd_AddAudioFile.h"
+#include "frmFXSetup.h"
 #include "frmMetronomeSetup.h"
 #include "frmProgramSetup.h"
 
@@ -127,11 +127,11 @@ TEST_F(OwnedWindows, EveryWindowBelongsToTheMainWindow)
     QCoreApplication::processEvents();
 
     const std::pair<const char *, QWidget *> windows[] = {
-        {"effect window", visibleWindow<frmFxSetup>()},
+        {"effect window", visibleWindow<frmFXSetup>()},
         {"audio browser", visibleWindow<frmBrowseAudio>()},
         {"metronome setup", metronome},
         {"help", help->window()},
-        {"add audio file", visibleWindow<frmAddAudioFile>()},
+        {"add audio file", visibleWindow<frmEvEd_AddAudioFile>()},
     };
     for (const auto &[name, window] : windows) {
         SCOPED_TRACE(name);
@@ -143,7 +143,7 @@ TEST_F(OwnedWindows, EveryWindowBelongsToTheMainWindow)
 
     // A dialog of the main window disables it; the effect window and the help stay usable.
     bed.window->SetEnabled(false);
-    EXPECT_TRUE(visibleWindow<frmFxSetup>()->isEnabled());
+    EXPECT_TRUE(visibleWindow<frmFXSetup>()->isEnabled());
     EXPECT_TRUE(help->window()->isEnabled());
     bed.window->SetEnabled(true);
 
@@ -157,7 +157,7 @@ TEST_F(OwnedWindows, KeysOfTheEffectWindowDoNotReachTheMainWindow)
 {
     CurrentProject()->FX_ShowSetupForm(firstChannel());
     QCoreApplication::processEvents();
-    frmFxSetup *fx = visibleWindow<frmFxSetup>();
+    frmFXSetup *fx = visibleWindow<frmFXSetup>();
     ASSERT_NE(fx, nullptr);
     fx->activateWindow();
     QCoreApplication::processEvents();

@@ -11,10 +11,10 @@ class QComboBox;
 class QRadioButton;
 class ProjectFile_Class;
 
-class LoadMusicPositionDialog : public QDialog {
+class frmEvEd_LoadMusicFile : public QDialog {
     Q_OBJECT
 public:
-    LoadMusicPositionDialog(const ProjectFile_Class &project, QWidget *parent = nullptr);
+    frmEvEd_LoadMusicFile(const ProjectFile_Class &project, QWidget *parent = nullptr);
 
     QRadioButton *startOption() const { return options_[0]; }
     QRadioButton *currentOption() const { return options_[1]; }

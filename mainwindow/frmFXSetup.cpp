@@ -1,4 +1,4 @@
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "FixedFrame.h"
 
@@ -103,14 +103,14 @@ imgButton *makeFxSetupButton(QWidget *parent, const QString &caption, QRect plac
     return button;
 }
 
-std::shared_ptr<frmFxSetup> frmFxSetup::create(std::function<void(double)> unloaded, QWidget *owner)
+std::shared_ptr<frmFXSetup> frmFXSetup::create(std::function<void(double)> unloaded, QWidget *owner)
 {
-    auto *window = new frmFxSetup(std::move(unloaded));
+    auto *window = new frmFXSetup(std::move(unloaded));
     SetOwnerWindow(window, owner);
-    return std::shared_ptr<frmFxSetup>(window, [](frmFxSetup *w) { w->deleteLater(); });
+    return std::shared_ptr<frmFXSetup>(window, [](frmFXSetup *w) { w->deleteLater(); });
 }
 
-frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
+frmFXSetup::frmFXSetup(std::function<void(double)> unloaded)
     : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       unloadedCallback_(std::move(unloaded))
 {
@@ -151,33 +151,33 @@ frmFxSetup::frmFxSetup(std::function<void(double)> unloaded)
             bus->Add_MsgHandlerOBJ(20, msgHandler_);
 }
 
-frmFxSetup::~frmFxSetup()
+frmFXSetup::~frmFXSetup()
 {
     // The subscriber acts no more once this token is gone; the bus retires its slot.
     lifetime_.reset();
 }
 
-void frmFxSetup::InitData(int32_t channelClassID)
+void frmFXSetup::InitData(int32_t channelClassID)
 {
     wChannelClassID_ = channelClassID;
     showFirstChain();
 }
 
-void frmFxSetup::Show()
+void frmFXSetup::Show()
 {
     if (QWidget *owner = QApplication::activeWindow(); owner && owner != this)
         move(owner->geometry().center() - rect().center());
     show();
 }
 
-void frmFxSetup::SetFocus()
+void frmFXSetup::SetFocus()
 {
     show();
     raise();
     activateWindow();
 }
 
-void frmFxSetup::Unload()
+void frmFXSetup::Unload()
 {
     if (unloaded_)
         return;
@@ -193,13 +193,13 @@ void frmFxSetup::Unload()
         callback(wChannelClassID_);
 }
 
-void frmFxSetup::closeEvent(QCloseEvent *event)
+void frmFXSetup::closeEvent(QCloseEvent *event)
 {
     event->accept();
     Unload();
 }
 
-void frmFxSetup::paintEvent(QPaintEvent *)
+void frmFXSetup::paintEvent(QPaintEvent *)
 {
     // Two framed light panels, each under a header band that holds its heading, and the separator
     // line between them. Rectangles are filled to their exact size: Qt's outline would add a pixel.
@@ -219,13 +219,13 @@ void frmFxSetup::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(257, 4, 1, bottom - 4), QColor(0xFF, 0xFF, 0xFF));
 }
 
-bool frmFxSetup::channelExists() const
+bool frmFXSetup::channelExists() const
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     return project && project->Chn_GetChannelClassObj_by_ID(wChannelClassID_) != nullptr;
 }
 
-std::shared_ptr<FX_Chain_Class> frmFxSetup::currentChain() const
+std::shared_ptr<FX_Chain_Class> frmFXSetup::currentChain() const
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     if (!project)
@@ -236,7 +236,7 @@ std::shared_ptr<FX_Chain_Class> frmFxSetup::currentChain() const
     return channel->FXChannelContainerOBJ->Get_FXChainObj_by_ID(currentChainID_);
 }
 
-void frmFxSetup::fillFxList(double chainID)
+void frmFXSetup::fillFxList(double chainID)
 {
     fillingFxList_ = true;
     fxList_->clear();
@@ -272,7 +272,7 @@ void frmFxSetup::fillFxList(double chainID)
     fillingFxList_ = false;
 }
 
-void frmFxSetup::selectFxRow(int row)
+void frmFXSetup::selectFxRow(int row)
 {
     fillingFxList_ = true;
     fxList_->clearSelection();
@@ -282,7 +282,7 @@ void frmFxSetup::selectFxRow(int row)
     onFxSelected();
 }
 
-void frmFxSetup::selectCurrentFx()
+void frmFXSetup::selectCurrentFx()
 {
     int found = -1;
     for (int row = 0; row < fxList_->count(); ++row)
@@ -293,7 +293,7 @@ void frmFxSetup::selectCurrentFx()
     selectFxRow(found);
 }
 
-void frmFxSetup::onFxSelected()
+void frmFXSetup::onFxSelected()
 {
     if (fillingFxList_)
         return;
@@ -319,7 +319,7 @@ void frmFxSetup::onFxSelected()
     }
 }
 
-void frmFxSetup::onItemChanged(QListWidgetItem *item)
+void frmFXSetup::onItemChanged(QListWidgetItem *item)
 {
     if (fillingFxList_ || !item)
         return;
@@ -329,7 +329,7 @@ void frmFxSetup::onItemChanged(QListWidgetItem *item)
     send(Msg_FX_SetStatus, p);
 }
 
-void frmFxSetup::showAddFxMenu()
+void frmFXSetup::showAddFxMenu()
 {
     corvanta::PopupMenuModel menu;
     for (int32_t t = 0; t <= FxType_Reverb; ++t) {
@@ -344,7 +344,7 @@ void frmFxSetup::showAddFxMenu()
         addFx(chosen - 1);
 }
 
-int32_t frmFxSetup::highestPriority() const
+int32_t frmFXSetup::highestPriority() const
 {
     int32_t highest = 0;
     if (const std::shared_ptr<FX_Chain_Class> chain = currentChain())
@@ -359,7 +359,7 @@ int32_t frmFxSetup::highestPriority() const
     return highest;
 }
 
-void frmFxSetup::addFx(int32_t fxType)
+void frmFXSetup::addFx(int32_t fxType)
 {
     addUndo(QStringLiteral("change FX priority"), kUndoAlways);
     auto effect = std::make_shared<FX_Data_Class>();
@@ -373,7 +373,7 @@ void frmFxSetup::addFx(int32_t fxType)
     send(Msg_FX_AddFX, p);
 }
 
-void frmFxSetup::deleteFx()
+void frmFXSetup::deleteFx()
 {
     if (currentFxID_ == NoID) {
         corvanta::MessageBoxRequest request;
@@ -386,7 +386,7 @@ void frmFxSetup::deleteFx()
     send(Msg_FX_DeleteFX, p);
 }
 
-void frmFxSetup::moveFx(int index)
+void frmFXSetup::moveFx(int index)
 {
     if (fxList_->count() < 2 || currentFxID_ == NoID)
         return;
@@ -402,7 +402,7 @@ void frmFxSetup::moveFx(int index)
     send(Msg_FX_ChangePriority, p);
 }
 
-MsgParametersClass frmFxSetup::fxParameters(double fxID) const
+MsgParametersClass frmFXSetup::fxParameters(double fxID) const
 {
     MsgParametersClass p;
     p.wChannelClassID = wChannelClassID_;
@@ -411,7 +411,7 @@ MsgParametersClass frmFxSetup::fxParameters(double fxID) const
     return p;
 }
 
-void frmFxSetup::addUndo(const QString &title, int32_t specialID)
+void frmFXSetup::addUndo(const QString &title, int32_t specialID)
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     if (!project)
@@ -425,7 +425,7 @@ void frmFxSetup::addUndo(const QString &title, int32_t specialID)
     undo->AddUndo(title, Undo_Class::DataType_ChannelFX, wChannelClassID_, specialID);
 }
 
-void frmFxSetup::send(int32_t msg, MsgParametersClass &parameters)
+void frmFXSetup::send(int32_t msg, MsgParametersClass &parameters)
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     if (!project)
@@ -434,7 +434,7 @@ void frmFxSetup::send(int32_t msg, MsgParametersClass &parameters)
         bus->SendMsg(static_cast<int32_t>(classID_), msg, parameters, true);
 }
 
-void frmFxSetup::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)
+void frmFXSetup::MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)
 {
     if (unloaded_)
         return;

@@ -4,7 +4,7 @@
 // an undo entry recorded first. It closes itself as soon as its channel no longer exists (deleted, or
 // gone with an undo), so it is never left bound to a channel that is not there.
 // The right half edits the selected effect's parameters and keeps named presets of each effect type
-// (frmFxSetup_Params.cpp, frmFxSetup_Presets.cpp).
+// (frmFXSetup_Params.cpp, frmFXSetup_Presets.cpp).
 #pragma once
 
 #include "bus/MsgParametersClass.h"
@@ -32,7 +32,7 @@ class imgButton;
 class MsgHandlerClass;
 class FX_Chain_Class;
 
-class frmFxSetup final : public QWidget, public corvanta::FxSetupSeam {
+class frmFXSetup final : public QWidget, public corvanta::FxSetupSeam {
     Q_OBJECT
 public:
     static constexpr double NoID = -2147483648.0;
@@ -40,8 +40,8 @@ public:
     // Owned through the shared pointer, which deletes the window later on the event loop so that a
     // window unloading from inside one of its own handlers is not destroyed under its feet.
     // Owned by `owner`'s window (the main window): it stays above it and is minimised with it.
-    static std::shared_ptr<frmFxSetup> create(std::function<void(double)> unloaded, QWidget *owner = nullptr);
-    ~frmFxSetup() override;
+    static std::shared_ptr<frmFXSetup> create(std::function<void(double)> unloaded, QWidget *owner = nullptr);
+    ~frmFXSetup() override;
 
     double ClassID() const { return classID_; }
     double wChannelClassID() const override { return wChannelClassID_; }
@@ -67,7 +67,7 @@ public:
     void selectFxRow(int row); // -1 clears the selection
 
     // The chain controls. Every channel holds one chain, so they stay hidden, outside the visible
-    // area; they work all the same (frmFxSetup_Chains.cpp). At most MaxChains chains, at least one.
+    // area; they work all the same (frmFXSetup_Chains.cpp). At most MaxChains chains, at least one.
     static constexpr int MaxChains = 4;
     QComboBox *chainCombo() const { return chainCombo_; }
     QPushButton *addChainButton() const { return buttonAddChain_; }
@@ -108,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    explicit frmFxSetup(std::function<void(double)> unloaded);
+    explicit frmFXSetup(std::function<void(double)> unloaded);
     std::shared_ptr<FX_Chain_Class> currentChain() const;
     bool channelExists() const;
     void fillFxList(double chainID);
@@ -130,7 +130,7 @@ private:
     QString effectDocument(double fxID) const;
     void onSliderChanged(int s);
     void onSliderScrolled(int s);
-    // Preset helpers (frmFxSetup_Presets.cpp).
+    // Preset helpers (frmFXSetup_Presets.cpp).
     void buildPresetControls();
     QString presetFolder() const;
     // The combo's text made a valid file name; empty ends the preset operation.

@@ -9,10 +9,10 @@
 class imgHFill;
 class QLineEdit;
 
-class MusicStrip : public ChannelStripFrame {
+class MusicFrame_UserCtrl : public ChannelStripFrame {
     Q_OBJECT
 public:
-    explicit MusicStrip(QWidget *parent = nullptr);
+    explicit MusicFrame_UserCtrl(QWidget *parent = nullptr);
 
     // The file name of the current channel's earliest audio event, or "(none)" (also with no channel).
     QString musicFileName() const;

@@ -1,8 +1,9 @@
-// The "Add audio file" dialog. Sizes are the form's twips at 96 DPI (15 twips a pixel).
-#include "frmAddAudioFile.h"
+// The "Add audio file" dialog, laid out in the form's twips.
+#include "frmEvEd_AddAudioFile.h"
 
 #include "FixedFrame.h"
 #include "OwnedWindow.h"
+#include "Twips.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
 template <class Widget>
 Widget *placed(Widget *widget, const QRect &rect)
 {
@@ -39,37 +35,37 @@ Widget *placed(Widget *widget, const QRect &rect)
 
 } // namespace
 
-frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
+frmEvEd_AddAudioFile::frmEvEd_AddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , closed_(std::move(closed))
 {
     setWindowTitle(QStringLiteral("Add audio file"));
-    setFixedSize(4635 / 15, 1800 / 15);
+    setFixedSize(TwipsSize(4635, 1800));
     setFixedFrame(this);
     setModal(false);
     // The form's 8.25-point sans serif; labels run to the boxes, as the stand-in font is a little wider.
     applyFormFont(this);
 
-    placed(new QLabel(QStringLiteral("Title:"), this), twips(60, 180, 780, 195));
-    Text1 = placed(new QLineEdit(this), twips(840, 120, 3735, 315));
+    placed(new QLabel(QStringLiteral("Title:"), this), TwipsRect(60, 180, 780, 195));
+    Text1 = placed(new QLineEdit(this), TwipsRect(840, 120, 3735, 315));
     Text1->setMaxLength(80);
-    placed(new QLabel(QStringLiteral("Channel:"), this), twips(60, 600, 780, 195));
-    Combo1 = placed(new QComboBox(this), twips(840, 540, 3735, 315));
+    placed(new QLabel(QStringLiteral("Channel:"), this), TwipsRect(60, 600, 780, 195));
+    Combo1 = placed(new QComboBox(this), TwipsRect(840, 540, 3735, 315));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
-    placed(new QLabel(QStringLiteral("Position:"), this), twips(60, 1020, 780, 255));
-    Text2 = placed(new QLineEdit(this), twips(840, 960, 3735, 315));
+    placed(new QLabel(QStringLiteral("Position:"), this), TwipsRect(60, 1020, 780, 255));
+    Text2 = placed(new QLineEdit(this), TwipsRect(840, 960, 3735, 315));
     Text2->setMaxLength(10);
-    Command1 = placed(new QPushButton(QStringLiteral("Add"), this), twips(2940, 1380, 795, 375));
-    Command2 = placed(new QPushButton(QStringLiteral("Cancel"), this), twips(3780, 1380, 795, 375));
+    Command1 = placed(new QPushButton(QStringLiteral("Add"), this), TwipsRect(2940, 1380, 795, 375));
+    Command2 = placed(new QPushButton(QStringLiteral("Cancel"), this), TwipsRect(3780, 1380, 795, 375));
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
 
     // The wait panel covers the whole window while a file is copied.
-    WaitPic = placed(new QWidget(this), QRect(0, 0, 5295 / 15, 1800 / 15));
+    WaitPic = placed(new QWidget(this), TwipsRect(0, 0, 5295, 1800));
     WaitPic->setAutoFillBackground(true);
-    placed(new QLabel(QStringLiteral("Please wait"), WaitPic), twips(180, 120, 2415, 255));
-    placed(new QLabel(QStringLiteral("Loading file..."), WaitPic), twips(180, 420, 2415, 255));
+    placed(new QLabel(QStringLiteral("Please wait"), WaitPic), TwipsRect(180, 120, 2415, 255));
+    placed(new QLabel(QStringLiteral("Loading file..."), WaitPic), TwipsRect(180, 420, 2415, 255));
     WaitPic->hide();
 
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
@@ -83,17 +79,17 @@ frmAddAudioFile::frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *o
     }
     Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
 
-    connect(Command1, &QPushButton::clicked, this, &frmAddAudioFile::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmAddAudioFile::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmEvEd_AddAudioFile::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmEvEd_AddAudioFile::Command2_Click);
 }
 
-void frmAddAudioFile::SetFilePath(const QString &NewValue)
+void frmEvEd_AddAudioFile::SetFilePath(const QString &NewValue)
 {
     filePath_ = NewValue;
     Text1->setText(Util_GetFileName(NewValue));
 }
 
-void frmAddAudioFile::Command1_Click()
+void frmEvEd_AddAudioFile::Command1_Click()
 {
     buttonClicked_ = 1;
     // Text typed into the combo that names no entry picks nothing.
@@ -130,19 +126,19 @@ void frmAddAudioFile::Command1_Click()
     close();
 }
 
-void frmAddAudioFile::Command2_Click()
+void frmEvEd_AddAudioFile::Command2_Click()
 {
     buttonClicked_ = 0;
     close();
 }
 
-void frmAddAudioFile::reject()
+void frmEvEd_AddAudioFile::reject()
 {
     // Escape is the Cancel button.
     Command2_Click();
 }
 
-void frmAddAudioFile::closeEvent(QCloseEvent *event)
+void frmEvEd_AddAudioFile::closeEvent(QCloseEvent *event)
 {
     event->accept();
     if (closedReported_)
@@ -155,7 +151,7 @@ void frmAddAudioFile::closeEvent(QCloseEvent *event)
 QtAddAudioFile::QtAddAudioFile(std::function<void(int32_t)> closed, QWidget *owner)
     // Without a parent: the owner is disabled while the dialog is open, and a disabled parent would
     // disable its child windows too.
-    : window_(new frmAddAudioFile(std::move(closed), nullptr))
+    : window_(new frmEvEd_AddAudioFile(std::move(closed), nullptr))
     , owner_(owner)
 {
     window_->setAttribute(Qt::WA_DeleteOnClose);
@@ -190,4 +186,4 @@ void QtAddAudioFile::Unload()
         window_->close();
 }
 
-frmAddAudioFile *QtAddAudioFile::window() const { return window_; }
+frmEvEd_AddAudioFile *QtAddAudioFile::window() const { return window_; }

@@ -3,7 +3,7 @@
 // was saved. Saving and loading are the user's own acts, so neither fails silently: a file that cannot
 // be written is reported, and a file that cannot be read (or is no effect document) changes nothing
 // and says so, instead of sending the parameters' defaults to the effect.
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "ControlPictures.h"
 #include "imgButton.h"
@@ -51,7 +51,7 @@ imgButton *makePresetButton(QWidget *parent, const QString &icon, const QString 
 
 } // namespace
 
-void frmFxSetup::buildPresetControls()
+void frmFXSetup::buildPresetControls()
 {
     presetCombo_ = new QComboBox(this);
     presetCombo_->setEditable(true);
@@ -66,7 +66,7 @@ void frmFxSetup::buildPresetControls()
     connect(buttonDeletePreset_, &imgButton::Click, this, [this] { deletePreset(); });
 }
 
-QString frmFxSetup::presetFolder() const
+QString frmFXSetup::presetFolder() const
 {
     try {
         return corvanta::toOsPath(Constants_GetFXPresetsFolder(0));
@@ -75,23 +75,23 @@ QString frmFxSetup::presetFolder() const
     }
 }
 
-QString frmFxSetup::presetName() const
+QString frmFXSetup::presetName() const
 {
     return Util_MakeValidFileName(presetCombo_->currentText());
 }
 
-QString frmFxSetup::presetFile(const QString &name) const
+QString frmFXSetup::presetFile(const QString &name) const
 {
     // Found ignoring letter case, as the listing matches names: every listed preset loads.
     return corvanta::resolveCaseInsensitive(presetFolder(), name + QStringLiteral(".fx.") + FX_Module_GetFxTypeName(currentFxType_));
 }
 
-bool frmFxSetup::presetTarget() const
+bool frmFXSetup::presetTarget() const
 {
     return currentFxID_ != NoID && currentFxType_ != -1;
 }
 
-void frmFxSetup::FillPresetList()
+void frmFXSetup::FillPresetList()
 {
     if (currentFxType_ < 0)
         return;
@@ -113,7 +113,7 @@ void frmFxSetup::FillPresetList()
     }
 }
 
-void frmFxSetup::SelectMatchingPreset()
+void frmFXSetup::SelectMatchingPreset()
 {
     if (!presetList_ || presetList_->empty())
         return;
@@ -128,7 +128,7 @@ void frmFxSetup::SelectMatchingPreset()
     presetCombo_->setEditText(QString());
 }
 
-bool frmFxSetup::CompareFX(const QString &documentA, const QString &documentB) const
+bool frmFXSetup::CompareFX(const QString &documentA, const QString &documentB) const
 {
     UTIL_XMLRead a;
     a.SetXMLString(documentA);
@@ -168,7 +168,7 @@ bool frmFxSetup::CompareFX(const QString &documentA, const QString &documentB) c
     return true;
 }
 
-void frmFxSetup::savePreset()
+void frmFXSetup::savePreset()
 {
     if (!presetTarget())
         return;
@@ -183,7 +183,7 @@ void frmFxSetup::savePreset()
     presetCombo_->setEditText(name);
 }
 
-void frmFxSetup::loadPreset()
+void frmFXSetup::loadPreset()
 {
     if (!presetTarget())
         return;
@@ -210,7 +210,7 @@ void frmFxSetup::loadPreset()
     send(Msg_FX_UpdateFX, p);
 }
 
-void frmFxSetup::deletePreset()
+void frmFXSetup::deletePreset()
 {
     if (!presetTarget())
         return;

@@ -8,10 +8,10 @@
 
 class imgHFill;
 
-class VoiceStrip : public ChannelStripFrame {
+class VoiceFrame_UserCtrl : public ChannelStripFrame {
     Q_OBJECT
 public:
-    explicit VoiceStrip(QWidget *parent = nullptr);
+    explicit VoiceFrame_UserCtrl(QWidget *parent = nullptr);
 
     void stepGain(int step);
     // The Live switch as a click leaves it: asks the recorder, then shows the channel's real state.

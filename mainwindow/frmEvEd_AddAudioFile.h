@@ -17,11 +17,11 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-class frmAddAudioFile : public QDialog {
+class frmEvEd_AddAudioFile : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmAddAudioFile(std::function<void(int32_t)> closed, QWidget *owner = nullptr);
+    explicit frmEvEd_AddAudioFile(std::function<void(int32_t)> closed, QWidget *owner = nullptr);
 
     void SetFilePath(const QString &NewValue);
     QLineEdit *titleBox() const { return Text1; }
@@ -59,9 +59,9 @@ public:
     void SetFilePath(const QString &filePath) override;
     void Show() override;
     void Unload() override;
-    frmAddAudioFile *window() const;
+    frmEvEd_AddAudioFile *window() const;
 
 private:
-    QPointer<frmAddAudioFile> window_;
+    QPointer<frmEvEd_AddAudioFile> window_;
     QPointer<QWidget> owner_;
 };

@@ -1,4 +1,4 @@
-#include "LoadMusicPositionDialog.h"
+#include "frmEvEd_LoadMusicFile.h"
 
 #include "FixedFrame.h"
 
@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-LoadMusicPositionDialog::LoadMusicPositionDialog(const ProjectFile_Class &project, QWidget *parent)
+frmEvEd_LoadMusicFile::frmEvEd_LoadMusicFile(const ProjectFile_Class &project, QWidget *parent)
     : QDialog(parent), project_(project)
 {
     setWindowTitle(QStringLiteral("Load music file"));
@@ -79,11 +79,11 @@ LoadMusicPositionDialog::LoadMusicPositionDialog(const ProjectFile_Class &projec
     okButton->setGeometry(264, 0, 65, 25);
     cancelButton->setGeometry(264, 28, 65, 25);
     okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &LoadMusicPositionDialog::ok);
+    connect(okButton, &QPushButton::clicked, this, &frmEvEd_LoadMusicFile::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void LoadMusicPositionDialog::ok()
+void frmEvEd_LoadMusicFile::ok()
 {
     if (options_[0]->isChecked()) {
         position_ = 0;
@@ -101,10 +101,10 @@ void LoadMusicPositionDialog::ok()
     accept();
 }
 
-double LoadMusicPositionDialog::ask(const ProjectFile_Class &project)
+double frmEvEd_LoadMusicFile::ask(const ProjectFile_Class &project)
 {
     corvanta::Ui().mainWindow().SetEnabled(false);
-    LoadMusicPositionDialog dialog(project);
+    frmEvEd_LoadMusicFile dialog(project);
     dialog.exec();
     corvanta::Ui().mainWindow().SetEnabled(true);
     corvanta::Ui().mainWindow().SetFocus();

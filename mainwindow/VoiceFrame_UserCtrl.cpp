@@ -1,4 +1,4 @@
-#include "VoiceStrip.h"
+#include "VoiceFrame_UserCtrl.h"
 
 #include "imgButton.h"
 #include "meter/VUMeter_UserCtrl.h"
@@ -16,11 +16,11 @@
 
 #include <cmath>
 
-VoiceStrip::VoiceStrip(QWidget *parent) : ChannelStripFrame(Voice, parent)
+VoiceFrame_UserCtrl::VoiceFrame_UserCtrl(QWidget *parent) : ChannelStripFrame(Voice, parent)
 {
     liveButton_ = makeStripButton(body_, QStringLiteral("Live"), QRect(154, 131, 121, 32), true);
     liveButton_->setToolTip(QStringLiteral("Start/Stop Live mode (Shortcut: 'L')"));
-    connect(liveButton_, &imgButton::Click, this, &VoiceStrip::liveClicked);
+    connect(liveButton_, &imgButton::Click, this, &VoiceFrame_UserCtrl::liveClicked);
 
     inputMeter_ = new VUMeter_UserCtrl(body_);
     inputMeter_->setGeometry(156, 164, 117, 13);
@@ -33,7 +33,7 @@ VoiceStrip::VoiceStrip(QWidget *parent) : ChannelStripFrame(Voice, parent)
     inputMeter_->setShowEmptyBars(true);
     inputMeter_->setEmptyBarColor(15065312);
     inputTimer_.setInterval(MeterIntervalMs);
-    connect(&inputTimer_, &QTimer::timeout, this, &VoiceStrip::inputTick);
+    connect(&inputTimer_, &QTimer::timeout, this, &VoiceFrame_UserCtrl::inputTick);
 
     (new QLabel(QStringLiteral("Gain:"), body_))->move(110, 189);
     gainSlider_ = makeStripFillSlider(body_, QRect(154, 191, 119, 22), 0, 16);
@@ -46,30 +46,30 @@ VoiceStrip::VoiceStrip(QWidget *parent) : ChannelStripFrame(Voice, parent)
                     QStringLiteral("Reduce gain"), [this](int step) { stepGain(step); }, 1);
 }
 
-void VoiceStrip::stepGain(int step)
+void VoiceFrame_UserCtrl::stepGain(int step)
 {
     gainSlider_->setValue(gainSlider_->Value() + static_cast<float>(step));
 }
 
-void VoiceStrip::showKindRows(const Channel_Class &channel)
+void VoiceFrame_UserCtrl::showKindRows(const Channel_Class &channel)
 {
     gainSlider_->setValue(static_cast<float>(channel.Gain));
     liveButton_->setValue(channel.LiveStatus);
 }
 
-bool VoiceStrip::recording() const
+bool VoiceFrame_UserCtrl::recording() const
 {
     const std::shared_ptr<ProjectFile_Class> p = project();
     return p && p->Recorder() && p->Recorder()->isRecording();
 }
 
-bool VoiceStrip::currentIsLive() const
+bool VoiceFrame_UserCtrl::currentIsLive() const
 {
     const std::shared_ptr<Channel_Class> c = currentChannel();
     return c && c->LiveStatus;
 }
 
-void VoiceStrip::liveClicked()
+void VoiceFrame_UserCtrl::liveClicked()
 {
     const std::shared_ptr<Channel_Class> c = currentChannel();
     if (!c) {
@@ -86,7 +86,7 @@ void VoiceStrip::liveClicked()
         liveButton_->setValue(after->LiveStatus);
 }
 
-void VoiceStrip::startInputMeter()
+void VoiceFrame_UserCtrl::startInputMeter()
 {
     const std::shared_ptr<ProjectFile_Class> p = project();
     if (!p || !p->Recorder())
@@ -99,12 +99,12 @@ void VoiceStrip::startInputMeter()
         inputTimer_.start();
 }
 
-int32_t VoiceStrip::inputBars(int32_t left, int32_t right)
+int32_t VoiceFrame_UserCtrl::inputBars(int32_t left, int32_t right)
 {
     return static_cast<int32_t>(Util_Clamp(std::nearbyint(Util_LevelToDB(left, right)) + 40, 0, 40));
 }
 
-void VoiceStrip::inputTick()
+void VoiceFrame_UserCtrl::inputTick()
 {
     int32_t left = 0;
     int32_t right = 0;
@@ -115,7 +115,7 @@ void VoiceStrip::inputTick()
         inputMeter_->setValue(bars);
 }
 
-void VoiceStrip::kindMessage(int32_t sender, int32_t msg, MsgParametersClass &parameters)
+void VoiceFrame_UserCtrl::kindMessage(int32_t sender, int32_t msg, MsgParametersClass &parameters)
 {
     const bool fromOther = sender != static_cast<int32_t>(std::lround(classID()));
     const bool forCurrent = std::lround(parameters.wChannelClassID) == std::lround(currentChannelID());

@@ -2,7 +2,7 @@
 // chain's pan and volume. Every channel of the program holds exactly one chain, so these controls are
 // hidden and lie right of the window's client area; they are kept working because a channel's
 // container can hold up to four chains and the window shows whichever one is selected here.
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "bus/Messages.h"
 #include "bus/MsgParametersClass.h"
@@ -53,7 +53,7 @@ QString panText(int value)
 
 } // namespace
 
-void frmFxSetup::buildChainControls()
+void frmFXSetup::buildChainControls()
 {
     hiddenLabel(this, QStringLiteral("FX Channel:"), 560, 21);
     hiddenLabel(this, QStringLiteral("FX Channel Properties:"), 560, 52);
@@ -90,7 +90,7 @@ void frmFxSetup::buildChainControls()
     connect(chainVolume_, &QScrollBar::valueChanged, this, [this](int value) { onChainVolumeChanged(value); });
 }
 
-void frmFxSetup::FillFxChannelCombo(bool keepSelection)
+void frmFXSetup::FillFxChannelCombo(bool keepSelection)
 {
     const bool wasFilling = fillingChainCombo_;
     fillingChainCombo_ = true;
@@ -112,13 +112,13 @@ void frmFxSetup::FillFxChannelCombo(bool keepSelection)
     fillingChainCombo_ = wasFilling;
 }
 
-void frmFxSetup::selectChainRow(int row)
+void frmFXSetup::selectChainRow(int row)
 {
     chainCombo_->setCurrentIndex(row >= 0 && row < chainCombo_->count() ? row : -1);
     onChainSelected();
 }
 
-void frmFxSetup::onChainSelected()
+void frmFXSetup::onChainSelected()
 {
     if (fillingChainCombo_ || chainCombo_->currentIndex() < 0)
         return;
@@ -142,7 +142,7 @@ void frmFxSetup::onChainSelected()
     selectFxRow(-1);
 }
 
-void frmFxSetup::showFirstChain()
+void frmFXSetup::showFirstChain()
 {
     FillFxChannelCombo(false);
     if (chainCombo_->count() > 0) {
@@ -156,7 +156,7 @@ void frmFxSetup::showFirstChain()
     selectFxRow(-1);
 }
 
-void frmFxSetup::ShowChainPanVolume()
+void frmFXSetup::ShowChainPanVolume()
 {
     const bool wasSetting = settingChainSliders_;
     settingChainSliders_ = true;
@@ -167,7 +167,7 @@ void frmFxSetup::ShowChainPanVolume()
     settingChainSliders_ = wasSetting;
 }
 
-void frmFxSetup::addChain()
+void frmFXSetup::addChain()
 {
     if (chainCombo_->count() >= MaxChains) {
         corvanta::MsgBox(QStringLiteral("Max channels reached"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
@@ -179,7 +179,7 @@ void frmFxSetup::addChain()
     send(Msg_FX_AddFXChain, p);
 }
 
-void frmFxSetup::removeChain()
+void frmFXSetup::removeChain()
 {
     if (chainCombo_->count() < 2) {
         corvanta::MsgBox(QStringLiteral("At least one FX channel must exist"));
@@ -192,13 +192,13 @@ void frmFxSetup::removeChain()
     send(Msg_FX_RemoveFXChain, p);
 }
 
-void frmFxSetup::onChainPanChanged(int value)
+void frmFXSetup::onChainPanChanged(int value)
 {
     chainPanLabel_->setText(panText(value));
     sendChainValue(Msg_FX_ChainPan, value);
 }
 
-void frmFxSetup::onChainVolumeChanged(int value)
+void frmFXSetup::onChainVolumeChanged(int value)
 {
     chainVolumeLabel_->setText(QString::number(value) + QStringLiteral(" %"));
     sendChainValue(Msg_FX_ChainVolume, value);
@@ -206,7 +206,7 @@ void frmFxSetup::onChainVolumeChanged(int value)
 
 // A step of the pan or Mix bar: one merged undo entry per run of steps, then the value to the chain;
 // a bar moved to show the chain's own value sends nothing.
-void frmFxSetup::sendChainValue(int32_t message, int value)
+void frmFXSetup::sendChainValue(int32_t message, int value)
 {
     if (settingChainSliders_)
         return;

@@ -1,7 +1,7 @@
-#include "MusicStrip.h"
+#include "MusicFrame_UserCtrl.h"
 
 #include "DialogCommon.h"
-#include "LoadMusicPositionDialog.h"
+#include "frmEvEd_LoadMusicFile.h"
 
 #include "imgButton.h"
 #include "sliders/SliderPictures.h"
@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
+MusicFrame_UserCtrl::MusicFrame_UserCtrl(QWidget *parent) : ChannelStripFrame(Music, parent)
 {
     auto *heading = new QLabel(QStringLiteral("Music file:"), body_);
     QFont underlined = heading->font();
@@ -39,7 +39,7 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     sendFocusMessages(fileBox_);
     imgButton *load = makeStripButton(body_, QStringLiteral("..."), QRect(288, 74, 33, 23), false);
     load->setToolTip(QStringLiteral("Load music file"));
-    connect(load, &imgButton::Click, this, &MusicStrip::loadMusicFile);
+    connect(load, &imgButton::Click, this, &MusicFrame_UserCtrl::loadMusicFile);
 
     (new QLabel(QStringLiteral("Voice Removal:"), body_))->move(106, 183);
     voiceRemovalSlider_ = makeStripFillSlider(body_, QRect(152, 207, 119, 22), 0, 100);
@@ -68,19 +68,19 @@ MusicStrip::MusicStrip(QWidget *parent) : ChannelStripFrame(Music, parent)
     });
 }
 
-void MusicStrip::stepVoiceRemoval(int step)
+void MusicFrame_UserCtrl::stepVoiceRemoval(int step)
 {
     voiceRemovalSlider_->setValue(voiceRemovalSlider_->Value() + static_cast<float>(step));
 }
 
-void MusicStrip::showKindRows(const Channel_Class &channel)
+void MusicFrame_UserCtrl::showKindRows(const Channel_Class &channel)
 {
     voiceRemovalSlider_->setValue(static_cast<float>(channel.Voice_Removal));
     pitchSlider_->setValue(static_cast<float>(channel.Pitch));
     refreshMusicFile();
 }
 
-QString MusicStrip::musicFileName() const
+QString MusicFrame_UserCtrl::musicFileName() const
 {
     const std::shared_ptr<Channel_Class> c = currentChannel();
     if (!c || !c->CDC)
@@ -102,12 +102,12 @@ QString MusicStrip::musicFileName() const
     return earliest ? QFileInfo(earliest->FilePath).fileName() : QStringLiteral("(none)");
 }
 
-void MusicStrip::refreshMusicFile()
+void MusicFrame_UserCtrl::refreshMusicFile()
 {
     fileBox_->setText(musicFileName());
 }
 
-void MusicStrip::kindMessage(int32_t, int32_t msg, MsgParametersClass &parameters)
+void MusicFrame_UserCtrl::kindMessage(int32_t, int32_t msg, MsgParametersClass &parameters)
 {
     switch (msg) {
     case Msg_AddEvent:
@@ -139,7 +139,7 @@ void MusicStrip::kindMessage(int32_t, int32_t msg, MsgParametersClass &parameter
     }
 }
 
-void MusicStrip::sendAt(const QString &filePath, double timePos)
+void MusicFrame_UserCtrl::sendAt(const QString &filePath, double timePos)
 {
     project()->Undo()->AddUndo(QStringLiteral("load music file"), 0, currentChannelID(), -1);
     MsgParametersClass parameters;
@@ -149,7 +149,7 @@ void MusicStrip::sendAt(const QString &filePath, double timePos)
     send(Msg_AddEvent_Wave, parameters);
 }
 
-void MusicStrip::loadMusicFile()
+void MusicFrame_UserCtrl::loadMusicFile()
 {
     const std::shared_ptr<ProjectFile_Class> p = project();
     if (!p || !currentChannel())
@@ -170,7 +170,7 @@ void MusicStrip::loadMusicFile()
         sendAt(stored, 0);
         return;
     }
-    const double timePos = askPosition ? askPosition() : LoadMusicPositionDialog::ask(*p);
+    const double timePos = askPosition ? askPosition() : frmEvEd_LoadMusicFile::ask(*p);
     if (timePos >= 0 && currentChannel())
         sendAt(stored, timePos);
 }

@@ -1,6 +1,6 @@
 // The parameter panel of the effect setup window: slider rows built from the effect parameter table,
 // the conversion between slider positions and parameter values, and the apply timer.
-#include "frmFxSetup.h"
+#include "frmFXSetup.h"
 
 #include "StdFont.h"
 
@@ -49,7 +49,7 @@ int sliderUnits(double units)
 {
     if (std::isnan(units))
         return 0;
-    return static_cast<int>(std::clamp(roundEven(units), 0.0, static_cast<double>(frmFxSetup::SliderMax)));
+    return static_cast<int>(std::clamp(roundEven(units), 0.0, static_cast<double>(frmFXSetup::SliderMax)));
 }
 
 UTIL_XMLRead readerFor(const QString &document)
@@ -62,7 +62,7 @@ UTIL_XMLRead readerFor(const QString &document)
 
 } // namespace
 
-void frmFxSetup::buildParameterPanel()
+void frmFXSetup::buildParameterPanel()
 {
     StdFont palatino;
     palatino.Name = QStringLiteral("Palatino Linotype");
@@ -103,7 +103,7 @@ void frmFxSetup::buildParameterPanel()
     buildPresetControls();
 }
 
-void frmFxSetup::SetEffectType(int32_t fxType)
+void frmFXSetup::SetEffectType(int32_t fxType)
 {
     parameterRows_.clear();
     sliderRow_.fill(-1);
@@ -156,7 +156,7 @@ void frmFxSetup::SetEffectType(int32_t fxType)
     currentFxType_ = fxType;
 }
 
-void frmFxSetup::LoadSliderValues(const QString &document)
+void frmFXSetup::LoadSliderValues(const QString &document)
 {
     if (currentFxType_ == -1)
         return;
@@ -186,14 +186,14 @@ void frmFxSetup::LoadSliderValues(const QString &document)
     loadingValues_ = false;
 }
 
-double frmFxSetup::sliderValue(int s) const
+double frmFXSetup::sliderValue(int s) const
 {
     const FxParameterRow &row = parameterRows_[static_cast<size_t>(sliderRow_[static_cast<size_t>(s)])];
     // The thumb's place, also while it is being dragged.
     return static_cast<double>(sliders_[s]->sliderPosition()) * row.step + row.minValue;
 }
 
-void frmFxSetup::UpdateValueLabel(int s)
+void frmFXSetup::UpdateValueLabel(int s)
 {
     const FxParameterRow &row = parameterRows_[static_cast<size_t>(sliderRow_[static_cast<size_t>(s)])];
     const double v = sliderValue(s);
@@ -209,7 +209,7 @@ void frmFxSetup::UpdateValueLabel(int s)
     valueLabels_[s]->setText(text);
 }
 
-QString frmFxSetup::effectDocument(double fxID) const
+QString frmFXSetup::effectDocument(double fxID) const
 {
     const std::shared_ptr<FX_Chain_Class> chain = currentChain();
     bool enabled = false;
@@ -220,7 +220,7 @@ QString frmFxSetup::effectDocument(double fxID) const
     return QString();
 }
 
-QString frmFxSetup::FX_GetXMLData() const
+QString frmFXSetup::FX_GetXMLData() const
 {
     if (currentFxType_ == -1)
         return QString();
@@ -259,7 +259,7 @@ QString frmFxSetup::FX_GetXMLData() const
     return out.GetXMLString();
 }
 
-void frmFxSetup::onSliderChanged(int s)
+void frmFXSetup::onSliderChanged(int s)
 {
     if (sliderRow_[static_cast<size_t>(s)] < 0 || currentFxType_ == -1)
         return;
@@ -271,7 +271,7 @@ void frmFxSetup::onSliderChanged(int s)
     updateTimer_.start();
 }
 
-void frmFxSetup::onSliderScrolled(int s)
+void frmFXSetup::onSliderScrolled(int s)
 {
     // Nothing goes out while the thumb moves; the change at its release starts the timer again.
     updateTimer_.stop();
@@ -279,7 +279,7 @@ void frmFxSetup::onSliderScrolled(int s)
         UpdateValueLabel(s);
 }
 
-void frmFxSetup::applyPendingUpdate()
+void frmFXSetup::applyPendingUpdate()
 {
     updateTimer_.stop();
     if (loadingValues_ || pendingFxID_ == NoID)
