@@ -306,7 +306,7 @@ TEST(PictureSlidersTest, ShippedPicturesFollowTheScreensDpi)
         pan->setMinValue(-100);
         pan->setValue(0);
         strip.show();
-        EXPECT_EQ(level->LastTileIndex(), 17) << screenDpi;
+        ASSERT_EQ(level->LastTileIndex(), 17) << screenDpi;
         EXPECT_NEAR(fill->fillEdge(), (fill->MinX() + fill->MaxX()) / 2.0, 0.5) << "half way along the track";
         EXPECT_EQ(pan->knobLeft() * 2 + pan->ButtonIMG().width(), pan->width()) << "the knob stands in the middle";
         const QImage shot = renderOf(level);
