@@ -7,6 +7,7 @@
 #include "meter/VUMeter_UserCtrl.h"
 
 #include "util/UtilColors.h"
+#include "vb/ColorRef.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QRgb rgb(uint32_t colorRef) { return qRgb(colorRef & 255, (colorRef >> 8) & 255, (colorRef >> 16) & 255); }
 
 // The level meter of a channel strip.
 struct StripMeter {
@@ -56,14 +55,14 @@ TEST(BarMeterTest, StripMeterLightsBarsInTheRampColoursToThePixel)
     strip.meter.setValue(20);               // Lit 29.5 -> 30: bars 0 to 30
     EXPECT_EQ(strip.at(121, 10), qRgb(130, 159, 0)) << "bar 30";
     EXPECT_EQ(strip.at(1, 10), qRgb(0, 192, 0)) << "bar 0 in Color1";
-    EXPECT_EQ(strip.at(125, 10), rgb(0xE5E0E0)) << "bar 31 unlit";
-    EXPECT_EQ(strip.at(123, 10), rgb(0xC0C0C0)) << "the gap between bars";
+    EXPECT_EQ(strip.at(125, 10), vb::ColorRefToArgb(0xE5E0E0)) << "bar 31 unlit";
+    EXPECT_EQ(strip.at(123, 10), vb::ColorRefToArgb(0xC0C0C0)) << "the gap between bars";
     EXPECT_EQ(strip.at(121, 2), qRgb(130, 159, 0)) << "bars run from row 2";
     EXPECT_EQ(strip.at(121, 18), qRgb(130, 159, 0)) << "to row 18";
-    EXPECT_EQ(strip.at(121, 1), rgb(0xC0C0C0));
-    EXPECT_EQ(strip.at(121, 19), rgb(0xC0C0C0));
-    EXPECT_EQ(strip.at(121, 0), rgb(0x404040)) << "the border";
-    EXPECT_EQ(strip.at(236, 10), rgb(0x404040));
+    EXPECT_EQ(strip.at(121, 1), vb::ColorRefToArgb(0xC0C0C0));
+    EXPECT_EQ(strip.at(121, 19), vb::ColorRefToArgb(0xC0C0C0));
+    EXPECT_EQ(strip.at(121, 0), vb::ColorRefToArgb(0x404040)) << "the border";
+    EXPECT_EQ(strip.at(236, 10), vb::ColorRefToArgb(0x404040));
     EXPECT_EQ(renderOf(&strip.meter).pixel(121, 10), qRgb(130, 159, 0)) << "the window shows the surface";
     testshots::save(&strip.meter, QStringLiteral("bar-meter-strip-20-of-40"));
 
@@ -74,10 +73,10 @@ TEST(BarMeterTest, StripMeterLightsBarsInTheRampColoursToThePixel)
     for (const Case c : {Case{0, -1}, Case{1, 1}, Case{40, 59}}) {
         strip.meter.setValue(c.value);
         for (int bar = 0; bar <= 58; ++bar)
-            EXPECT_EQ(strip.at(bar * 4 + 1, 10) == rgb(0xE5E0E0), bar > c.lastLitBar) << c.value << " bar " << bar;
+            EXPECT_EQ(strip.at(bar * 4 + 1, 10) == vb::ColorRefToArgb(0xE5E0E0), bar > c.lastLitBar) << c.value << " bar " << bar;
     }
     EXPECT_EQ(strip.at(233, 10), qRgb(251, 129, 0)) << "bar 58: 58 x 255 / 59, 192 - 58 x 64 / 59";
-    EXPECT_EQ(strip.at(236, 10), rgb(0x404040)) << "bar 59 starts under the right border line";
+    EXPECT_EQ(strip.at(236, 10), vb::ColorRefToArgb(0x404040)) << "bar 59 starts under the right border line";
 }
 
 TEST(BarMeterTest, ProgressBarValuesAreClampedAndUnlitPositionsShowTheBackground)
@@ -129,7 +128,7 @@ TEST(BarMeterTest, AShareExactlyHalfWayBetweenTwoBarsGoesToTheEvenOne)
     for (const Case c : {Case{25, 2}, Case{35, 4}, Case{5, 0}, Case{4, -1}, Case{45, 4}}) {
         meter.setValue(c.value);
         for (int bar = 0; bar < 10; ++bar)
-            EXPECT_EQ(meter.surface().pixel(bar * 3 + 1, 5) == rgb(0x0000FF), bar > c.lastLitBar) << c.value << " bar " << bar;
+            EXPECT_EQ(meter.surface().pixel(bar * 3 + 1, 5) == vb::ColorRefToArgb(0x0000FF), bar > c.lastLitBar) << c.value << " bar " << bar;
     }
 
     meter.resize(25, 10); // 25 / 2 = 12.5 positions of 2 pixels
@@ -153,7 +152,7 @@ TEST(BarMeterTest, AValueThatLightsTheSameBarsDrawsNothingAndAChangeRepaintsOnly
     strip.meter.setValue(21); // Lit 30.975 -> 31: one more bar
     QApplication::processEvents();
     EXPECT_EQ(spy.painted.boundingRect(), QRect(124, 0, 3, 21));
-    EXPECT_EQ(strip.at(125, 10) == rgb(0xE5E0E0), false);
+    EXPECT_EQ(strip.at(125, 10) == vb::ColorRefToArgb(0xE5E0E0), false);
     strip.meter.removeEventFilter(&spy);
 }
 
@@ -201,12 +200,12 @@ TEST(BarMeterTest, NoSpacingOrNoMaximumShowsAnEmptyMeter)
     strip.meter.setMaxValue(0);
     strip.meter.setValue(5);
     EXPECT_EQ(strip.meter.Value(), 0);
-    EXPECT_EQ(strip.at(1, 10), rgb(0xE5E0E0));
+    EXPECT_EQ(strip.at(1, 10), vb::ColorRefToArgb(0xE5E0E0));
     strip.meter.setMaxValue(40);
     strip.meter.setBarWidth(0);
     strip.meter.setValue(40);
-    EXPECT_EQ(strip.at(1, 10), rgb(0xC0C0C0));
-    EXPECT_EQ(strip.at(0, 10), rgb(0x404040));
+    EXPECT_EQ(strip.at(1, 10), vb::ColorRefToArgb(0xC0C0C0));
+    EXPECT_EQ(strip.at(0, 10), vb::ColorRefToArgb(0x404040));
     strip.meter.resize(2, 21); // narrower than one spacing: one position, no ramp
     strip.meter.setBarWidth(4);
     EXPECT_EQ(strip.meter.BarCount(), 0);

@@ -6,14 +6,13 @@
 #include "label/ESV_Label.h"
 
 #include "util/UtilColors.h"
+#include "vb/ColorRef.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QRgb rgb(uint32_t colorRef) { return qRgb(colorRef & 255, (colorRef >> 8) & 255, (colorRef >> 16) & 255); }
 
 struct Label109x13 {
     Label109x13()
@@ -42,7 +41,7 @@ void expectFrame(const QImage &shot, uint32_t start, uint32_t body, uint32_t top
                 expected = bottomLeft;
             else if (y <= 5)
                 expected = static_cast<uint32_t>(Util_BlendColors(static_cast<int32_t>(start), static_cast<int32_t>(body), (y - 1) / 4.0f));
-            ASSERT_EQ(shot.pixel(x, y), rgb(expected)) << x << "," << y;
+            ASSERT_EQ(shot.pixel(x, y), vb::ColorRefToArgb(expected)) << x << "," << y;
         }
     }
 }

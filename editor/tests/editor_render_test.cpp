@@ -3,6 +3,7 @@
 // also written there for a look.
 #include "EditorTestBed.h"
 #include "TestShots.h"
+#include "vb/ColorRef.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -23,7 +24,7 @@ QImage grabEditor(EditorTestBed &t, const char *name)
 
 QColor rgb(int32_t bgr)
 {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    return QColor::fromRgb(vb::ColorRefToArgb(static_cast<uint32_t>(bgr)));
 }
 
 TEST(EditorRender, RowsEventsFramesAndThePlayLineDrawWhereTheyArePlaced)

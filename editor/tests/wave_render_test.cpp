@@ -2,6 +2,7 @@
 // offscreen window. With CORVANTA_SHOTS_DIR set the picture is written there for a look.
 #include "WaveFixtures.h"
 #include "TestShots.h"
+#include "vb/ColorRef.h"
 
 #include "wave/EvEd_WaveEvent_Snapshot_Class.h"
 
@@ -33,7 +34,7 @@ Pcm shaped(double seconds, const std::function<double(double)> &envelope)
 
 QColor rgb(int32_t bgr)
 {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    return QColor::fromRgb(vb::ColorRefToArgb(static_cast<uint32_t>(bgr)));
 }
 
 TEST(WaveRender, EventsShowTheirFilesWaveformsWithSelectionGainAndFades)
