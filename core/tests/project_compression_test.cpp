@@ -3,7 +3,7 @@
 // it was, and a file that cannot be converted keeps its WAV and its events and is reported.
 #include "export/ProjectCompression.h"
 
-#include "ProjectTestBed.h"
+#include "TakesProject.h"
 #include "QtPrinters.h"
 #include "app/Settings.h"
 #include "audio_fixtures.h"
@@ -55,7 +55,7 @@ public:
     std::function<void(int)> onFile;
 };
 
-class CompressProject : public ::testing::Test {
+class CompressProject : public ::testing::Test, public testing_core::TakesProject {
 public:
     static void SetUpTestSuite()
     {
@@ -64,30 +64,6 @@ public:
     static void TearDownTestSuite() { aul_free(); }
 
     void SetUp() override { freshProject(); }
-
-    void freshProject()
-    {
-        project = bed.newProject();
-        ASSERT_TRUE(project);
-        music = project->Chn_GetChannelObj_by_Index(0)->ClassID();
-        voice = project->Chn_GetChannelObj_by_Index(1)->ClassID();
-    }
-
-    QString inAudio(const QString &name) const { return project->GetAudioPath() + QLatin1Char('/') + name; }
-
-    // A tone take in the audio folder and its event, filed under the relative name as recordings are.
-    int32_t addTake(double channel, const QString &name, double seconds, double timePosMs = 0, uint32_t channels = 2)
-    {
-        EXPECT_TRUE(writeWav(inAudio(name).toStdString(), tone(44100, channels, seconds, 440)));
-        return testing_core::addWaveEvent(*project, channel, timePosMs, static_cast<int32_t>(seconds * 1000), name, name);
-    }
-
-    QString filePathOf(double channel, int32_t eventID) const
-    {
-        std::shared_ptr<CDC_Event_Wave_Class> event;
-        project->Chn_GetChannelClassObj_by_ID(channel)->CDC->GetEventOBJ(eventID, event);
-        return event ? event->FilePath : QString();
-    }
 
     // Runs a compression of the project, with `during` called at every file's start.
     ProjectCompression::Outcome compress(const std::function<void(ProjectCompression &, int)> &during = {})
@@ -101,8 +77,6 @@ public:
         return outcome;
     }
 
-    QString lastBox() const { return bed.ui.messageBoxes->shown.empty() ? QString() : bed.ui.messageBoxes->shown.back().text; }
-
     static double decodedSeconds(const QString &path)
     {
         const aul_handle h = aul_stream_open_file(path.toUtf8().constData(), AUL_STREAM_DECODE | AUL_STREAM_PRESCAN);
@@ -113,9 +87,6 @@ public:
         return seconds;
     }
 
-    testing_core::ProjectTestBed bed;
-    std::shared_ptr<ProjectFile_Class> project;
-    double music = 0, voice = 0;
     RecordingView view;
 };
 

@@ -4,7 +4,7 @@
 #include "frmCompressProject.h"
 
 #include "MainWindowTestBed.h"
-#include "ProjectTestBed.h"
+#include "TakesProject.h"
 #include "QtPrinters.h"
 #include "TestShots.h"
 #include "audio_fixtures.h"
@@ -34,7 +34,7 @@ using testing_fixtures::writeWav;
 
 const QString kDone = QStringLiteral("Done !");
 
-class CompressProject : public ::testing::Test {
+class CompressProject : public ::testing::Test, public testing_core::TakesProject {
 public:
     static void SetUpTestSuite()
     {
@@ -44,30 +44,6 @@ public:
     static void TearDownTestSuite() { aul_free(); }
 
     void SetUp() override { freshProject(); }
-
-    void freshProject()
-    {
-        project = bed.newProject();
-        ASSERT_TRUE(project);
-        music = project->Chn_GetChannelObj_by_Index(0)->ClassID();
-        voice = project->Chn_GetChannelObj_by_Index(1)->ClassID();
-    }
-
-    QString inAudio(const QString &name) const { return project->GetAudioPath() + QLatin1Char('/') + name; }
-
-    // A tone take in the audio folder and its event, filed under the relative name as recordings are.
-    int32_t addTake(double channel, const QString &name, double seconds, double timePosMs = 0, uint32_t channels = 2)
-    {
-        EXPECT_TRUE(writeWav(inAudio(name).toStdString(), tone(44100, channels, seconds, 440)));
-        return testing_core::addWaveEvent(*project, channel, timePosMs, static_cast<int32_t>(seconds * 1000), name, name);
-    }
-
-    QString filePathOf(double channel, int32_t eventID) const
-    {
-        std::shared_ptr<CDC_Event_Wave_Class> event;
-        project->Chn_GetChannelClassObj_by_ID(channel)->CDC->GetEventOBJ(eventID, event);
-        return event ? event->FilePath : QString();
-    }
 
     // Runs the window as the menu does, with `during` called at every file's start.
     void compress(const std::function<void(frmCompressProject &, int, int)> &during = {})
@@ -83,11 +59,6 @@ public:
         EXPECT_FALSE(window.isVisible());
     }
 
-    QString lastBox() const { return bed.ui.messageBoxes->shown.empty() ? QString() : bed.ui.messageBoxes->shown.back().text; }
-
-    testing_core::ProjectTestBed bed;
-    std::shared_ptr<ProjectFile_Class> project;
-    double music = 0, voice = 0;
     std::vector<std::pair<int, int>> started;
 };
 
