@@ -1,5 +1,6 @@
 #include "export/MixExport.h"
 
+#include "export/EncoderErrors.h"
 #include "export/MixFormatConverter.h"
 
 #include "app/Settings.h"
@@ -35,20 +36,6 @@ constexpr int32_t kProgressEveryMS = 300;
 constexpr int32_t kMaxRunSteps = kProgressEveryMS / kStepMS;
 constexpr uint32_t kExportBufferMS = 200;
 constexpr uint32_t kExportUpdatePeriodMS = 50;
-
-QString encoderErrorSuffix(int code, bool wma)
-{
-    switch (code) {
-    case AUL_ERROR_CREATE:
-        return QStringLiteral(" [Error creating file]");
-    case AUL_ERROR_NOTAVAIL:
-        return QStringLiteral(" [Invalid format]");
-    case AUL_ERROR_WMA:
-        return wma ? QStringLiteral(" [Windows media player 9 needed]") : QString();
-    default:
-        return {};
-    }
-}
 
 // The mean of the absolute samples in dB, for when the engine's level callback is not at hand.
 double blockLevelDB(const int16_t *samples, size_t count)

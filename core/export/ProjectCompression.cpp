@@ -1,5 +1,6 @@
 #include "export/ProjectCompression.h"
 
+#include "export/EncoderErrors.h"
 #include "export/WmaTranscodeJob.h"
 
 #include "app/Settings.h"
@@ -59,20 +60,6 @@ QString osPathOf(ProjectFile_Class &project, const QString &filePath)
 {
     const std::optional<QString> resolved = project.FixAudioFilePath(filePath);
     return resolved ? corvanta::toOsPath(*resolved) : QString();
-}
-
-QString encoderErrorSuffix(int code)
-{
-    switch (code) {
-    case AUL_ERROR_CREATE:
-        return QStringLiteral(" [Error creating file]");
-    case AUL_ERROR_NOTAVAIL:
-        return QStringLiteral(" [Invalid format]");
-    case AUL_ERROR_WMA:
-        return QStringLiteral(" [Windows media player 9 needed]");
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -236,7 +223,7 @@ bool ProjectCompression::ConvertFile(const QString &source, const QString &desti
     const bool destinationExisted = QFileInfo::exists(destination);
     const aul_enc encoder = aul_wma_open_file(info.rate, info.chans, AUL_WMA_STANDARD, bitrate, destinationUtf8.constData());
     if (encoder == 0) {
-        const QString suffix = encoderErrorSuffix(aul_get_last_error());
+        const QString suffix = encoderErrorSuffix(aul_get_last_error(), true);
         if (!suffix.isEmpty())
             AddError(destination + suffix);
         aul_stream_free(stream);
