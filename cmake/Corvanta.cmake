@@ -13,21 +13,92 @@ endif()
 
 # Each target's sources compile in batches of 16, one translation unit per batch (a unity build): the
 # Qt, GoogleTest and standard headers every file includes are parsed once per batch, not once per file,
-# which takes the cold build to about a third of its time. Names in anonymous namespaces therefore
-# have to differ between the files of a target; a file that cannot share a batch says so with the
-# SKIP_UNITY_BUILD_INCLUSION source property in its folder. -DCORVANTA_UNITY=OFF compiles file by file.
+# which takes a cold build to well under half its time. Names in anonymous namespaces therefore have to
+# differ between the files of a target; a file that cannot share a batch is named to
+# corvanta_compile_alone in its folder. -DCORVANTA_UNITY=OFF compiles file by file.
+#
+# The batch files are written here rather than by CMake's own unity build, which includes each source by
+# its absolute path: the same batch in two clones would then differ and miss the compiler cache. Ours
+# include the sources by their paths relative to the batch file, so a clone in another folder, with its
+# build folder at the same place inside it, meets the cached objects.
 option(CORVANTA_UNITY "Compile each target's sources in batches" ON)
-if(CORVANTA_UNITY)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
-endif()
+set(CORVANTA_UNITY_BATCH 16)
 
 # Sources compiled one by one, outside their target's batches: files whose local names (anonymous
 # namespaces, file statics) are the same as another file's of the target, and library files whose
 # references would otherwise pull the whole batch, and what it needs, into programs that link the
 # library for something else.
 function(corvanta_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties(${ARGN} PROPERTIES CORVANTA_COMPILE_ALONE ON)
+endfunction()
+
+function(_corvanta_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _corvanta_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once, after every target is defined: puts the C++ sources of each target into batch files,
+# which are compiled instead of them.
+function(corvanta_unity_batches)
+  if(NOT CORVANTA_UNITY)
+    return()
+  endif()
+  _corvanta_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    get_target_property(binaryDir ${target} BINARY_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(batchable "")
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$" OR source MATCHES "^\\$<")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${sourceDir}/${source})
+      endif()
+      get_source_file_property(alone ${source} TARGET_DIRECTORY ${target} CORVANTA_COMPILE_ALONE)
+      if(NOT alone)
+        list(APPEND batchable ${source})
+      endif()
+    endforeach()
+    # A target of one file gets a batch too: source properties belong to the folder, so a file another
+    # target of the folder batches is header-only for this one as well.
+    list(LENGTH batchable count)
+    if(count EQUAL 0)
+      continue()
+    endif()
+    set(folder ${binaryDir}/unity)
+    set(batches "")
+    set(text "")
+    set(inBatch 0)
+    set(done 0)
+    foreach(source IN LISTS batchable)
+      file(RELATIVE_PATH relative ${folder} ${source})
+      string(APPEND text "#include \"${relative}\"\n")
+      math(EXPR inBatch "${inBatch} + 1")
+      math(EXPR done "${done} + 1")
+      if(inBatch EQUAL CORVANTA_UNITY_BATCH OR done EQUAL count)
+        list(LENGTH batches index)
+        set(batch ${folder}/${target}_${index}.cpp)
+        # Written only when its text changes, so configuring again does not rebuild every batch.
+        file(CONFIGURE OUTPUT ${batch} CONTENT "// A batch of ${target}'s sources, written by the build.\n${text}" @ONLY)
+        list(APPEND batches ${batch})
+        set(text "")
+        set(inBatch 0)
+      endif()
+    endforeach()
+    set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batches})
+  endforeach()
 endfunction()
 
 # lld links a test program in about a third of the default linker's time.
