@@ -2,7 +2,8 @@
 // and an echo or a reverb each, as in live_channels_bench) on the "no sound" output with a 20 ms
 // buffer and a 10 ms update period, for ten minutes. Every 10 s it prints the underruns and read-ahead
 // misses of that stretch, the resident memory (VmRSS) and the CPU each named thread used per second;
-// at the end the totals and the spread of the resident memory. Goal on an otherwise idle machine
+// at the end the totals and the spread of the resident memory. The layer counts underruns per channel:
+// one device block that finds every buffer dry counts once for each of the channels. Goal on an otherwise idle machine
 // (load below 1): no underruns, flat memory.
 //
 // Usage: bench_soak_bench [seconds (default 600)] [channels (default 100)] [buffer ms (default 20)]
