@@ -2,8 +2,9 @@
 // WAV, MP3 and WMA files generated once into a temporary folder. Also times a prescan open and random
 // sample-exact seeks. A timed main, not a test: it prints figures and asserts nothing.
 //
-// The ffmpeg figure includes starting the process (a few tens of milliseconds), so short decodes flatter
-// the layer slightly; the decode itself dominates for these lengths.
+// The layer is timed inside this process while the ffmpeg figure is a whole process (its start-up and
+// library loading included), so the ratio flatters the layer, most for the cheap formats; the goals for
+// decoding compare whole processes and are measured by decode_process_bench.
 #include "decode/decoder.h"
 
 #include "audio_fixtures.h"
@@ -132,7 +133,9 @@ int main() {
         std::printf("%-11s %12llu %10.3f %10.3f %9.2f %12.3f %10.3f\n", f.label, static_cast<unsigned long long>(frames),
                     layer, cli, cli > 0 ? layer / cli : 0.0, prescan, seek * 1000);
     }
-    std::printf("ratio = layer time / ffmpeg CLI time (lower is faster); best of %d runs each\n", kRuns);
+    std::printf("ratio = layer time in process / ffmpeg CLI whole-process time (lower is faster); best of %d runs "
+                "each; whole process against whole process: bench_decode_process_bench\n",
+                kRuns);
     tf::removeTree(dir);
     return 0;
 }

@@ -6,104 +6,40 @@
 // Prints the CPU seconds the layer's threads (every thread but this one, which only sleeps) use per
 // second of wall-clock time, both measured over the same stretch, and each thread's share.
 // A timed main, not a test: it prints figures and asserts nothing.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "audio_fixtures.h"
 #include "aul.h"
+#include "live_channels.h"
 
 namespace {
-
-namespace tf = testing_fixtures;
-
-constexpr uint32_t kRate = 44100;
 constexpr double kSeconds = 10.0;
-
-struct ThreadCpu {
-    std::string name;
-    double seconds = 0;
-};
-
-// utime + stime of every thread of the process but the calling one, from /proc.
-std::map<int, ThreadCpu> otherThreadsCpu() {
-    std::map<int, ThreadCpu> result;
-    const int self = static_cast<int>(gettid());
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    DIR *dir = opendir("/proc/self/task");
-    if (!dir) return result;
-    while (dirent *e = readdir(dir)) {
-        const int tid = std::atoi(e->d_name);
-        if (tid <= 0 || tid == self) continue;
-        std::ifstream stat("/proc/self/task/" + std::string(e->d_name) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14) utime = std::stoull(field);
-            if (i == 15) stime = std::stoull(field);
-        }
-        result[tid] = {line.substr(open + 1, close - open - 1), static_cast<double>(utime + stime) / tick};
-    }
-    closedir(dir);
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     const int kChannels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const uint32_t bufferMs = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 20;
     const uint32_t periodMs = argc > 3 ? static_cast<uint32_t>(std::atoi(argv[3])) : 10;
-    setenv("AUL_OUTPUT", "none", 1);
-    if (!aul_init(-1, kRate, 0, nullptr)) {
-        std::printf("init failed: %d\n", aul_get_last_error());
+    if (!live_channels::initNoSound(bufferMs, periodMs)) return 1;
+    const std::string dir = testing_fixtures::makeTempDir("live-channels-bench");
+    if (dir.empty() || !live_channels::startChannels(dir, kChannels, kSeconds + 10)) {
+        testing_fixtures::removeTree(dir);
         return 1;
     }
-    // Before the channels are made: a buffer length reaches only channels created afterwards.
-    aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
-    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
-    const std::string dir = tf::makeTempDir("live-channels-bench");
-    for (int i = 0; i < 10; ++i)
-        tf::writeWav(dir + "/source" + std::to_string(i) + ".wav", tf::tone(kRate, 2, kSeconds + 10, 200.0 + 40 * i, 0.05));
-    for (int c = 0; c < kChannels; ++c) {
-        const aul_handle mixer = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
-        const aul_handle source =
-            aul_stream_open_file((dir + "/source" + std::to_string(c % 10) + ".wav").c_str(), AUL_STREAM_DECODE);
-        if (!mixer || !source || !aul_mixer_add(mixer, source, 0) ||
-            !aul_fx_set(mixer, c % 2 ? AUL_FX_REVERB : AUL_FX_ECHO, 0) || !aul_channel_play(mixer, false)) {
-            std::printf("channel %d could not be set up (error %d)\n", c, aul_get_last_error());
-            return 1;
-        }
-    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past the first fills
-    const auto before = otherThreadsCpu();
+    const auto before = live_channels::threadsCpu(false);
     const auto wall0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    const auto after = otherThreadsCpu();
+    const std::map<std::string, double> byName = live_channels::cpuByName(before, live_channels::threadsCpu(false));
     double total = 0;
-    std::map<std::string, double> byName;
-    for (const auto &[tid, cpu] : after) {
-        const auto it = before.find(tid);
-        const double used = cpu.seconds - (it == before.end() ? 0.0 : it->second.seconds);
-        total += used;
-        byName[cpu.name] += used;
-    }
+    for (const auto &[name, used] : byName) total += used;
     aul_counters counters{};
     aul_get_counters(&counters);
     std::printf("%d playing channels (WAV source + echo or reverb each) on the no-sound output, buffer %u ms, "
@@ -115,6 +51,6 @@ int main(int argc, char **argv) {
                 static_cast<unsigned long long>(counters.read_ahead_misses),
                 static_cast<unsigned long long>(counters.playback_underruns));
     aul_free();
-    tf::removeTree(dir);
+    testing_fixtures::removeTree(dir);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "decode/ffmpeg_input.h"
 
 #include "aul.h"
+#include "common/ffmpeg_library.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -77,6 +78,8 @@ int64_t FfmpegInput::seekCallback(void *opaque, int64_t offset, int whence) {
 }
 
 int FfmpegInput::open(int fd, const std::string &name) {
+    // Without FFmpeg's libraries no file of the formats it reads opens.
+    if (!ffmpegAvailable()) return AUL_ERROR_FILEFORM;
     initFfmpegOnce();
     fd_ = fd;
     offset_ = 0;
