@@ -146,15 +146,24 @@ AUL_FX_INLINE void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, co
     }
 }
 
+// Straight on the line, a stretch without a wrap of the read or the write at a time: no frame of the run
+// reads what the run writes (count <= lag), so this is the same as reading the run, then writing it.
 AUL_FX_INLINE void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
-    float delayed[kChunkFrames];
-    float in[kChunkFrames];
-    line.readRun(lagFrames, count, delayed);
-    for (uint32_t n = 0; n < count; ++n) {
-        in[n] = x[n] + kDiffuserGain * delayed[n];
-        x[n] = delayed[n] - kDiffuserGain * in[n];
+    for (uint32_t done = 0; done < count;) {
+        uint32_t readable = 0, writable = 0;
+        const float *delayed = line.readPointer(lagFrames, &readable);
+        float *in = line.writePointer(&writable);
+        const uint32_t k = std::min({count - done, readable, writable});
+        float *y = x + done;
+        for (uint32_t n = 0; n < k; ++n) {
+            const float d = delayed[n];
+            const float i = y[n] + kDiffuserGain * d;
+            y[n] = d - kDiffuserGain * i;
+            in[n] = i;
+        }
+        line.advance(k);
+        done += k;
     }
-    line.writeRun(in, count);
 }
 
 ReverbEffect::ReverbEffect() : RecordEffect(kReverbDefaults) {}
