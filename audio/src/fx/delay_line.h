@@ -52,13 +52,6 @@ public:
         return buffer_.data() + position_;
     }
     void advance(uint32_t frames) { position_ = (position_ + frames) & mask_; }
-    // Real-time: asks the cache for the frame a read of lag `lagFrames` (or the write) will reach
-    // `ahead` frames from now, so that a line's history, long out of the cache when many effects run,
-    // is on its way while the frames before it are processed. Values are untouched.
-    void prefetchRead(uint32_t lagFrames, uint32_t ahead) const {
-        __builtin_prefetch(buffer_.data() + ((position_ + ahead - lagFrames) & mask_), 0);
-    }
-    void prefetchWrite(uint32_t ahead) const { __builtin_prefetch(buffer_.data() + ((position_ + ahead) & mask_), 1); }
     // Real-time. Fractional lag (>= 1), linearly interpolated; used where the lag is modulated.
     float readFractional(float lagFrames) const;
 

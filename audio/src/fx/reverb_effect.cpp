@@ -302,12 +302,6 @@ AUL_FX_INLINE void ReverbEffect::processFrames(int16_t *samples, uint32_t frames
             }
             mixAndFeed(outLo, outHi, dl, dr, m, wetL, wetR, write);
             for (DelayLine &line : lines_) line.advance(m);
-            // The next chunk's reads and writes of every line, a cache line (16 frames) at a time.
-            for (uint32_t i = 0; i < kLines; ++i)
-                for (uint32_t ahead = 0; ahead < kChunkFrames; ahead += 16) {
-                    lines_[i].prefetchRead(lag[i], ahead);
-                    lines_[i].prefetchWrite(ahead);
-                }
 
             // Converted in plain runs (vectorised), then stored into the frames.
             int16_t yl[kChunkFrames], yr[kChunkFrames];
