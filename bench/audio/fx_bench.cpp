@@ -1,9 +1,13 @@
 // Cost of each built-in effect on the format of the program's channel input mixers (stereo 44100 Hz)
 // in 10 ms blocks, the size of one update period: ns per frame, and how many channels' worth of real
-// time one core processes (x_realtime).
+// time one core processes (x_realtime). The live-channels case runs 100 effects (echo and reverb in turn),
+// each on its own channel, block by block as the update thread does, so that every effect's history
+// has left the cache by its next block: CPU s per second of audio for all 100, for the loops the
+// processor picks and, as the yardstick in the same run, for the baseline x86-64 loops.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <ctime>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "aul.h"
 #include "aul_fx_records.h"
 #include "fx/effect.h"
+#include "fx/loop_copies.h"
 
 namespace {
 
@@ -58,8 +63,37 @@ void effectCost(benchmark::State &state, uint32_t type) {
     state.counters["x_realtime"] = frames / kRateHz / cpuS;
 }
 
+void liveChannelsEffects(benchmark::State &state, bool baselineOnly) {
+    constexpr int kChannels = 100;
+    aul::fx::useBaselineLoopsOnly(baselineOnly);
+    std::vector<std::unique_ptr<aul::fx::Effect>> effects;
+    for (int c = 0; c < kChannels; ++c) effects.push_back(aul::fx::createEffect(c % 2 ? AUL_FX_REVERB : AUL_FX_ECHO));
+    const testing_fixtures::Pcm source = testing_fixtures::tone(kRateHz, 2, 1.0, 220.0, 0.3);
+    const size_t blocks = source.frames() / kBlockFrames;
+    std::vector<std::vector<int16_t>> channelBlocks(kChannels, std::vector<int16_t>(kBlockFrames * 2));
+    size_t next = 0;
+    const double cpuStartS = threadCpuSeconds();
+    for (auto _ : state) {
+        for (int c = 0; c < kChannels; ++c) {
+            std::memcpy(channelBlocks[c].data(), source.samples.data() + next * kBlockFrames * 2,
+                        kBlockFrames * 2 * sizeof(int16_t));
+            effects[c]->process(channelBlocks[c].data(), kBlockFrames, 2, kRateHz);
+            benchmark::DoNotOptimize(channelBlocks[c].data());
+        }
+        benchmark::ClobberMemory();
+        next = (next + 1) % blocks;
+    }
+    const double cpuS = threadCpuSeconds() - cpuStartS;
+    const double audioS = static_cast<double>(state.iterations()) * kBlockFrames / kRateHz;
+    state.counters["cpu_s_per_s"] = cpuS / audioS;
+    state.counters["ns_per_channel_frame"] = cpuS * 1e9 / (audioS * kRateHz * kChannels);
+    aul::fx::useBaselineLoopsOnly(false);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(liveChannelsEffects, chosen_loops, false);
+BENCHMARK_CAPTURE(liveChannelsEffects, baseline_loops, true);
 BENCHMARK_CAPTURE(effectCost, chorus, AUL_FX_CHORUS);
 BENCHMARK_CAPTURE(effectCost, compressor, AUL_FX_COMPRESSOR);
 BENCHMARK_CAPTURE(effectCost, distortion, AUL_FX_DISTORTION);

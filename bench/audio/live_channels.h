@@ -63,7 +63,7 @@ struct ThreadCpu {
     double seconds = 0;
 };
 
-// utime + stime of every thread of this process by thread id, from /proc/self/task/*/stat; the
+// CPU time of every thread of this process by thread id, from /proc/self/task/*; the
 // calling thread is left out when `withCaller` is false.
 inline std::map<int, ThreadCpu> threadsCpu(bool withCaller) {
     std::map<int, ThreadCpu> result;
@@ -87,7 +87,13 @@ inline std::map<int, ThreadCpu> threadsCpu(bool withCaller) {
             if (i == 14) utime = std::stoull(field);
             if (i == 15) stime = std::stoull(field);
         }
-        result[tid] = {line.substr(open + 1, close - open - 1), static_cast<double>(utime + stime) / tick};
+        double seconds = static_cast<double>(utime + stime) / tick;
+        // The scheduler's own count in ns where the kernel keeps it: utime and stime come in 10 ms
+        // steps, coarse against a thread that runs well under a millisecond a wake.
+        std::ifstream schedstat("/proc/self/task/" + std::string(e->d_name) + "/schedstat");
+        unsigned long long runNs = 0;
+        if (schedstat >> runNs) seconds = static_cast<double>(runNs) * 1e-9;
+        result[tid] = {line.substr(open + 1, close - open - 1), seconds};
     }
     closedir(dir);
     return result;

@@ -63,7 +63,7 @@ struct GlidingValue {
 // input plus the feedback of the taps, crossed over by `swap`) and the outputs (input faded to the tap
 // by `wet`). Frame for frame the same arithmetic in the same order as one frame at a time.
 template <class Value>
-void stereoRun(uint32_t m, const float *xl, const float *xr, const float *tl, const float *tr, Value wet,
+AUL_FX_INLINE void stereoRun(uint32_t m, const float *xl, const float *xr, const float *tl, const float *tr, Value wet,
                Value feedback, Value swap, float *wl, float *wr, int16_t *yl, int16_t *yr) {
     for (uint32_t n = 0; n < m; ++n) wl[n] = xl[n] + feedback[n] * (tl[n] + (tr[n] - tl[n]) * swap[n]);
     for (uint32_t n = 0; n < m; ++n) wr[n] = xr[n] + feedback[n] * (tr[n] + (tl[n] - tr[n]) * swap[n]);
@@ -72,21 +72,21 @@ void stereoRun(uint32_t m, const float *xl, const float *xr, const float *tl, co
 }
 
 template <class Value>
-void monoRun(uint32_t m, const float *x, const float *t, Value wet, Value feedback, float *w, int16_t *y) {
+AUL_FX_INLINE void monoRun(uint32_t m, const float *x, const float *t, Value wet, Value feedback, float *w, int16_t *y) {
     for (uint32_t n = 0; n < m; ++n) w[n] = x[n] + feedback[n] * t[n];
     for (uint32_t n = 0; n < m; ++n) y[n] = toInt16(x[n] + (t[n] - x[n]) * wet[n]);
 }
 
 // Interleaved stereo (the usual block) split into its sides and joined back, in loops of a fixed
 // stride that vectorise.
-void splitPairs(const int16_t *samples, uint32_t m, float *left, float *right) {
+AUL_FX_INLINE void splitPairs(const int16_t *samples, uint32_t m, float *left, float *right) {
     for (size_t n = 0; n < m; ++n) {
         left[n] = toFloat(samples[2 * n]);
         right[n] = toFloat(samples[2 * n + 1]);
     }
 }
 
-void joinPairs(const int16_t *left, const int16_t *right, uint32_t m, int16_t *samples) {
+AUL_FX_INLINE void joinPairs(const int16_t *left, const int16_t *right, uint32_t m, int16_t *samples) {
     for (size_t n = 0; n < m; ++n) {
         samples[2 * n] = left[n];
         samples[2 * n + 1] = right[n];
@@ -97,7 +97,7 @@ void joinPairs(const int16_t *left, const int16_t *right, uint32_t m, int16_t *s
 
 // A run's taps of one side, read before the run writes anything: lag d is the line's input d frames
 // before the frame, so a run no longer than the shortest lag read never reads its own writes.
-void EchoEffect::readTaps(uint32_t side, uint32_t m, float *out) const {
+AUL_FX_INLINE void EchoEffect::readTaps(uint32_t side, uint32_t m, float *out) const {
     const TapCrossfade &tap = taps_[side];
     const DelayLine &line = lines_[side];
     line.readRun(tap.lagFrames(), m, out);
@@ -110,14 +110,14 @@ void EchoEffect::readTaps(uint32_t side, uint32_t m, float *out) const {
     }
 }
 
-uint32_t EchoEffect::runLimit(uint32_t side, uint32_t m) const {
+AUL_FX_INLINE uint32_t EchoEffect::runLimit(uint32_t side, uint32_t m) const {
     const TapCrossfade &tap = taps_[side];
     m = std::min(m, tap.lagFrames());
     if (tap.fading()) m = std::min({m, tap.fadeLagFrames(), tap.framesLeftInFade()});
     return m;
 }
 
-void EchoEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
+AUL_FX_INLINE void EchoEffect::processFrames(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
     const bool stereo = chans > 1;
     float x[2][kRunFrames], t[2][kRunFrames], w[2][kRunFrames];
     float wet[kRunFrames], feedback[kRunFrames], swap[kRunFrames];
@@ -171,5 +171,7 @@ void EchoEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride
         done += m;
     }
 }
+
+AUL_FX_DEFINE_LOOP_COPIES(EchoEffect)
 
 } // namespace aul::fx

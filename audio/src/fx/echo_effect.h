@@ -8,6 +8,7 @@
 #include "aul_fx_records.h"
 #include "fx/delay_line.h"
 #include "fx/linear_ramp.h"
+#include "fx/loop_copies.h"
 #include "fx/record_effect.h"
 #include "fx/tap_crossfade.h"
 
@@ -21,7 +22,7 @@ private:
     aul_fx_echo clampRecord(const aul_fx_echo &r) const override;
     void configure(uint32_t rateHz, uint32_t chans) override;
     void applyParameters(const aul_fx_echo &r, bool immediate) override;
-    void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
+    AUL_FX_LOOP_COPIES;
 
     // Frames are processed in runs of at most this many, each no longer than any lag it reads.
     static constexpr uint32_t kRunFrames = 256;

@@ -51,7 +51,7 @@ typedef int LaneIndex __attribute__((vector_size(16)));
 
 // Rows a, b, c, d become columns: on return a holds the first element of each, and so on.
 template <class V>
-inline void transpose4(V &a, V &b, V &c, V &d) {
+AUL_FX_INLINE void transpose4(V &a, V &b, V &c, V &d) {
     const V t0 = __builtin_shuffle(a, b, LaneIndex{0, 4, 1, 5});
     const V t1 = __builtin_shuffle(a, b, LaneIndex{2, 6, 3, 7});
     const V t2 = __builtin_shuffle(c, d, LaneIndex{0, 4, 1, 5});
@@ -63,14 +63,14 @@ inline void transpose4(V &a, V &b, V &c, V &d) {
 }
 
 template <class V>
-inline V loadLanes(const float *p) {
+AUL_FX_INLINE V loadLanes(const float *p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
 template <class V>
-inline void storeLanes(float *p, const V &v) {
+AUL_FX_INLINE void storeLanes(float *p, const V &v) {
     std::memcpy(p, &v, sizeof v);
 }
 
@@ -78,7 +78,7 @@ inline void storeLanes(float *p, const V &v) {
 
 // Four lines' runs (line[0..3][0..m)) as one vector per frame, four frames at a time through a
 // transpose.
-void ReverbEffect::gatherLanes(const float *const *line, uint32_t m, Lanes *out) {
+AUL_FX_INLINE void ReverbEffect::gatherLanes(const float *const *line, uint32_t m, Lanes *out) {
     uint32_t n = 0;
     for (; n + 4 <= m; n += 4) {
         Lanes a = loadLanes<Lanes>(line[0] + n), b = loadLanes<Lanes>(line[1] + n);
@@ -101,7 +101,7 @@ namespace {
 // all the loss is in the per-line losses and the decay time is what they make it; the input goes into
 // the even lines from the left, the odd ones from the right.
 template <class T>
-inline void mixLines(const T (&v)[8], T il, T ir, T &left, T &right, T (&feed)[8]) {
+AUL_FX_INLINE void mixLines(const T (&v)[8], T il, T ir, T &left, T &right, T (&feed)[8]) {
     const T zero{};
     left = zero + v[0] + v[1] + v[2] + v[3] - v[4] - v[5] - v[6] - v[7];
     right = zero + v[0] - v[1] + v[2] - v[3] + v[4] - v[5] + v[6] - v[7];
@@ -124,7 +124,7 @@ inline void mixLines(const T (&v)[8], T il, T ir, T &left, T &right, T (&feed)[8
 
 // Four frames at a time, turned so that each vector is one line over four frames: its feed is then a
 // plain run of that line.
-void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
+AUL_FX_INLINE void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
                               float *left, float *right, float *const *line) {
     uint32_t n = 0;
     for (; n + 4 <= m; n += 4) {
@@ -146,15 +146,24 @@ void ReverbEffect::mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl,
     }
 }
 
-void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
-    float delayed[kChunkFrames];
-    float in[kChunkFrames];
-    line.readRun(lagFrames, count, delayed);
-    for (uint32_t n = 0; n < count; ++n) {
-        in[n] = x[n] + kDiffuserGain * delayed[n];
-        x[n] = delayed[n] - kDiffuserGain * in[n];
+// Straight on the line, a stretch without a wrap of the read or the write at a time: no frame of the run
+// reads what the run writes (count <= lag), so this is the same as reading the run, then writing it.
+AUL_FX_INLINE void ReverbEffect::Diffuser::processRun(float *x, uint32_t count) {
+    for (uint32_t done = 0; done < count;) {
+        uint32_t readable = 0, writable = 0;
+        const float *delayed = line.readPointer(lagFrames, &readable);
+        float *in = line.writePointer(&writable);
+        const uint32_t k = std::min({count - done, readable, writable});
+        float *y = x + done;
+        for (uint32_t n = 0; n < k; ++n) {
+            const float d = delayed[n];
+            const float i = y[n] + kDiffuserGain * d;
+            y[n] = d - kDiffuserGain * i;
+            in[n] = i;
+        }
+        line.advance(k);
+        done += k;
     }
-    line.writeRun(in, count);
 }
 
 ReverbEffect::ReverbEffect() : RecordEffect(kReverbDefaults) {}
@@ -211,7 +220,7 @@ void ReverbEffect::designLosses() {
     }
 }
 
-void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
+AUL_FX_INLINE void ReverbEffect::processFrames(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) {
     const float ap = crossoverAllpass_;
     const Lanes allpass = {ap, ap, ap, ap};
     uint32_t lag[kLines];
@@ -309,5 +318,7 @@ void ReverbEffect::processBlock(int16_t *samples, uint32_t frames, uint32_t stri
         done += run;
     }
 }
+
+AUL_FX_DEFINE_LOOP_COPIES(ReverbEffect)
 
 } // namespace aul::fx

@@ -12,6 +12,7 @@
 #include "aul_fx_records.h"
 #include "fx/delay_line.h"
 #include "fx/linear_ramp.h"
+#include "fx/loop_copies.h"
 #include "fx/record_effect.h"
 
 namespace aul::fx {
@@ -41,7 +42,7 @@ private:
     aul_fx_reverb clampRecord(const aul_fx_reverb &r) const override;
     void configure(uint32_t rateHz, uint32_t chans) override;
     void applyParameters(const aul_fx_reverb &r, bool immediate) override;
-    void processBlock(int16_t *samples, uint32_t frames, uint32_t stride, uint32_t chans) override;
+    AUL_FX_LOOP_COPIES;
     void designLosses();
     static void gatherLanes(const float *const *line, uint32_t m, Lanes *out);
     static void mixAndFeed(const Lanes *lo, const Lanes *hi, const float *dl, const float *dr, uint32_t m,
