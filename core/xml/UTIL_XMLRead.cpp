@@ -146,6 +146,13 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
     if (doc.size() > INT32_MAX)
         return index;
     std::vector<int32_t> openingOf, nameOf; // per tag, -1 for none
+    // Room for the tags a document of the dialect holds (one element a line, indented: some 25
+    // characters a tag), so that the lists of a document of megabytes are not copied over and over
+    // as they grow; a denser document grows them as usual.
+    const size_t expectedTags = static_cast<size_t>(doc.size() / 16) + 16;
+    index->tags.reserve(expectedTags);
+    openingOf.reserve(expectedTags);
+    nameOf.reserve(expectedTags);
     std::u16string text;
     qsizetype pos = 0;
     for (;;) {
@@ -192,13 +199,30 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
     };
     flatten(openingOf, index->openingIDs.size(), index->openingStart, index->openingTags);
     flatten(nameOf, index->nameIDs.size(), index->nameStart, index->nameTags);
-    index->tags.shrink_to_fit();
     return index;
 }
 
 void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
 {
     handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
+std::optional<UTIL_XMLRead::Origin> UTIL_XMLRead::OriginOf(const QString &nested)
+{
+    if (nested.isEmpty())
+        return std::nullopt;
+    for (const HandedOut &entry : handedOut)
+        if (entry.index && entry.text.constData() == nested.constData() && entry.text.size() == nested.size())
+            return Origin{entry.index, entry.base};
+    return std::nullopt;
+}
+
+void UTIL_XMLRead::HandOutPart(const QString &part, const Origin &origin, qsizetype offset)
+{
+    if (part.isEmpty() || !origin.index)
+        return;
+    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
 }
 
