@@ -283,6 +283,14 @@ int main(int argc, char **argv)
         return result;
     }
 
+    // PROJECT_BENCH_ONLY=n measures the n-event project alone (for profiling one size).
+    const int only = qEnvironmentVariableIntValue("PROJECT_BENCH_ONLY");
+    if (only > 0) {
+        print(only, measure(root.path(), only));
+        aul_free();
+        return 0;
+    }
+
     const Figures small = measure(root.path(), 1000);
     print(1000, small);
     const Figures large = measure(root.path(), 10000);
