@@ -6,6 +6,8 @@
 // is a load of at most 2x that pass at every size. Prints median and least-most of the runs, the growth
 // from size to size (linear: at most 12x for 10x the events), and the peak memory a 10,000-event load
 // adds to the process (resident set, measured in a fresh process), the goal being at most 40 MB.
+// Beside the wall-clock figures it gives the same ratio in processor time (this process's, load against
+// pass), which a machine shared with other work does not distort.
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,6 +47,13 @@ constexpr int kRuns = 5;
 double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -127,6 +137,10 @@ struct Figures {
     Runs streamPass;
     // Each run's load over the pass right after it.
     Runs ratio;
+    // The same in processor time.
+    Runs loadCpu;
+    Runs streamPassCpu;
+    Runs ratioCpu;
     double peakAddedMB = 0;
 };
 
@@ -203,9 +217,11 @@ Figures measure(const QString &root, int events)
     Figures f;
     for (int run = 0; run < kRuns; ++run) {
         auto project = freshProject();
+        double cpuStart = cpuMs();
         auto start = std::chrono::steady_clock::now();
         const bool loaded = project->LoadProject(path);
         const double loadMs = msSince(start);
+        const double loadCpuMs = cpuMs() - cpuStart;
         start = std::chrono::steady_clock::now();
         const bool saved = project->SaveProject(QString());
         f.save.ms.push_back(msSince(start));
@@ -213,13 +229,18 @@ Figures measure(const QString &root, int events)
             std::fprintf(stderr, "run %d of %d events failed\n", run, events);
         project.reset();
         SetCurrentProject(nullptr);
+        cpuStart = cpuMs();
         start = std::chrono::steady_clock::now();
         if (streamPass(path) < 0)
             std::fprintf(stderr, "could not read %s\n", qPrintable(path));
         const double passMs = msSince(start);
+        const double passCpuMs = cpuMs() - cpuStart;
         f.load.ms.push_back(loadMs);
         f.streamPass.ms.push_back(passMs);
         f.ratio.ms.push_back(loadMs / passMs);
+        f.loadCpu.ms.push_back(loadCpuMs);
+        f.streamPassCpu.ms.push_back(passCpuMs);
+        f.ratioCpu.ms.push_back(loadCpuMs / passCpuMs);
     }
     SetCurrentProject(nullptr);
     if (events == 10000)
@@ -233,6 +254,9 @@ void print(int events, const Figures &f)
                 "load/pass %.2fx (%.2f-%.2f; goal <= 2x)  save %7.1f ms (%.1f-%.1f)\n",
                 events, kRuns, f.load.median(), f.load.min(), f.load.max(), f.streamPass.median(), f.streamPass.min(), f.streamPass.max(),
                 f.ratio.median(), f.ratio.min(), f.ratio.max(), f.save.median(), f.save.min(), f.save.max());
+    std::printf("%6d events, processor time: load %8.1f ms (%.1f-%.1f)  pass %7.1f ms (%.1f-%.1f)  load/pass %.2fx (%.2f-%.2f)\n", events,
+                f.loadCpu.median(), f.loadCpu.min(), f.loadCpu.max(), f.streamPassCpu.median(), f.streamPassCpu.min(), f.streamPassCpu.max(),
+                f.ratioCpu.median(), f.ratioCpu.min(), f.ratioCpu.max());
 }
 
 } // namespace
@@ -259,6 +283,14 @@ int main(int argc, char **argv)
         return result;
     }
 
+    // PROJECT_BENCH_ONLY=n measures the n-event project alone (for profiling one size).
+    const int only = qEnvironmentVariableIntValue("PROJECT_BENCH_ONLY");
+    if (only > 0) {
+        print(only, measure(root.path(), only));
+        aul_free();
+        return 0;
+    }
+
     const Figures small = measure(root.path(), 1000);
     print(1000, small);
     const Figures large = measure(root.path(), 10000);
@@ -269,6 +301,8 @@ int main(int argc, char **argv)
                 large.save.median() / small.save.median());
     std::printf("50,000 / 10,000: load %.1fx  save %.1fx  (goal <= 6x)\n", huge.load.median() / large.load.median(),
                 huge.save.median() / large.save.median());
+    std::printf("processor time: 10,000 / 1,000 load %.1fx, 50,000 / 10,000 load %.1fx\n", large.loadCpu.median() / small.loadCpu.median(),
+                huge.loadCpu.median() / large.loadCpu.median());
     std::printf("10,000 events: the load adds %.1f MB at its peak (goal <= 40 MB; the file is %.1f MB)\n", large.peakAddedMB,
                 static_cast<double>(QFileInfo(QStringLiteral("%1/Bench 10000.audioproj").arg(root.path())).size()) / (1024 * 1024));
     aul_free();

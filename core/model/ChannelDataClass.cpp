@@ -344,6 +344,7 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     const bool sizeTrusted = declaredUpperBound >= 0 && declaredUpperBound <= kLargestUpperBound;
     const int32_t lastIndex = sizeTrusted ? declaredUpperBound : kLargestUpperBound;
     const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"EventData");
+    itemsInLastDocument_ = itemsInText;
     int32_t itemsFound = 0;
 
     // Built aside and swapped in at the end: the missing-file dialogue of an event may process window

@@ -79,6 +79,9 @@ public:
     // its events get new IDs (10, 11, ... in table order). Items that cannot be read stay free records;
     // the rest still loads.
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings);
+    // How many filled `EventData` items the document of the last load held (Util_XMLCountFilledElements),
+    // read or not: a caller comparing it with the events loaded learns whether any were lost.
+    int32_t ItemsInLastDocument() const { return itemsInLastDocument_; }
 
 private:
     struct Record {
@@ -113,6 +116,7 @@ private:
     // A time was changed since the order was built, so the next add or delete rebuilds it whole.
     bool orderStale_ = false;
     int32_t eventIDCounter_ = 10;
+    int32_t itemsInLastDocument_ = 0;
     // The record a lookup tries first (see findRecord); checked before use, so never wrong.
     mutable int32_t lookupHint_ = -1;
     std::shared_ptr<MsgHandlerClass> msgHandler_;

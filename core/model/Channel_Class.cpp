@@ -581,6 +581,9 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     // The channel's own elements are read at its own level only: an effect document nested in it may
     // hold elements of any name (an `Events` among them), which must never stand in for the channel's.
     UtilXMLLevel level = Util_XMLOwnLevel(balance.mended ? *balance.mended : XMLData);
+    // The events, nearly all of the text, are read through the index of the document this one was
+    // handed out from, when it was (a project's, read whole); a mended copy is a text of its own.
+    const std::optional<UTIL_XMLRead::Origin> origin = balance.mended ? std::nullopt : UTIL_XMLRead::OriginOf(XMLData);
     balance.mended.reset();
     UTIL_XMLRead r;
     r.SetXMLString(level.shallow);
@@ -632,6 +635,8 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     FXChannelContainerOBJ = std::move(container);
 
     const QString eventsDocument = level.nested.value(QStringLiteral("events"));
+    if (origin)
+        UTIL_XMLRead::HandOutPart(eventsDocument, *origin, level.nestedAt.value(QStringLiteral("events")));
     CDC = std::make_shared<ChannelDataClass>();
     return CDC->LoadXMLData(eventsDocument, AssignNewIDs, ShowWarnings);
 }

@@ -322,7 +322,11 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                 ++mended;
             else if (channel->LastLoadDamage() == Channel_Class::LoadDamage::Unreadable)
                 ++unreadable;
-            const int32_t stored = storedEventCount(channelXml);
+            // The event store counted its items as it loaded them, from the very document this would
+            // find, unless the channel read a mended copy of it.
+            const int32_t stored = channel->LastLoadDamage() != Channel_Class::LoadDamage::Mended && channel->CDC
+                                       ? channel->CDC->ItemsInLastDocument()
+                                       : storedEventCount(channelXml);
             eventsStored += stored;
             eventsLost += std::max(0, stored - loadedEventCount(*channel));
             list.push_back(channel);

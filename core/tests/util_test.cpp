@@ -92,6 +92,42 @@ TEST(UtilXmlText, EntitiesWordsAndBlanks)
     EXPECT_EQ(Util_CollapseSpaces(u"  a   b  c "), QStringLiteral("a b c"));
 }
 
+TEST(UtilXmlText, FilledElementsAreCountedAtAnyDepthIgnoringCase)
+{
+    const struct {
+        const char16_t *xml;
+        int32_t count;
+    } cases[] = {
+        {u"<EventData item=\"0\">x</EventData>", 1},
+        {u"<eventdata item=\"1\"><a>1</a></EVENTDATA><EVENTDATA item=\"2\">y</EventData>", 2},
+        {u"<EventData item=\"0\">   </eventdata>", 0}, // closes at once
+        {u"<EventData item=\"0\"/><EventData/>", 0},
+        {u"<EventDataX>y</EventDataX><Event>z</Event>", 0},
+        {u"<w><v><EventData>deep</EventData></v></w>", 1},
+        {u"<x>a<b</x><EventData>q</EventData><EventData", 1},
+        {u"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Util_XMLCountFilledElements(c.xml, u"EventData"), c.count) << QString::fromUtf16(c.xml).toStdString();
+}
+
+TEST(UtilXmlText, OwnLevelEmptiesNestedDocumentsAndTellsWhereTheyStood)
+{
+    const QString xml = QStringLiteral("<C>\r\n  <ID>int: 1</ID>\r\n  <FX><Chain><ID>int: 2</ID></Chain></FX>\r\n  <Title>str: t</Title>\r\n"
+                                       "  <Events><E>x</E></Events>\r\n  <Events><E>second</E></Events>\r\n</C>\r\n");
+    const UtilXMLLevel level = Util_XMLOwnLevel(xml);
+    EXPECT_EQ(level.shallow, QStringLiteral("<C>\r\n  <ID>int: 1</ID>\r\n  <FX></FX>\r\n  <Title>str: t</Title>\r\n"
+                                            "  <Events></Events>\r\n  <Events></Events>\r\n</C>\r\n"));
+    EXPECT_EQ(level.nested.value(QStringLiteral("fx")), QStringLiteral("<Chain><ID>int: 2</ID></Chain>"));
+    EXPECT_EQ(level.nested.value(QStringLiteral("events")), QStringLiteral("<E>x</E>")); // the first of a tag
+    EXPECT_FALSE(level.nested.contains(QStringLiteral("title")));
+    for (auto it = level.nested.cbegin(); it != level.nested.cend(); ++it)
+        EXPECT_EQ(xml.mid(level.nestedAt.value(it.key(), -1), it.value().size()), it.value()) << qPrintable(it.key());
+
+    const QString flat = QStringLiteral("<C><ID>int: 1</ID></C>");
+    EXPECT_EQ(Util_XMLOwnLevel(flat).shallow, flat);
+}
+
 TEST(UtilTime, FormatTable)
 {
     struct Case {
@@ -224,6 +260,29 @@ TEST(UtilTextFiles, DecodingFindsHighBytesAtEveryOffset)
         // Valid UTF-8 followed by a lone code-page byte: the whole text is code page.
         EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xc3\xa9" + after + "\x80"),
                   expectedBefore + QChar(0xc3) + QChar(0xa9) + expectedAfter + QChar(0x20ac)) << at;
+    }
+}
+
+// Plain ASCII is read piece by piece: a high byte in a later piece still decides how the whole file
+// reads, exactly as if it had been decoded at once.
+TEST(UtilTextFiles, LargeFilesReadAsOneWhicheverPieceHoldsAHighByte)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("big.xml"));
+    const QByteArray ascii = QByteArray("<T>str: ").repeated(30000); // several pieces
+    const struct {
+        QByteArray tail;
+        QString expected;
+    } cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("Ren\xe9"), QStringLiteral("Ren\u00e9")},     // the code page
+        {QByteArray("Ren\xc3\xa9"), QStringLiteral("Ren\u00e9")}, // UTF-8
+    };
+    for (const auto &c : cases) {
+        writeBytes(path, ascii + c.tail + ascii.left(100));
+        const QString text = Util_ReadTextFile(path);
+        EXPECT_EQ(text, QString::fromLatin1(ascii) + c.expected + QString::fromLatin1(ascii.left(100))) << c.tail.size();
+        EXPECT_EQ(text.size(), ascii.size() + c.expected.size() + 100);
     }
 }
 

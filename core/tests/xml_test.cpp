@@ -332,7 +332,7 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
     QRandomGenerator rng(20240611);
     const QStringList names = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("item n=\"1\""), QStringLiteral("item n=\"2\""),
                                QStringLiteral("Item  n=\"1\""), QStringLiteral("c x")};
-    int foundCount = 0, missingCount = 0, nestedCount = 0;
+    int foundCount = 0, missingCount = 0, nestedCount = 0, partCount = 0;
     for (int round = 0; round < 300; ++round) {
         QString doc;
         std::vector<QString> open;
@@ -361,6 +361,36 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
             ++(found ? foundCount : missingCount);
             if (expected) {
                 ASSERT_EQ(got, *expected) << qPrintable(doc) << " / " << qPrintable(n);
+            }
+        }
+
+        // A stretch cut out of a nested document and handed on (as a channel hands on its events)
+        // reads through the index of the whole as it reads alone.
+        {
+            const QString wrapped = QStringLiteral("<P>\r\n<w><k>int: 1</k><q>") + doc + QStringLiteral("</q></w>\r\n</P>\r\n");
+            UTIL_XMLRead whole;
+            whole.SetHasMasterTag(true);
+            whole.SetXMLString(wrapped);
+            QString channel;
+            if (whole.ReadElement(QStringLiteral("w"), channel, QString(), true)) {
+                const std::optional<UTIL_XMLRead::Origin> origin = UTIL_XMLRead::OriginOf(channel);
+                ASSERT_TRUE(origin.has_value());
+                const qsizetype at = channel.indexOf(QLatin1String("<q>")) + 3;
+                const QString part = channel.mid(at, doc.size());
+                ASSERT_EQ(part, doc);
+                UTIL_XMLRead::HandOutPart(part, *origin, at);
+                UTIL_XMLRead inner;
+                inner.SetXMLString(part);
+                for (const QString &n : lookups) {
+                    QString got;
+                    const bool gotFound = inner.ReadElement(n, got, QStringLiteral("<none>"), true);
+                    const std::optional<QString> expected = literalLookup(doc, n);
+                    ASSERT_EQ(gotFound, expected.has_value()) << qPrintable(doc) << " / " << qPrintable(n);
+                    if (expected) {
+                        ASSERT_EQ(got, *expected) << qPrintable(doc) << " / " << qPrintable(n);
+                    }
+                }
+                ++partCount;
             }
         }
 
@@ -410,6 +440,7 @@ TEST(XmlRead, IndexedLookupAgreesWithTheLiteralScanOnGeneratedDocuments)
     EXPECT_GT(foundCount, 300);
     EXPECT_GT(missingCount, 300);
     EXPECT_GT(nestedCount, 100);
+    EXPECT_GT(partCount, 100);
 }
 
 } // namespace

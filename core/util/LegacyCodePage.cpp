@@ -203,6 +203,11 @@ QByteArray LegacyCodePage::encodeText(QStringView text)
     return text.toUtf8();
 }
 
+bool LegacyCodePage::asciiReadsAsItself()
+{
+    return current().asciiIsIdentity_;
+}
+
 QString LegacyCodePage::decodeText(QByteArrayView bytes)
 {
     const LegacyCodePage &page = current();

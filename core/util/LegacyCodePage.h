@@ -37,6 +37,11 @@ public:
     static QByteArray encodeText(QStringView text);
     static QString decodeText(QByteArrayView bytes);
 
+    // True when plain ASCII reads as itself in the current page: decodeText then gives ASCII bytes
+    // as they are, widened, which a reader may do piece by piece (with isAscii on every piece).
+    static bool asciiReadsAsItself();
+    static bool isAscii(QByteArrayView bytes) { return asciiPrefix(bytes) == bytes.size(); }
+
     // Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF) holding at least one
     // multi-byte sequence.
     static bool isMultiByteUtf8(QByteArrayView bytes);

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
+#include <optional>
+
 bool Util_WriteTextFile(const QString &filePath, const QString &text)
 {
     const QString os = corvanta::toOsPath(filePath);
@@ -28,6 +31,39 @@ bool Util_WriteTextFile(const QString &filePath, const QString &text)
     return written && file.error() == QFileDevice::NoError;
 }
 
+namespace {
+
+// A file of plain ASCII, the common case (a project file is megabytes of it), read piece by piece
+// straight into its text: the whole file is never held as bytes as well. Empty when it holds anything
+// else (or its size is unknown, or it grew meanwhile): the caller then reads and decodes it whole.
+std::optional<QString> readAsciiText(QFile &file)
+{
+    const qint64 size = file.size();
+    // Beyond a gigabyte the text could not be held anyway; the whole read reports it its own way.
+    constexpr qint64 kLargest = qint64(1) << 30;
+    if (size <= 0 || size > kLargest || !corvanta::LegacyCodePage::asciiReadsAsItself())
+        return std::nullopt;
+    QString text;
+    text.reserve(static_cast<qsizetype>(size));
+    std::array<char, 65536> piece;
+    for (;;) {
+        const qint64 length = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (length < 0 || text.size() + length > size)
+            return std::nullopt;
+        if (length == 0)
+            break;
+        const QByteArrayView bytes(piece.data(), static_cast<qsizetype>(length));
+        if (!corvanta::LegacyCodePage::isAscii(bytes))
+            return std::nullopt;
+        text.append(QLatin1StringView(bytes.data(), bytes.size()));
+    }
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QString Util_ReadTextFile(const QString &filePath)
 {
     const QString os = corvanta::toOsPath(filePath);
@@ -38,6 +74,10 @@ QString Util_ReadTextFile(const QString &filePath)
         return {};
     QFile file(os);
     if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (std::optional<QString> ascii = readAsciiText(file))
+        return std::move(*ascii);
+    if (!file.seek(0))
         return {};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -96,9 +96,27 @@ int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
 {
     const QString open = QLatin1Char('<') + name.toString();
     const QString close = QStringLiteral("</") + name.toString();
+    // Nearly every "<" starts an element of another name: when the character after it and the name's
+    // first one are both ASCII, comparing them folded rules such a tag out at once; anything else takes
+    // the full comparison, ignoring case as Qt does.
+    const char16_t nameFirst = name.isEmpty() ? 0 : name.front().unicode();
+    const bool quickCheck = nameFirst > 0 && nameFirst < 0x80;
+    const auto asciiLower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    const char16_t nameFirstLower = asciiLower(nameFirst);
     int32_t count = 0;
     qsizetype at = 0;
-    while ((at = xml.indexOf(open, at, Qt::CaseInsensitive)) >= 0) {
+    while ((at = xml.indexOf(QLatin1Char('<'), at)) >= 0) {
+        if (quickCheck && at + 1 < xml.size()) {
+            const char16_t c = xml[at + 1].unicode();
+            if (c < 0x80 && asciiLower(c) != nameFirstLower) {
+                ++at;
+                continue;
+            }
+        }
+        if (xml.mid(at, open.size()).compare(open, Qt::CaseInsensitive) != 0) {
+            ++at;
+            continue;
+        }
         const qsizetype afterName = at + open.size();
         // "<NameX" is another element.
         if (afterName < xml.size() && xml[afterName] != QLatin1Char(' ') && xml[afterName] != QLatin1Char('>')
@@ -163,14 +181,34 @@ UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
     }
 
     UtilXMLLevel level;
-    level.shallow = xml;
-    // From the back, so that the positions of the earlier children stay valid.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        const QStringView content = QStringView(xml).mid(it->from, it->to - it->from);
-        if (!content.contains(QLatin1Char('<')))
-            continue;
-        level.nested.insert(it->key, content.toString()); // the first of a tag, inserted last, wins
-        level.shallow.remove(it->from, it->to - it->from);
+    // The shallow text is put together from the stretches between the emptied contents: a channel's
+    // document is nearly all events, which need not be copied only to be cut out again.
+    std::vector<bool> emptied(children.size(), false);
+    qsizetype kept = xml.size();
+    for (size_t c = 0; c < children.size(); ++c) {
+        const QStringView content = QStringView(xml).mid(children[c].from, children[c].to - children[c].from);
+        emptied[c] = content.contains(QLatin1Char('<'));
+        if (emptied[c])
+            kept -= content.size();
     }
+    if (kept == xml.size()) {
+        level.shallow = xml;
+    } else {
+        level.shallow.reserve(kept);
+        qsizetype from = 0;
+        for (size_t c = 0; c < children.size(); ++c) {
+            if (!emptied[c])
+                continue;
+            level.shallow += QStringView(xml).mid(from, children[c].from - from);
+            from = children[c].to;
+        }
+        level.shallow += QStringView(xml).mid(from);
+    }
+    // From the back, so that the first of a tag, inserted last, wins.
+    for (size_t c = children.size(); c-- > 0;)
+        if (emptied[c]) {
+            level.nested.insert(children[c].key, xml.mid(children[c].from, children[c].to - children[c].from));
+            level.nestedAt.insert(children[c].key, children[c].from);
+        }
     return level;
 }

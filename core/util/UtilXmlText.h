@@ -38,5 +38,7 @@ int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name);
 struct UtilXMLLevel {
     QString shallow;
     QHash<QString, QString> nested;
+    // Where each of `nested` starts in the document.
+    QHash<QString, qsizetype> nestedAt;
 };
 UtilXMLLevel Util_XMLOwnLevel(const QString &xml);

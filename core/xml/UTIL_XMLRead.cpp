@@ -88,25 +88,24 @@ struct UTIL_XMLRead::Index {
     std::vector<Tag> tags;
     // Tags that end a scan: an empty text, or a self-closing tag (text ending in "/").
     std::vector<int32_t> breaks;
-    // Opening texts and names, each with the tags that carry it in document order (one flat list, cut
-    // into one stretch per text or name): openings by their whole text; by name, the openings whose
+    // Opening texts and names, each with the tags that carry it in document order (one list per text
+    // or name, filled as the tags are met): openings by their whole text; by name, the openings whose
     // first word it is and the closings whose whole text it is.
     std::unordered_map<std::u16string_view, int32_t> openingIDs, nameIDs;
-    std::vector<int32_t> openingStart, openingTags, nameStart, nameTags;
+    std::vector<std::vector<int32_t>> openingTags, nameTags;
     bool declarationStartLeft = false;
 
     static std::shared_ptr<const Index> build(QStringView doc, bool declarationStartLeft);
 
     // The tags listed for `text` in a map above, as a range.
     static std::pair<const int32_t *, const int32_t *> listed(const std::unordered_map<std::u16string_view, int32_t> &ids,
-                                                               const std::vector<int32_t> &start, const std::vector<int32_t> &list,
-                                                               std::u16string_view text)
+                                                               const std::vector<std::vector<int32_t>> &lists, std::u16string_view text)
     {
         const auto found = ids.find(text);
         if (found == ids.end())
             return {nullptr, nullptr};
-        const size_t id = static_cast<size_t>(found->second);
-        return {list.data() + start[id], list.data() + start[id + 1]};
+        const std::vector<int32_t> &list = lists[static_cast<size_t>(found->second)];
+        return {list.data(), list.data() + list.size()};
     }
 
 private:
@@ -145,7 +144,15 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
     index->declarationStartLeft = declarationStartLeft;
     if (doc.size() > INT32_MAX)
         return index;
-    std::vector<int32_t> openingOf, nameOf; // per tag, -1 for none
+    // Room for the tags a document of the dialect holds (one element a line, indented: some 25
+    // characters a tag), so that the list of a document of megabytes is not copied over and over as
+    // it grows; a denser document grows it as usual.
+    index->tags.reserve(static_cast<size_t>(doc.size() / 16) + 16);
+    const auto note = [](std::vector<std::vector<int32_t>> &lists, int32_t id, int32_t tag) {
+        if (static_cast<size_t>(id) == lists.size())
+            lists.emplace_back();
+        lists[static_cast<size_t>(id)].push_back(tag);
+    };
     std::u16string text;
     qsizetype pos = 0;
     for (;;) {
@@ -161,44 +168,42 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
 
         const auto tag = static_cast<int32_t>(index->tags.size());
         index->tags.push_back(Tag{static_cast<int32_t>(lt), static_cast<int32_t>(gt + 1)});
-        int32_t opening = -1, name = -1;
         if (text.empty() || text.back() == u'/') {
             index->breaks.push_back(tag);
         } else if (closing) {
             // Only a closing tag whose whole text is one name can balance that name.
             if (text.find(u' ') == std::u16string::npos)
-                name = index->idOf(index->nameIDs, text);
+                note(index->nameTags, index->idOf(index->nameIDs, text), tag);
         } else {
-            opening = index->idOf(index->openingIDs, text);
-            name = index->idOf(index->nameIDs, firstWordOf(text));
+            note(index->openingTags, index->idOf(index->openingIDs, text), tag);
+            note(index->nameTags, index->idOf(index->nameIDs, firstWordOf(text)), tag);
         }
-        openingOf.push_back(opening);
-        nameOf.push_back(name);
         pos = gt + 1;
     }
-
-    const auto flatten = [](const std::vector<int32_t> &idOfTag, size_t ids, std::vector<int32_t> &start, std::vector<int32_t> &list) {
-        start.assign(ids + 1, 0);
-        for (int32_t id : idOfTag)
-            if (id >= 0)
-                ++start[static_cast<size_t>(id) + 1];
-        for (size_t i = 1; i <= ids; ++i)
-            start[i] += start[i - 1];
-        list.resize(static_cast<size_t>(start[ids]));
-        std::vector<int32_t> fill(start.begin(), start.end() - 1);
-        for (size_t tag = 0; tag < idOfTag.size(); ++tag)
-            if (idOfTag[tag] >= 0)
-                list[static_cast<size_t>(fill[static_cast<size_t>(idOfTag[tag])]++)] = static_cast<int32_t>(tag);
-    };
-    flatten(openingOf, index->openingIDs.size(), index->openingStart, index->openingTags);
-    flatten(nameOf, index->nameIDs.size(), index->nameStart, index->nameTags);
-    index->tags.shrink_to_fit();
     return index;
 }
 
 void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
 {
     handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
+std::optional<UTIL_XMLRead::Origin> UTIL_XMLRead::OriginOf(const QString &nested)
+{
+    if (nested.isEmpty())
+        return std::nullopt;
+    for (const HandedOut &entry : handedOut)
+        if (entry.index && entry.text.constData() == nested.constData() && entry.text.size() == nested.size())
+            return Origin{entry.index, entry.base};
+    return std::nullopt;
+}
+
+void UTIL_XMLRead::HandOutPart(const QString &part, const Origin &origin, qsizetype offset)
+{
+    if (part.isEmpty() || !origin.index)
+        return;
+    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
 }
 
@@ -362,7 +367,7 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
         }
         wanted.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
     }
-    const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingStart, index.openingTags, wanted);
+    const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingTags, wanted);
     const int32_t *match = std::lower_bound(openings, openingsEnd, firstTag_);
     if (match == openingsEnd || *match >= endTag_)
         return std::nullopt;
@@ -370,7 +375,7 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
 
     // Balance the element against nested elements of its name: openings of the name count up, its
     // closings count down; the closing that brings the count back to zero ends the element.
-    const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameStart, index.nameTags, firstWordOf(wanted));
+    const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameTags, firstWordOf(wanted));
     int depth = 0;
     for (const int32_t *it = std::lower_bound(named, namedEnd, matchIndex); it != namedEnd && *it < endTag_; ++it) {
         const Index::Tag &tag = index.tags[static_cast<size_t>(*it)];

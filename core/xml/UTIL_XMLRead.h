@@ -43,6 +43,18 @@ public:
     // reader is left without a document (later lookups find nothing).
     bool TakeElement(const QString &ElementName, QString &Value, const QString &DefaultValue);
 
+    // Where a nested document that a reader handed out stands in the document that reader indexed.
+    // A caller that cuts a stretch out of such a document, starting just after a tag's ">", hands the
+    // stretch on with HandOutPart: the stretch's own reader then reads through the index already
+    // built instead of tokenising it again. Empty for any other text.
+    struct Origin {
+        std::shared_ptr<const void> index;
+        qsizetype base = 0;
+    };
+    static std::optional<Origin> OriginOf(const QString &nested);
+    // `part` is the text of the nested document `origin` describes from `offset` on.
+    static void HandOutPart(const QString &part, const Origin &origin, qsizetype offset);
+
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
     void SetHasMasterTag(bool hasMasterTag);
