@@ -61,5 +61,6 @@ private:
     int32_t insideEventHandleCounter_ = 0;
     std::weak_ptr<const void> owner_;
     bool ownerBound_ = false;
-    MsgReceivedFn onMsgReceived_;
+    // Shared, so that a delivery holds the function it runs without copying it.
+    std::shared_ptr<const MsgReceivedFn> onMsgReceived_;
 };
