@@ -146,7 +146,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     setenv("AUL_OUTPUT", "none", 1);
     QCoreApplication app(argc, argv);
+    // Arguments: rounds (5), then the number of a display to start Xvfb on (else a free one).
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+    const int displayNumber = argc > 2 ? std::atoi(argv[2]) : -1;
 
     const QString bin = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
     const QString velmaro = bin + QStringLiteral("/velmaro");
@@ -178,15 +180,41 @@ int main(int argc, char **argv)
     }
 
     testing_fixtures::VirtualDisplay display(QStringLiteral("1280x1000x24"));
-    if (!display.start()) {
-        std::fprintf(stderr, "no Xvfb\n");
-        return 1;
+    QProcess server;
+    QString displayName;
+    if (displayNumber >= 0) {
+        displayName = QStringLiteral(":%1").arg(displayNumber);
+        // -displayfd: the server writes its number once it accepts clients.
+        server.start(QStringLiteral("Xvfb"), {displayName, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1000x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+        QByteArray ready;
+        QElapsedTimer waited;
+        waited.start();
+        while (!ready.contains('\n') && waited.elapsed() < 30000 && server.state() != QProcess::NotRunning) {
+            server.waitForReadyRead(500);
+            ready += server.readAllStandardOutput();
+        }
+        if (!ready.contains('\n')) {
+            std::fprintf(stderr, "no Xvfb on %s: %s\n", qPrintable(displayName), server.readAllStandardError().constData());
+            return 1;
+        }
+    } else {
+        if (!display.start()) {
+            std::fprintf(stderr, "no Xvfb\n");
+            return 1;
+        }
+        displayName = display.display();
+    }
+    if (qEnvironmentVariableIsSet("OPEN_BENCH_KEEP")) {
+        work.setAutoRemove(false);
+        std::printf("kept: %s\n", qPrintable(work.path()));
     }
     QProcess windowManager;
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (!openbox.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.display());
+        env.insert(QStringLiteral("DISPLAY"), displayName);
         env.insert(QStringLiteral("HOME"), home);
         windowManager.setProcessEnvironment(env);
         windowManager.start(openbox, {});
@@ -194,14 +222,14 @@ int main(int argc, char **argv)
         QThread::msleep(1000); // lets it take the screen before the first window
     }
 
-    std::printf("velmaro, exec to painted main window, %s, window manager: %s\n", qPrintable(display.display()),
+    std::printf("velmaro, exec to painted main window, %s, window manager: %s\n", qPrintable(displayName),
                 openbox.isEmpty() ? "none" : "openbox");
-    openOnce(velmaro, example, home, display.display());
-    openOnce(velmaro, hundred, home, display.display());
+    openOnce(velmaro, example, home, displayName);
+    openOnce(velmaro, hundred, home, displayName);
     Stats ex, big;
     for (int r = 0; r < rounds; ++r) {
-        const double e = openOnce(velmaro, example, home, display.display());
-        const double b = openOnce(velmaro, hundred, home, display.display());
+        const double e = openOnce(velmaro, example, home, displayName);
+        const double b = openOnce(velmaro, hundred, home, displayName);
         if (e < 0 || b < 0)
             return 1;
         ex.s.push_back(e);
@@ -218,6 +246,10 @@ int main(int argc, char **argv)
     if (windowManager.state() != QProcess::NotRunning) {
         windowManager.terminate();
         windowManager.waitForFinished(5000);
+    }
+    if (server.state() != QProcess::NotRunning) {
+        server.terminate();
+        server.waitForFinished(5000);
     }
     return 0;
 }
