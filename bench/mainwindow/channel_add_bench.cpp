@@ -2,8 +2,9 @@
 // (offscreen) on a new project, its strips, events editor and overview strip subscribed, and Qt's own
 // event pump behind DoEvents, as in the program. Sends 2000 (a music channel) 10, 50, 100 and 200 times
 // as the Channels menu does and times the sends, including what the windows paint before the next turn
-// of the event loop. Prints min-max of the rounds, the event pumps and the bus deliveries per run,
-// beside the goal (100 channels under 0.5 s). A timed program, not part of the test run.
+// of the event loop. Prints min-max of the rounds, the pumps asked for and the runs of the event loop
+// in the last round, beside the goal (100 channels under 0.5 s). A timed program, not part of the test
+// run. Arguments: rounds (3), the largest count (200).
 #include "frmMain.h"
 
 #include "../../mainwindow/tests/MainWindowTestBed.h"
@@ -15,6 +16,7 @@
 #include "seams/UiSeams.h"
 #include "util/QtEventPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <algorithm>
@@ -47,6 +49,7 @@ public:
 struct Run {
     double seconds = 0;
     long pumps = 0;
+    long loopRuns = 0; // of those, the ones that ran the event loop
 };
 
 Run addChannels(mainwindow_testing::MainWindowTestBed &bed, CountingPump &pump, int count)
@@ -57,6 +60,9 @@ Run addChannels(mainwindow_testing::MainWindowTestBed &bed, CountingPump &pump, 
     QApplication::processEvents();
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     pump.calls = 0;
+    long loopRuns = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&loopRuns] { ++loopRuns; });
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         MsgParametersClass add;
@@ -67,6 +73,8 @@ Run addChannels(mainwindow_testing::MainWindowTestBed &bed, CountingPump &pump, 
     Run run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     run.pumps = pump.calls;
+    run.loopRuns = loopRuns;
+    QObject::disconnect(counting);
     if (project->Chn_GetMusicChannel_TotalN() != count + 1)
         std::fprintf(stderr, "expected %d music channels, found %d\n", count + 1, project->Chn_GetMusicChannel_TotalN());
     return run;
@@ -99,19 +107,20 @@ int main(int argc, char **argv)
     bed.window->show();
     QApplication::processEvents();
 
-    std::printf("channels  rounds  min s     max s     event pumps  goal\n");
+    std::printf("channels  rounds  min s     max s     pumps asked  loop runs  goal\n");
     for (const int count : {10, 50, 100, 200}) {
         if (count > largest)
             break;
         std::vector<double> times;
-        long pumps = 0;
+        long pumps = 0, loopRuns = 0;
         for (int r = 0; r < rounds; ++r) {
             const Run run = addChannels(bed, pump.operator*(), count);
             times.push_back(run.seconds);
             pumps = run.pumps;
+            loopRuns = run.loopRuns;
         }
         const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
-        std::printf("%8d  %6d  %8.3f  %8.3f  %11ld  %s\n", count, rounds, *lo, *hi, pumps,
+        std::printf("%8d  %6d  %8.3f  %8.3f  %11ld  %9ld  %s\n", count, rounds, *lo, *hi, pumps, loopRuns,
                     count == 100 ? (*hi < 0.5 ? "under 0.5 s: met" : "under 0.5 s: NOT met") : "");
         std::fflush(stdout);
     }
