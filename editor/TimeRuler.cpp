@@ -100,7 +100,9 @@ void TimeRuler::DrawTimeRuler(int32_t maxLevel)
         }
     }
     DrawRulerMarks();
-    strip_.repaint();
+    // Drawn on the next turn of the event loop: a run of messages (a channel added, one after the
+    // other) lays the ruler out again each time but paints it once.
+    strip_.update();
 }
 
 void TimeRuler::DrawRulerMarks()

@@ -21,10 +21,12 @@
 #include "seams/UiSeams.h"
 #include "project/Tambrel_Class.h"
 #include "tambrel/TambrelBinding.h"
+#include "util/PortPaths.h"
 #include "util/UtilNumbers.h"
 #include "vb/Rounding.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -82,6 +84,23 @@ protected:
     }
 };
 
+// A strip button's picture, drawn from its SVG once per program folder, file and size: the two strips
+// hold dozens of buttons of a few sizes, and parsing the same file for each of them was a good part of
+// the main window's construction.
+QImage stripButtonPicture(const QString &relativePath, QSize size)
+{
+    static QHash<QString, QImage> drawn;
+    const QString key = corvanta::programFolder() + QLatin1Char('|') + relativePath + QLatin1Char('|') + QString::number(size.width())
+                        + QLatin1Char('x') + QString::number(size.height());
+    const auto found = drawn.constFind(key);
+    if (found != drawn.constEnd())
+        return *found;
+    const QImage picture = controlPicture(relativePath, size);
+    if (!picture.isNull())
+        drawn.insert(key, picture);
+    return picture;
+}
+
 } // namespace
 
 imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place, bool switchMode)
@@ -90,7 +109,7 @@ imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place,
     static const char *const names[] = {"on-click", "on-normal", "on-mouseover", "off-click", "off-normal", "off-mouseover"};
     for (int i = 0; i < 6; ++i)
         button->setPicture(static_cast<imgButton::Picture>(i),
-                           controlPicture(QStringLiteral("imgbutton/%1.svg").arg(QLatin1String(names[i])), place.size()));
+                           stripButtonPicture(QStringLiteral("imgbutton/%1.svg").arg(QLatin1String(names[i])), place.size()));
     button->setCaption(caption);
     button->setMode(switchMode ? 1 : 0);
     button->setGeometry(place);

@@ -12,7 +12,7 @@ void MsgHandlerClass::SetOwner(std::weak_ptr<const void> ownerLifetime, MsgRecei
 {
     owner_ = std::move(ownerLifetime);
     ownerBound_ = true;
-    onMsgReceived_ = std::move(onMsgReceived);
+    onMsgReceived_ = onMsgReceived ? std::make_shared<const MsgReceivedFn>(std::move(onMsgReceived)) : nullptr;
 }
 
 void MsgHandlerClass::PassMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters)
@@ -39,10 +39,10 @@ void MsgHandlerClass::PassMsg(int32_t SenderClass_ID, int32_t Msg, MsgParameters
         }
     } guard(*this);
 
-    // Copies, so that an owner rebinding itself from inside its handler does not destroy the function
+    // Held, so that an owner rebinding itself from inside its handler does not destroy the function
     // that is running.
     const auto owner = owner_.lock();
-    const MsgReceivedFn fn = onMsgReceived_;
+    const std::shared_ptr<const MsgReceivedFn> fn = onMsgReceived_;
     if (owner && fn)
-        fn(SenderClass_ID, Msg, Parameters);
+        (*fn)(SenderClass_ID, Msg, Parameters);
 }

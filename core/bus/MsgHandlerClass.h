@@ -43,10 +43,11 @@ public:
     template <class Owner>
     void SetOwner(const std::shared_ptr<Owner> &owner, void (Owner::*method)(int32_t, int32_t, MsgParametersClass &))
     {
-        std::weak_ptr<Owner> weak = owner;
-        SetOwner(std::weak_ptr<const void>(owner), [weak, method](int32_t sender, int32_t msg, MsgParametersClass &p) {
-            if (auto strong = weak.lock())
-                ((*strong).*method)(sender, msg, p);
+        // PassMsg calls the function only while it holds the owner (locked from the same weak
+        // reference), so the function itself needs no second look at the owner's life.
+        Owner *const raw = owner.get();
+        SetOwner(std::weak_ptr<const void>(owner), [raw, method](int32_t sender, int32_t msg, MsgParametersClass &p) {
+            (raw->*method)(sender, msg, p);
         });
     }
 
@@ -61,5 +62,6 @@ private:
     int32_t insideEventHandleCounter_ = 0;
     std::weak_ptr<const void> owner_;
     bool ownerBound_ = false;
-    MsgReceivedFn onMsgReceived_;
+    // Shared, so that a delivery holds the function it runs without copying it.
+    std::shared_ptr<const MsgReceivedFn> onMsgReceived_;
 };

@@ -8,7 +8,6 @@
 #include "util/DoEvents.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 MsgSenderClass::MsgSenderClass()
     : classID_(Module1_NewClassID())
@@ -77,6 +76,67 @@ const std::vector<int32_t> &MsgSenderClass::servingOrder()
     return order_;
 }
 
+namespace {
+
+// The identifiers already served in one send: open addressing over one array, since a send to two
+// hundred subscribers would otherwise allocate a node per subscriber served. Identifiers are whole
+// numbers of the program-wide counter, never negative; -1 marks a free place.
+class ServedSet {
+public:
+    explicit ServedSet(size_t expected) { rehash(capacityFor(expected)); }
+
+    bool contains(double id) const
+    {
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            if (places_[i] == id)
+                return true;
+            if (places_[i] == kFree)
+                return false;
+        }
+    }
+    void insert(double id)
+    {
+        if ((count_ + 1) * 2 > places_.size())
+            rehash(places_.size() * 2);
+        place(id);
+        ++count_;
+    }
+
+private:
+    static constexpr double kFree = -1;
+
+    static size_t capacityFor(size_t expected)
+    {
+        size_t capacity = 32;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        return capacity;
+    }
+    size_t home(double id) const { return (static_cast<size_t>(static_cast<int64_t>(id)) * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+    void place(double id)
+    {
+        size_t i = home(id);
+        while (places_[i] != kFree)
+            i = (i + 1) & mask_;
+        places_[i] = id;
+    }
+    void rehash(size_t capacity)
+    {
+        std::vector<double> old = std::move(places_);
+        places_.assign(capacity, kFree);
+        mask_ = capacity - 1;
+        for (const double id : old)
+            if (id != kFree)
+                place(id);
+    }
+
+    std::vector<double> places_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
+} // namespace
+
 void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &ParametersOBJ, bool Call_DoEvents)
 {
     // A pending click may release the project, and with it this bus, while the delivery runs.
@@ -84,7 +144,7 @@ void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersC
 
     // Keyed on the subscriber's identifier: one registered twice, or removed and registered again
     // during the delivery, is still served once.
-    std::unordered_set<double> served;
+    ServedSet served(servingOrder().size());
     size_t next = 0; // place in the serving order
     uint64_t walkedVersion = tableVersion_;
 
@@ -97,7 +157,7 @@ void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersC
         std::shared_ptr<MsgHandlerClass> handler;
         while (next < order.size() && !handler) {
             Slot &slot = slots_[static_cast<size_t>(order[next++])];
-            if (!slot.inUse || served.count(slot.classID))
+            if (!slot.inUse || served.contains(slot.classID))
                 continue;
             if (slot.handler->OwnerGone()) {
                 // Not a change of the order: the slot is passed over from now on, so no new look needed.
@@ -116,6 +176,6 @@ void MsgSenderClass::SendMsg(int32_t SenderClass_ID, int32_t Msg, MsgParametersC
         if (ParametersOBJ.CancelMessage)
             return;
         if (Call_DoEvents)
-            DoEvents();
+            DoEvents_InDelivery();
     }
 }

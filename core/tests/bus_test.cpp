@@ -163,6 +163,28 @@ TEST_F(BusTest, TwentySecondSubscriberGrowsTheTableAndTakesSlot21)
     EXPECT_EQ(log.back(), "extra:1000");
 }
 
+TEST_F(BusTest, HundredsOfSubscribersEachRegisteredTwiceAreServedOnceEvenWhenMoreJoinMidDelivery)
+{
+    std::vector<Subscriber> subs;
+    for (int i = 0; i < 300; ++i) {
+        subs.push_back(add("s" + std::to_string(i), 20));
+        bus->Add_MsgHandlerOBJ(20, subs.back().handler);
+    }
+    // The first one served brings in 300 more, which the same delivery serves after the others.
+    subs[0].owner->also = [this](int32_t, int32_t, MsgParametersClass &) {
+        if (keep.size() < 600)
+            for (int i = 0; i < 300; ++i)
+                add("late" + std::to_string(i), 20);
+    };
+
+    send(Msg_RefreshAll);
+
+    ASSERT_EQ(log.size(), 600u);
+    EXPECT_EQ(log[299], "s299:1000");
+    EXPECT_EQ(log[300], "late0:1000");
+    EXPECT_EQ(log[599], "late299:1000");
+}
+
 TEST_F(BusTest, SenderFilterDropsOnlyThatSender)
 {
     auto strip = add("strip", 10);

@@ -19,6 +19,15 @@ void DoEvents()
     corvanta::Ui().eventPump().processEvents();
 }
 
+void DoEvents_InDelivery()
+{
+    struct Depth {
+        Depth() { ++doEventsDepth; }
+        ~Depth() { --doEventsDepth; }
+    } depth;
+    corvanta::Ui().eventPump().processEventsInDelivery();
+}
+
 bool DoEvents_Running()
 {
     return doEventsDepth > 0;

@@ -3,6 +3,9 @@
 //
 // VELMARO_SCREENSHOT=<file.png> (for the tests that run the program under a virtual display): once the
 // window has been on the screen for a moment, the screen is saved to that file and the window closed.
+// VELMARO_MARK_PAINTED=1 (for the benchmark that times the program's open): once the main window has
+// painted and every redraw it deferred has run (the event loop is about to wait), "velmaro: painted"
+// is written to the standard output and the window closed.
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 #include "EventsSmallView.h"
@@ -18,6 +21,7 @@
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -27,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -77,6 +82,38 @@ void scheduleScreenshot(frmMain &window, const QString &file)
     });
 }
 
+// Waits for the first paint of the main window or of anything inside it, then for the event loop to
+// run out of work: what the window deferred to a later turn of the loop has been drawn by then.
+class PaintedMark final : public QObject {
+public:
+    explicit PaintedMark(frmMain &window)
+        : window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == &window_) {
+            qApp->removeEventFilter(this);
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                    [this] {
+                        disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+                        std::fputs("velmaro: painted\n", stdout);
+                        std::fflush(stdout);
+                        QTimer::singleShot(0, &window_, [this] { window_.close(); });
+                    },
+                    Qt::DirectConnection);
+        }
+        return false;
+    }
+
+private:
+    frmMain &window_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,6 +144,10 @@ int main(int argc, char **argv)
     arguments.removeFirst();
     auto program = std::make_shared<VelmaroProgram>(*window, arguments.join(QLatin1Char(' ')));
     App().setProgram(program);
+
+    std::unique_ptr<PaintedMark> paintedMark;
+    if (qEnvironmentVariable("VELMARO_MARK_PAINTED") == QLatin1String("1"))
+        paintedMark = std::make_unique<PaintedMark>(*window);
 
     Module1_StartUp();
     int result = 1;
