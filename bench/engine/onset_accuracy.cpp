@@ -122,18 +122,23 @@ RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int
     uint64_t f = 0;
     for (int i = 0; i < kEvents; ++i) {
         const double timeMs = kFirstMs + i * kSpacingMs;
-        // The previous event sounds on until the pass after its end frees it, and is pulled up to one
-        // update period later than that: look from 40 ms before.
-        while (f < total && (recorder->pulledAtMs(f) < timeMs - 40 || recorder->right(f) == 0))
+        // The events sound for 60 ms every 207 ms with silence between: the i-th stretch of sound in the
+        // mix is the i-th event, however early or late its blocks were pulled (at 100/50 that is up to
+        // 100 ms either way, further than a window around the event's time can tell neighbours apart).
+        while (f < total && recorder->right(f) == 0)
             ++f;
         if (f >= total)
             break;
         const double onsetMs = recorder->pulledAtMs(f);
         const int fileFrame = recorder->left(f); // left = frame index of the ramp
+        const uint64_t start = f;
+        // On to the end of the stretch: a gap of 20 ms (no sample within an event is silent).
+        for (uint64_t silent = 0; f < total && silent < static_cast<uint64_t>(20 * kFramesPerMs); ++f)
+            silent = recorder->right(f) == 0 ? silent + 1 : 0;
         onsets.push_back(onsetMs - timeMs);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
         // Where the event's frame 0 sits in the mix, against the timeline, in ms (offset removed below).
-        placements.push_back((static_cast<double>(f) - fileFrame) / kFramesPerMs - timeMs);
+        placements.push_back((static_cast<double>(start) - fileFrame) / kFramesPerMs - timeMs);
         // Events are handed to their mixer up to 200 ms ahead: those due up to then after the stall were
         // placed before it, on the offset it then moved; those due later than that were placed after it.
         const int32_t stalledAt = staller.atMs.load();

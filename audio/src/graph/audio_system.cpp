@@ -50,7 +50,7 @@ bool AudioSystem::openOutput(int device, uint32_t rateHz, int *opened) {
         if (device != -1) return fail(index >= 0 ? AUL_ERROR_DRIVER : AUL_ERROR_DEVICE, false);
     }
     deviceMixer_ = std::make_unique<DeviceMixer>(playList_, rateHz);
-    auto out = std::make_unique<NullOutput>(*deviceMixer_, periodMs_);
+    auto out = std::make_unique<NullOutput>(*deviceMixer_, periodMs_, update_.get());
     out->start();
     output_ = std::move(out);
     deviceRateHz_ = rateHz;
@@ -71,10 +71,14 @@ bool AudioSystem::init(int device, uint32_t rateHz, uint32_t flags) {
         if (device > count) return fail(AUL_ERROR_DEVICE, false);
     }
     int opened = 0;
-    if (!openOutput(noSound ? 0 : device, rateHz, &opened)) return false;
+    // The update thread exists before the output, which may wake it, and starts after it.
+    update_ = std::make_unique<UpdateThread>(playList_, periodMs_);
+    if (!openOutput(noSound ? 0 : device, rateHz, &opened)) {
+        update_.reset();
+        return false;
+    }
     device_ = opened;
     flags_ = flags;
-    update_ = std::make_unique<UpdateThread>(playList_, periodMs_);
     update_->start();
     diskReader_.start();
     initialised_.store(true, std::memory_order_release);

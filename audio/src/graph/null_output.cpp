@@ -7,11 +7,13 @@
 #include "common/realtime_thread.h"
 #include "graph/device_mixer.h"
 #include "graph/graph_limits.h"
+#include "graph/period_grid.h"
+#include "graph/update_thread.h"
 
 namespace aul {
 
-NullOutput::NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs)
-    : mixer_(mixer), updatePeriodMs_(updatePeriodMs), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
+NullOutput::NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs, UpdateThread *update)
+    : mixer_(mixer), updatePeriodMs_(updatePeriodMs), update_(update), block_(static_cast<size_t>(kMaxBlockFrames) * 2) {}
 
 uint32_t NullOutput::periodMs() const {
     return std::clamp(updatePeriodMs_.load(std::memory_order_relaxed), kMinPeriodMs, kMaxPeriodMs);
@@ -66,8 +68,12 @@ void NullOutput::run() {
             consumed += n;
             due -= n;
         }
+        // The update round follows the read, unless the update period is beyond this device's: a round
+        // every read would then cut the DSPs' blocks short.
+        if (update_ && periodMs() == updatePeriodMs_.load(std::memory_order_relaxed)) update_->outputRead();
         std::unique_lock lk(wakeMutex_);
-        if (wake_.wait_for(lk, std::chrono::milliseconds(periodMs()), [this] { return stopping_; })) return;
+        const auto wakeAt = nextOnGrid(Clock::now(), periodMs(), GridPhase::DeviceRead);
+        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) return;
     }
 }
 

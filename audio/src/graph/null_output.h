@@ -1,8 +1,9 @@
 // The "no sound" device: a clock thread that consumes playing channels in real time (monotonic clock,
-// what has come due once every update period) and throws the result away, so DSPs, meters, capture
-// pipelines and encoders run exactly as with a sound card on machines that have none. Waking more
-// often than the update thread fills the buffers would only cost wake-ups: the frames it takes are
-// never more than real time has made due, so taking them later never runs a buffer dry sooner.
+// what has come due once every update period, half way between the update rounds of the grid in
+// period_grid.h, then waking the update thread) and throws the result away, so DSPs, meters, capture pipelines and encoders run
+// exactly as with a sound card on machines that have none. Waking more often than the update thread
+// fills the buffers would only cost wake-ups: the frames it takes are never more than real time has
+// made due, so taking them later never runs a buffer dry sooner.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 namespace aul {
 
 class DeviceMixer;
+class UpdateThread;
 
 class NullOutput final : public OutputDevice {
 public:
@@ -24,8 +26,9 @@ public:
     static constexpr uint32_t kMinPeriodMs = 5;
     static constexpr uint32_t kMaxPeriodMs = 20;
 
-    // `updatePeriodMs` is read at every wake, so a new update period takes effect at once.
-    NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs);
+    // `updatePeriodMs` is read at every wake, so a new update period takes effect at once. `update`, when
+    // given, is woken after every read made once per update period (see update_thread.h).
+    NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs, UpdateThread *update);
     ~NullOutput() override;
 
     bool start() override;
@@ -39,6 +42,7 @@ private:
 
     DeviceMixer &mixer_;
     const std::atomic<uint32_t> &updatePeriodMs_;
+    UpdateThread *const update_;
     std::vector<int16_t> block_;
     std::thread thread_;
     std::mutex wakeMutex_;

@@ -6,6 +6,7 @@
 
 #include "common/realtime_thread.h"
 #include "graph/channel.h"
+#include "graph/period_grid.h"
 #include "graph/play_list.h"
 #include "graph/playback_buffer.h"
 
@@ -17,17 +18,14 @@ UpdateThread::UpdateThread(PlayList &list, const std::atomic<uint32_t> &periodMs
 UpdateThread::~UpdateThread() { stop(); }
 
 void UpdateThread::start() {
-    stopping_ = false;
+    stopping_.store(false);
     thread_ = std::thread([this] { run(); });
 }
 
 void UpdateThread::stop() {
     if (!thread_.joinable()) return;
-    {
-        std::lock_guard lk(wakeMutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.store(true);
+    wake_.give();
     thread_.join();
 }
 
@@ -45,8 +43,10 @@ void UpdateThread::startLocked(Channel &channel, uint32_t periodMs) {
 void UpdateThread::run() {
     enterRealtimeThread("aul-update", kUpdatePriority);
     using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
+    bool paced = false; // the last round followed an output's read
     for (;;) {
+        const uint32_t seen = wake_.seen();
+        const auto roundStart = Clock::now();
         const uint32_t periodMs = periodMs_.load(std::memory_order_relaxed);
         const uint32_t n = list_.begin(PlayList::kUpdateReader, snapshot_.data());
         for (uint32_t i = 0; i < n; ++i) {
@@ -57,16 +57,17 @@ void UpdateThread::run() {
         }
         list_.end(PlayList::kUpdateReader);
 
-        next += std::chrono::milliseconds(periodMs);
+        // A round tops every buffer up in full, so a late one needs no catch-up round straight after.
+        // Paced by an output, the next round follows its next read; should that be half a period late,
+        // a round of our own comes first. Otherwise the next round is the next on the grid, at least a
+        // millisecond away: with real-time priority a thread that never slept would starve the machine.
         const auto now = Clock::now();
-        // After a long stall (a debugger, a suspended machine) start afresh instead of running a burst
-        // of catch-up rounds.
-        if (next + std::chrono::seconds(1) < now) next = now;
-        // A round tops every buffer up in full, so a late one needs no catch-up round straight after;
-        // and with real-time priority a thread that never slept would starve the rest of the machine.
-        const auto wakeAt = std::max(next, now + std::chrono::milliseconds(1));
-        std::unique_lock lk(wakeMutex_);
-        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) return;
+        const auto period = std::chrono::milliseconds(periodMs);
+        const auto wakeAt = paced ? roundStart + period + period / 2
+                                  : std::max(nextOnGrid(now, periodMs, GridPhase::UpdateRound),
+                                             now + std::chrono::milliseconds(1));
+        paced = wake_.waitUntil(seen, wakeAt);
+        if (stopping_.load()) return;
     }
 }
 

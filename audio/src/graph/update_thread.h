@@ -3,14 +3,19 @@
 // the DSPs, effects, stream procedures and sinks of real-time playback all run here. A playing channel
 // whose processing lock an API thread holds (a restart refilling its buffer) is left to the next round
 // rather than waited for: its buffer holds more than one period.
+//
+// An output that reads once every update period on a clock of its own (the "no sound" device) wakes the
+// thread after each read, and the round then follows the read at once: each buffer is full again a
+// whole period before the next read instead of half a period, and neither thread's lateness alone can
+// dry it. Without such wake-ups the rounds keep to whole update periods of the monotonic clock.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "graph/wake_word.h"
 
 namespace aul {
 
@@ -27,6 +32,8 @@ public:
 
     void start();
     void stop();
+    // The output's thread (real-time safe): it has just read every playing buffer.
+    void outputRead() noexcept { wake_.give(); }
 
     // Processing lock of `channel` held: the top-up the update thread does.
     static void topUpLocked(Channel &channel, uint32_t periodMs);
@@ -41,9 +48,8 @@ private:
     const std::atomic<uint32_t> &periodMs_;
     std::vector<Channel *> snapshot_;
     std::thread thread_;
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    WakeWord wake_;
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace aul
