@@ -45,6 +45,7 @@ void NullOutput::run() {
     const uint64_t rate = mixer_.rateHz();
     auto origin = Clock::now();
     uint64_t consumed = 0;
+    bool runningRounds = false;
     for (;;) {
         // Frames due by now, from the monotonic clock: rounding never accumulates because the count is
         // recomputed from the origin every time.
@@ -68,12 +69,17 @@ void NullOutput::run() {
             consumed += n;
             due -= n;
         }
-        // The update round follows the read, unless the update period is beyond this device's: a round
-        // every read would then cut the DSPs' blocks short.
-        if (update_ && periodMs() == updatePeriodMs_.load(std::memory_order_relaxed)) update_->outputRead();
+        // The update round follows the read on this thread, unless the update period is beyond this
+        // device's: a round every read would then cut the DSPs' blocks short.
+        const bool runRounds = update_ && periodMs() == updatePeriodMs_.load(std::memory_order_relaxed);
+        if (runRounds != runningRounds) update_->setRunByOutput(runningRounds = runRounds);
+        if (runningRounds) update_->roundByOutput();
         std::unique_lock lk(wakeMutex_);
         const auto wakeAt = nextOnGrid(Clock::now(), periodMs(), GridPhase::DeviceRead);
-        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) return;
+        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) {
+            if (runningRounds) update_->setRunByOutput(false);
+            return;
+        }
     }
 }
 

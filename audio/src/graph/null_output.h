@@ -1,6 +1,6 @@
 // The "no sound" device: a clock thread that consumes playing channels in real time (monotonic clock,
-// what has come due once every update period, half way between the update rounds of the grid in
-// period_grid.h, then waking the update thread) and throws the result away, so DSPs, meters, capture pipelines and encoders run
+// what has come due once every update period, on the grid of period_grid.h, then the update round)
+// and throws the result away, so DSPs, meters, capture pipelines and encoders run
 // exactly as with a sound card on machines that have none. Waking more often than the update thread
 // fills the buffers would only cost wake-ups: the frames it takes are never more than real time has
 // made due, so taking them later never runs a buffer dry sooner.
@@ -27,7 +27,8 @@ public:
     static constexpr uint32_t kMaxPeriodMs = 20;
 
     // `updatePeriodMs` is read at every wake, so a new update period takes effect at once. `update`, when
-    // given, is woken after every read made once per update period (see update_thread.h).
+    // given, has its rounds run here after each read while this device reads once per update period
+    // (see update_thread.h).
     NullOutput(DeviceMixer &mixer, const std::atomic<uint32_t> &updatePeriodMs, UpdateThread *update);
     ~NullOutput() override;
 

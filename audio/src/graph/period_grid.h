@@ -1,8 +1,9 @@
 // When the update thread and the "no sound" device wake. Both keep to one grid on the monotonic clock:
-// update rounds fall on whole update periods, the device's reads half a period after them. A buffer of
-// two periods then runs dry only when one of them is more than half a period late. Waking each on its
-// own relative timer let the two drift through each other: twice in a second the device read twice
-// between two rounds and found every buffer a few frames short.
+// update rounds fall on whole update periods, the device's reads half a period after them, so a
+// buffer of two periods runs dry only when one of them is more than half a period late. (Two relative
+// timers drift through each other: twice a second the device read twice between two rounds and found
+// every buffer a few frames short.) While the device runs the rounds itself, only its half of the
+// grid is in use.
 #pragma once
 
 #include <chrono>

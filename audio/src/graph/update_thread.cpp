@@ -40,34 +40,43 @@ void UpdateThread::startLocked(Channel &channel, uint32_t periodMs) {
     channel.setPlaying(true);
 }
 
+void UpdateThread::setRunByOutput(bool byOutput) noexcept {
+    runByOutput_.store(byOutput);
+    wake_.give();
+}
+
+void UpdateThread::round() {
+    if (inRound_.exchange(true, std::memory_order_acquire)) return;
+    const uint32_t periodMs = periodMs_.load(std::memory_order_relaxed);
+    const uint32_t n = list_.begin(PlayList::kUpdateReader, snapshot_.data());
+    for (uint32_t i = 0; i < n; ++i) {
+        Channel &ch = *snapshot_[i];
+        if (!ch.playing()) continue;
+        std::unique_lock lk(ch.processMutex(), std::try_to_lock);
+        if (lk.owns_lock()) topUpLocked(ch, periodMs);
+    }
+    list_.end(PlayList::kUpdateReader);
+    inRound_.store(false, std::memory_order_release);
+}
+
 void UpdateThread::run() {
     enterRealtimeThread("aul-update", kUpdatePriority);
     using Clock = std::chrono::steady_clock;
-    bool paced = false; // the last round followed an output's read
     for (;;) {
         const uint32_t seen = wake_.seen();
-        const auto roundStart = Clock::now();
-        const uint32_t periodMs = periodMs_.load(std::memory_order_relaxed);
-        const uint32_t n = list_.begin(PlayList::kUpdateReader, snapshot_.data());
-        for (uint32_t i = 0; i < n; ++i) {
-            Channel &ch = *snapshot_[i];
-            if (!ch.playing()) continue;
-            std::unique_lock lk(ch.processMutex(), std::try_to_lock);
-            if (lk.owns_lock()) topUpLocked(ch, periodMs);
-        }
-        list_.end(PlayList::kUpdateReader);
-
-        // A round tops every buffer up in full, so a late one needs no catch-up round straight after.
-        // Paced by an output, the next round follows its next read; should that be half a period late,
-        // a round of our own comes first. Otherwise the next round is the next on the grid, at least a
-        // millisecond away: with real-time priority a thread that never slept would starve the machine.
-        const auto now = Clock::now();
-        const auto period = std::chrono::milliseconds(periodMs);
-        const auto wakeAt = paced ? roundStart + period + period / 2
-                                  : std::max(nextOnGrid(now, periodMs, GridPhase::UpdateRound),
-                                             now + std::chrono::milliseconds(1));
-        paced = wake_.waitUntil(seen, wakeAt);
         if (stopping_.load()) return;
+        if (runByOutput_.load()) {
+            wake_.waitUntil(seen, Clock::time_point::max());
+            continue;
+        }
+        round();
+        // A round tops every buffer up in full, so a late one needs no catch-up round straight after:
+        // the next round is the next on the grid, at least a millisecond away, since with real-time
+        // priority a thread that never slept would starve the rest of the machine.
+        const auto now = Clock::now();
+        const uint32_t periodMs = periodMs_.load(std::memory_order_relaxed);
+        wake_.waitUntil(seen, std::max(nextOnGrid(now, periodMs, GridPhase::UpdateRound),
+                                       now + std::chrono::milliseconds(1)));
     }
 }
 

@@ -4,10 +4,11 @@
 // whose processing lock an API thread holds (a restart refilling its buffer) is left to the next round
 // rather than waited for: its buffer holds more than one period.
 //
-// An output that reads once every update period on a clock of its own (the "no sound" device) wakes the
-// thread after each read, and the round then follows the read at once: each buffer is full again a
-// whole period before the next read instead of half a period, and neither thread's lateness alone can
-// dry it. Without such wake-ups the rounds keep to whole update periods of the monotonic clock.
+// An output that reads once every update period on a clock of its own (the "no sound" device) may run
+// the rounds itself, each straight after a read, while this thread sleeps: every buffer is then full
+// again a whole period before the next read, so only a read a whole period late can find one dry, and
+// the rounds cost no wake-up of their own. Otherwise this thread runs them on whole update periods of
+// the monotonic clock (period_grid.h).
 #pragma once
 
 #include <atomic>
@@ -32,8 +33,10 @@ public:
 
     void start();
     void stop();
-    // The output's thread (real-time safe): it has just read every playing buffer.
-    void outputRead() noexcept { wake_.give(); }
+    // The output's thread (real-time safe): from now on it runs the rounds (true), or this thread does.
+    void setRunByOutput(bool byOutput) noexcept;
+    // The output's thread, after a read, while it runs the rounds.
+    void roundByOutput() { round(); }
 
     // Processing lock of `channel` held: the top-up the update thread does.
     static void topUpLocked(Channel &channel, uint32_t periodMs);
@@ -43,6 +46,9 @@ public:
 
 private:
     void run();
+    // One round over every playing channel, unless another thread is in one (the hand-over between
+    // this thread and the output): that round tops the buffers up.
+    void round();
 
     PlayList &list_;
     const std::atomic<uint32_t> &periodMs_;
@@ -50,6 +56,8 @@ private:
     std::thread thread_;
     WakeWord wake_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> runByOutput_{false};
+    std::atomic<bool> inRound_{false};
 };
 
 } // namespace aul
