@@ -5,12 +5,20 @@
 // at the end the totals and the spread of the resident memory. The layer counts underruns per channel:
 // one device block that finds every buffer dry counts once for each of the channels. Goal on an otherwise idle machine
 // (load below 1): no underruns, flat memory.
+// Beside the layer a probe thread with the same scheduling as the layer's real-time threads wakes on
+// every 10 ms of the monotonic clock and notes how late it woke; each line gives the stretch's worst.
+// The layer's buffers run dry only when its device thread wakes about a period late, so a dry stretch
+// with a probe as late is the machine's doing (a virtual machine's processor held by its host, say).
 //
 // Usage: bench_soak_bench [seconds (default 600)] [channels (default 100)] [buffer ms (default 20)]
 //                         [update period ms (default 10)]
 // The source files last the whole soak (ten distinct tones, shared by the channels). Run it pinned,
 // e.g. taskset -c 4-7. A timed main, not a test: it prints figures and asserts nothing.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +51,39 @@ std::string loadAverage() {
     return one + " " + five + " " + fifteen;
 }
 
+// Wakes every 10 ms with the layer's real-time scheduling where the system allows it (the lowest
+// SCHED_FIFO priority) and keeps the worst lateness since it was last asked.
+class WakeProbe {
+public:
+    WakeProbe() : thread_([this] { run(); }) {}
+    ~WakeProbe() {
+        stop_.store(true);
+        thread_.join();
+    }
+    double takeWorstMs() { return static_cast<double>(worstNs_.exchange(0)) * 1e-6; }
+
+private:
+    void run() {
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+        pthread_setname_np(pthread_self(), "probe");
+        auto next = SoakClock::now();
+        while (!stop_.load()) {
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+            const int64_t late = std::chrono::duration_cast<std::chrono::nanoseconds>(SoakClock::now() - next).count();
+            int64_t worst = worstNs_.load();
+            while (late > worst && !worstNs_.compare_exchange_weak(worst, late)) {
+            }
+            if (late > 1000000000) next = SoakClock::now(); // after a suspend: no burst of catch-up wakes
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::atomic<int64_t> worstNs_{0};
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -63,6 +104,8 @@ int main(int argc, char **argv) {
                 channels, bufferMs, periodMs, seconds, loadAverage().c_str());
     std::fflush(stdout);
 
+    WakeProbe probe;
+    double probeWorstMs = 0;
     aul_counters startCounters{}, last{};
     aul_get_counters(&startCounters);
     last = startCounters;
@@ -89,10 +132,13 @@ int main(int argc, char **argv) {
                     static_cast<unsigned long long>(counters.read_ahead_misses - last.read_ahead_misses), rss);
         double total = 0;
         for (const auto &[name, used] : live_channels::cpuByName(lastCpu, cpu)) {
+            if (name == "probe") continue;
             total += used;
             std::printf(" %s %.3f", name.c_str(), used / stretch);
         }
-        std::printf(" | all %.3f\n", total / stretch);
+        const double lateMs = probe.takeWorstMs();
+        probeWorstMs = std::max(probeWorstMs, lateMs);
+        std::printf(" | all %.3f | probe worst late %.2f ms\n", total / stretch, lateMs);
         std::fflush(stdout);
         last = counters;
         lastCpu = cpu;
@@ -107,8 +153,9 @@ int main(int argc, char **argv) {
                 static_cast<unsigned long long>(last.read_ahead_misses - startCounters.read_ahead_misses), rssStart,
                 rssMin, rssMax, loadAverage().c_str());
     std::printf("CPU s per s by thread over the soak:");
-    for (const auto &[name, used] : live_channels::cpuByName(startCpu, lastCpu)) std::printf(" %s %.3f", name.c_str(), used / wall);
-    std::printf("\n");
+    for (const auto &[name, used] : live_channels::cpuByName(startCpu, lastCpu))
+        if (name != "probe") std::printf(" %s %.3f", name.c_str(), used / wall);
+    std::printf("; probe's worst lateness %.2f ms\n", probeWorstMs);
     aul_free();
     testing_fixtures::removeTree(dir);
     return 0;

@@ -393,6 +393,21 @@ TEST_F(RealtimeRules, DryPlaybackBuffersAreCountedUnlessTheirChannelHasEnded) {
     EXPECT_TRUE(aul_stream_free(stalled));
 }
 
+// Thread id and name of the layer's real-time threads (they name themselves as they start).
+std::vector<std::pair<pid_t, std::string>> realtimeThreads() {
+    std::vector<std::pair<pid_t, std::string>> threads;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks) return threads;
+    while (dirent *e = readdir(tasks)) {
+        if (e->d_name[0] == '.') continue;
+        std::string name;
+        std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
+        if (name == "aul-update" || name == "aul-device") threads.emplace_back(std::stoi(e->d_name), name);
+    }
+    closedir(tasks);
+    return threads;
+}
+
 // The update and device threads ask for real-time scheduling: they have it exactly when this process
 // may have it, and run either way.
 TEST_F(RealtimeRules, RealtimeThreadsAreScheduledRealtimeWhereTheSystemAllows) {
@@ -404,22 +419,51 @@ TEST_F(RealtimeRules, RealtimeThreadsAreScheduledRealtimeWhereTheSystemAllows) {
     });
     probe.join();
 
-    // Thread id and name of the layer's real-time threads (they name themselves as they start).
-    auto realtimeThreads = [] {
-        std::vector<std::pair<pid_t, std::string>> threads;
-        DIR *tasks = opendir("/proc/self/task");
-        if (!tasks) return threads;
-        while (dirent *e = readdir(tasks)) {
-            if (e->d_name[0] == '.') continue;
-            std::string name;
-            std::getline(std::ifstream(std::string("/proc/self/task/") + e->d_name + "/comm"), name);
-            if (name == "aul-update" || name == "aul-device") threads.emplace_back(std::stoi(e->d_name), name);
-        }
-        closedir(tasks);
-        return threads;
-    };
     ASSERT_TRUE(waitFor([&] { return realtimeThreads().size() == 2; }));
     for (const auto &[tid, name] : realtimeThreads()) EXPECT_EQ(sched_getscheduler(tid) == SCHED_FIFO, allowed) << name;
+}
+
+// Who pulls the playing channels. On "no sound" with an update period the device reads at (5 ms here),
+// the device runs each round straight after its read and the update thread sleeps without waking; with
+// a period longer than the device's it hands the rounds back, and takes them again when it can.
+std::atomic<int> g_roundsOnDevice{0};
+std::atomic<int> g_roundsOnUpdate{0};
+void threadNamingDsp(aul_fxh, aul_handle, void *, uint32_t, void *) {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (std::string(name) == "aul-device") g_roundsOnDevice.fetch_add(1);
+    if (std::string(name) == "aul-update") g_roundsOnUpdate.fetch_add(1);
+}
+
+long voluntarySwitches(pid_t tid) {
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+TEST_F(RealtimeRules, OnNoSoundTheDeviceRunsTheRoundsAndTheUpdateThreadSleepsMeanwhile) {
+    const aul_handle master = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    ASSERT_NE(aul_dsp_set(master, threadNamingDsp, nullptr, 0), 0u);
+    ASSERT_TRUE(aul_channel_play(master, false));
+    ASSERT_TRUE(waitFor([] { return g_roundsOnDevice.load() > 10; }));
+    pid_t update = 0;
+    for (const auto &[tid, name] : realtimeThreads())
+        if (name == "aul-update") update = tid;
+    ASSERT_NE(update, 0);
+    const long switches = voluntarySwitches(update);
+    const int onDevice = g_roundsOnDevice.load(), onUpdate = g_roundsOnUpdate.load();
+    ASSERT_TRUE(waitFor([&] { return g_roundsOnDevice.load() > onDevice + 100; }));
+    EXPECT_EQ(voluntarySwitches(update), switches) << "the update thread woke";
+    EXPECT_EQ(g_roundsOnUpdate.load(), onUpdate);
+
+    aul_set_config(AUL_CONFIG_BUFFER_MS, 200);
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 50);
+    EXPECT_TRUE(waitFor([&] { return g_roundsOnUpdate.load() > onUpdate + 10; })) << "handed back";
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10);
+    const int back = g_roundsOnDevice.load();
+    EXPECT_TRUE(waitFor([&] { return g_roundsOnDevice.load() > back + 10; })) << "taken again";
+    EXPECT_TRUE(aul_stream_free(master));
 }
 
 } // namespace
