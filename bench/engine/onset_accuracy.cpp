@@ -4,7 +4,8 @@
 // error (where that first sample puts the event's frame 0, minus its timeline position; the file is a
 // ramp, so a sample's value names its frame). Median and worst, per buffer length. Also where each
 // event's frame 0 lands in the mix itself, against the timeline at the mix's own (median) latency: the
-// sample-exactness of the placement, free of when the update thread happened to pull.
+// sample-exactness of the placement, free of when the update thread happened to pull. Events that never
+// sound in the mix are counted: "N of 100 events heard".
 // At the program's own settings (20 ms buffer, 10 ms period) it runs several times (first argument,
 // default 3) and sums up the runs without underruns against the goal (worst 1 ms, median 0.25 ms); then
 // once with the update thread stalled for 60 ms half way (an underrun), where every event after the
@@ -119,26 +120,35 @@ RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int
     std::vector<double> onsets, alignments, placements;
     int firstAfter = -1;
     const uint64_t total = recorder->frames();
-    uint64_t f = 0;
+    // Each sounding event adds its ramp (left i, right i + 1) to the mix, so right - left counts the
+    // events sounding in a frame: an event begins where that count rises, however early or late its
+    // blocks were pulled and whether or not the one before still sounds. The events already sounding
+    // there each carry on their ramp by one frame; what is left of the sample is the new event's frame.
+    const auto sounding = [&](uint64_t g) { return g < total ? recorder->right(g) - recorder->left(g) : 0; };
+    const auto soundingBefore = [&](uint64_t g) { return g > 0 ? sounding(g - 1) : 0; };
+    // After the first event each is looked for within 100 ms of where the first puts it (half the
+    // spacing): an event that never sounds is counted missing instead of taking the next one's place.
+    const auto window = static_cast<int64_t>(100 * kFramesPerMs);
+    int64_t firstOffset = -1; // mix frame of the first event's start, less its timeline frame
     for (int i = 0; i < kEvents; ++i) {
         const double timeMs = kFirstMs + i * kSpacingMs;
-        // The events sound for 60 ms every 207 ms with silence between: the i-th stretch of sound in the
-        // mix is the i-th event, however early or late its blocks were pulled (at 100/50 that is up to
-        // 100 ms either way, further than a window around the event's time can tell neighbours apart).
-        while (f < total && recorder->right(f) == 0)
+        uint64_t f = 0, end = total;
+        if (firstOffset >= 0) {
+            const int64_t expected = firstOffset + static_cast<int64_t>(timeMs * kFramesPerMs);
+            f = static_cast<uint64_t>(std::max<int64_t>(0, expected - window));
+            end = std::min<uint64_t>(total, static_cast<uint64_t>(std::max<int64_t>(0, expected + window)));
+        }
+        while (f < end && sounding(f) <= soundingBefore(f))
             ++f;
-        if (f >= total)
-            break;
+        if (f >= end)
+            continue;
+        if (firstOffset < 0) firstOffset = static_cast<int64_t>(f) - static_cast<int64_t>(timeMs * kFramesPerMs);
         const double onsetMs = recorder->pulledAtMs(f);
-        const int fileFrame = recorder->left(f); // left = frame index of the ramp
-        const uint64_t start = f;
-        // On to the end of the stretch: a gap of 20 ms (no sample within an event is silent).
-        for (uint64_t silent = 0; f < total && silent < static_cast<uint64_t>(20 * kFramesPerMs); ++f)
-            silent = recorder->right(f) == 0 ? silent + 1 : 0;
+        const int fileFrame = recorder->left(f) - (f > 0 ? recorder->left(f - 1) + soundingBefore(f) : 0);
         onsets.push_back(onsetMs - timeMs);
         alignments.push_back(onsetMs - fileFrame / kFramesPerMs - timeMs);
         // Where the event's frame 0 sits in the mix, against the timeline, in ms (offset removed below).
-        placements.push_back((static_cast<double>(start) - fileFrame) / kFramesPerMs - timeMs);
+        placements.push_back((static_cast<double>(f) - fileFrame) / kFramesPerMs - timeMs);
         // Events are handed to their mixer up to 200 ms ahead: those due up to then after the stall were
         // placed before it, on the offset it then moved; those due later than that were placed after it.
         const int32_t stalledAt = staller.atMs.load();
@@ -176,7 +186,7 @@ RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int
         for (size_t i = split; i < placements.size(); ++i) placements[i] -= after;
     }
     const Stats placement = stats(placements);
-    std::printf("buffer %4u ms, period %3u ms, %zu of %d events, %llu underruns: onset error median %.1f ms, worst %.1f ms, "
+    std::printf("buffer %4u ms, period %3u ms, %zu of %d events heard, %llu underruns: onset error median %.1f ms, worst %.1f ms, "
                 "%.0f %% within 2 ms; "
                 "alignment error median %.1f ms, worst %.1f ms; place in the mix: median |error| %.3f ms, worst %.3f ms "
                 "(%.0f frames)\n",
