@@ -218,7 +218,11 @@ void Player::playingPass() {
                     preloadChosen = true;
                 }
             } else if (start + length <= nowMs) {
-                freeStream(entry.stream);
+                // Freed once its mixer has mixed up to its end: the mixer's timeline may stand an update
+                // period or so behind the position, and a stream freed by the position alone would lose
+                // its end, or, when short, never sound at all.
+                if (entry.stream == 0 || mixedUpTo(entry, start + length))
+                    freeStream(entry.stream);
             } else if (entry.stream == 0) {
                 if (entry.preload != 0)
                     startEvent(i, entry, nowMs);
@@ -269,6 +273,16 @@ bool Player::eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64
     framesAhead = frame - nextBlock;
     rateHz = clock.rate;
     return true;
+}
+
+bool Player::mixedUpTo(const EventListItem &entry, int64_t ms) const {
+    const int32_t channel = session.channels.getChannelI(entry.channelId);
+    if (channel < 0)
+        return true;
+    int64_t frame = 0;
+    int64_t framesAhead = 0;
+    uint32_t rateHz = 0;
+    return !eventFrame(session.channels.item(channel).mixHandle, ms, frame, framesAhead, rateHz) || framesAhead <= 0;
 }
 
 bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead) {

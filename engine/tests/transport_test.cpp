@@ -137,6 +137,30 @@ TEST_F(TransportTest, WithAMixerClockEventsJoinAtTheirOwnFrame) {
     EXPECT_EQ(late.positionBytes, audio.channelSecondsToBytes(late.handle, (88 * 1000.0 / 44100 + 250) / 1000.0));
 }
 
+// An event's stream stays with its mixer until the mixer has mixed up to the event's end, however far
+// the position has gone: this mixer's last block (10 ms) began 80 ms ago, so its output stands 70 ms
+// behind the position, and an event ending at 500 ms is all mixed only once the position reaches 570.
+// Freed at 500, its last 70 ms would never sound, and a shorter event not at all.
+TEST_F(TransportTest, AnEventIsFreedOnlyOnceItsMixerHasMixedItsEnd) {
+    audio.setMixerClock(aul_mixer_clock{100000, 441, 44100, 80000});
+    addEvent(Channel, 1, 1.0, "/music/a.wav", 400, 0, 100, 0, 0);
+    tambrel::player_Play();
+    ASSERT_TRUE(clock.runPass());
+    clock.advanceMs(420);
+    ASSERT_TRUE(clock.runPass());
+    const uint32_t stream = event(0).stream;
+    ASSERT_NE(stream, 0u);
+
+    clock.advanceMs(100); // 520: past the end by the position
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(event(0).stream, stream) << "freed before its mixer mixed its end";
+    EXPECT_FALSE(audio.stream(stream).freed);
+    clock.advanceMs(51); // 571
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(event(0).stream, 0u);
+    EXPECT_TRUE(audio.stream(stream).freed);
+}
+
 // Opening a file (a whole prescan) happens with the engine's lock released: a pause from the window
 // goes through while the player thread is still inside the open, and the stream that open brings back
 // afterwards is not kept for a transport that has moved on.
