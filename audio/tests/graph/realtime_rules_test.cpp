@@ -435,6 +435,13 @@ void threadNamingDsp(aul_fxh, aul_handle, void *, uint32_t, void *) {
     if (std::string(name) == "aul-update") g_roundsOnUpdate.fetch_add(1);
 }
 
+char threadState(pid_t tid) {
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(tid) + "/stat"), stat);
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
 long voluntarySwitches(pid_t tid) {
     std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
     for (std::string line; std::getline(status, line);)
@@ -451,6 +458,8 @@ TEST_F(RealtimeRules, OnNoSoundTheDeviceRunsTheRoundsAndTheUpdateThreadSleepsMea
     for (const auto &[tid, name] : realtimeThreads())
         if (name == "aul-update") update = tid;
     ASSERT_NE(update, 0);
+    // Woken at the hand-over, it may not have gone back to sleep yet on a busy machine.
+    ASSERT_TRUE(waitFor([&] { return threadState(update) == 'S'; }));
     const long switches = voluntarySwitches(update);
     const int onDevice = g_roundsOnDevice.load(), onUpdate = g_roundsOnUpdate.load();
     ASSERT_TRUE(waitFor([&] { return g_roundsOnDevice.load() > onDevice + 100; }));
