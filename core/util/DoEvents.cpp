@@ -8,23 +8,25 @@ namespace {
 // Nesting depth of DoEvents (UI thread only).
 int doEventsDepth = 0;
 
+// Counts one DoEvents for as long as it runs.
+struct DepthScope {
+    DepthScope() { ++doEventsDepth; }
+    ~DepthScope() { --doEventsDepth; }
+    DepthScope(const DepthScope &) = delete;
+    DepthScope &operator=(const DepthScope &) = delete;
+};
+
 } // namespace
 
 void DoEvents()
 {
-    struct Depth {
-        Depth() { ++doEventsDepth; }
-        ~Depth() { --doEventsDepth; }
-    } depth;
+    const DepthScope depth;
     corvanta::Ui().eventPump().processEvents();
 }
 
 void DoEvents_InDelivery()
 {
-    struct Depth {
-        Depth() { ++doEventsDepth; }
-        ~Depth() { --doEventsDepth; }
-    } depth;
+    const DepthScope depth;
     corvanta::Ui().eventPump().processEventsInDelivery();
 }
 

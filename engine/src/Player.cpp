@@ -275,24 +275,26 @@ bool Player::eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64
     return true;
 }
 
-bool Player::mixedUpTo(const EventListItem &entry, int64_t ms) const {
+aul_handle Player::eventMixer(const EventListItem &entry) const {
     const int32_t channel = session.channels.getChannelI(entry.channelId);
-    if (channel < 0)
-        return true;
+    return channel < 0 ? 0 : session.channels.item(channel).mixHandle;
+}
+
+bool Player::mixedUpTo(const EventListItem &entry, int64_t ms) const {
+    const aul_handle mixer = eventMixer(entry);
     int64_t frame = 0;
     int64_t framesAhead = 0;
     uint32_t rateHz = 0;
-    return !eventFrame(session.channels.item(channel).mixHandle, ms, frame, framesAhead, rateHz) || framesAhead <= 0;
+    return mixer == 0 || !eventFrame(mixer, ms, frame, framesAhead, rateHz) || framesAhead <= 0;
 }
 
 bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead) {
-    const int32_t channel = session.channels.getChannelI(entry.channelId);
-    if (channel < 0)
+    if (session.channels.getChannelI(entry.channelId) < 0)
         return false;
     const aul_handle stream = entry.preload;
     if (stream == 0)
         return false;
-    const aul_handle mixer = session.channels.item(channel).mixHandle;
+    const aul_handle mixer = eventMixer(entry);
 
     // Opening may have taken a while: where the event falls is measured after it. With the mixer's
     // clock the stream joins at the event's own frame of the mixer's timeline (sample-exact, and however

@@ -83,6 +83,8 @@ private:
     // past it), read from the mixer's clock and the engine's position right after it. False when the
     // mixer has no running clock.
     bool eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const;
+    // The mixer of the event's channel; 0 when the channel is gone.
+    aul_handle eventMixer(const EventListItem &entry) const;
     // Whether the mixer carrying the event has mixed its timeline up to `ms` (true when no clock tells).
     bool mixedUpTo(const EventListItem &entry, int64_t ms) const;
     void applyFades(EventListItem &entry, int64_t relMs);
