@@ -78,6 +78,7 @@ void CDC_Event_Wave_Class::runMissingFileDialogue()
         const std::shared_ptr<corvanta::FileNotFoundSeam> dialog = corvanta::Ui().dialogs().createFileNotFound();
         if (!dialog)
             return;
+        corvanta::NoteMessageShown();
         const int32_t choice = dialog->ShowDialog(FilePath);
         // The path chosen with Replace is read before the window goes, and taken unchecked.
         if (choice == corvanta::FileNotFoundSeam::Replace)

@@ -191,8 +191,14 @@ public:
     // Opens a project file into a freshly initialised object. On False the caller discards the object.
     bool LoadProject(const QString &FilePath);
     // After a load: deletes the .wav and .wma files of the audio folder that no event of the project
-    // uses. Skipped after any load failure and when another project file shares the folder.
+    // uses. Only after a load that read its file whole (no failure, no message of any kind, the
+    // document balanced), never when another project file shares the folder, and never a file whose
+    // name appears anywhere in the project file's text: whatever a reader misses, a take the file
+    // names is never deleted.
     void DeleteUnusedFiles();
+    // The name the file a damaged open read is kept under on the first save over it: beside it, sharing
+    // its audio folder (so no open of either ever sweeps the takes the other names).
+    static QString KeptCopyPathOf(const QString &projectFilePath);
 
     // ---- The project's subscribers and windows ------------------------------------------------------
 
@@ -264,6 +270,9 @@ private:
     // Set by a load in which a channel or an event did not load: the unused-file sweep then keeps
     // everything, since the files of what failed are still needed.
     bool loadHadFailures_ = false;
+    // Set by a load that was not whole (a failure, or any message while it read): the first save over
+    // that file keeps the file as it was read beside it first.
+    bool keepFileOnSave_ = false;
     // While a project file loads: what was found out about the event files there, by stored path, so
     // that each is resolved and checked once however many parts of the load ask (the events, the
     // engine, the sweep of unused files, the snapshot cache). Only files found present are kept: a

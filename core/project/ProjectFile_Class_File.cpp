@@ -22,7 +22,9 @@
 #include "util/PortPaths.h"
 #include "util/UtilLockFile.h"
 #include "util/UtilPaths.h"
+#include "util/LegacyCodePage.h"
 #include "util/UtilTextFiles.h"
+#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
 #include "xml/UTIL_XMLRead.h"
@@ -497,6 +499,22 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
         }
     }
 
+    // The first save over a file that did not read whole keeps that file as it was: what the load
+    // could not read (a channel, an event) is still named there, with its takes.
+    if (keepFileOnSave_ && !newName && QFileInfo(corvanta::toOsPath(target)).isFile()) {
+        const QString kept = KeptCopyPathOf(target);
+        if (kept.isEmpty() || !QFile::copy(corvanta::toOsPath(target), corvanta::toOsPath(kept))) {
+            MsgBox(QStringLiteral("The project was opened with damaged data, and a copy of the file as it was opened") + kCrLf
+                       + QStringLiteral("could not be kept beside it. Project wasn't saved.") + kCrLf + kCrLf
+                       + QStringLiteral("Use Save as... to save it under another name."),
+                   MsgButtons::OkOnly, MsgIcon::Exclamation);
+            return false;
+        }
+        keepFileOnSave_ = false;
+        MsgBox(QStringLiteral("The project was opened with damaged data. The file as it was opened is kept as:") + kCrLf + kept,
+               MsgButtons::OkOnly, MsgIcon::Information);
+    }
+
     UTIL_XMLWrite outer;
     outer.declareElementType = false;
     outer.SetMasterTag(QStringLiteral("AudioProject"));
@@ -504,8 +522,12 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     outer.Add_Element(QStringLiteral("Data"), GetXMLData(), true);
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + kCrLf + outer.GetXMLString();
     // Written beside the target and renamed over it: an interrupted save leaves the previous file.
-    if (!Util_WriteTextFile(target, text)) {
-        MsgBox(QStringLiteral("Error creating file"), MsgButtons::OkOnly, MsgIcon::Exclamation);
+    bool previousKept = true;
+    if (!Util_WriteTextFile(target, text, &previousKept)) {
+        MsgBox(QStringLiteral("Error creating file") + kCrLf + kCrLf
+                   + (previousKept ? QStringLiteral("The project file was left as it was.")
+                                   : QStringLiteral("The project file could not be put back as it was.")),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
         if (newName)
             undoCopy();
         return false;
@@ -518,6 +540,8 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     inTempFolder_ = false;
     projectPath_ = target;
     wasModified = false;
+    // A file saved under a new name holds what was read; the damaged one stays as it was.
+    keepFileOnSave_ = false;
     if (recorder_)
         recorder_->AudioPath = audioPath_;
 
@@ -604,6 +628,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         }
     }
 
+    const uint64_t messagesBefore = corvanta::MessagesShown();
     audioPath_ = folder;
     if (recorder_)
         recorder_->AudioPath = folder;
@@ -623,6 +648,9 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     send(Msg_MasterMute, unmute);
 
     projectPath_ = FilePath;
+    // Anything the user was told while the file was read means it was not read whole.
+    keepFileOnSave_ = loadHadFailures_ || corvanta::MessagesShown() != messagesBefore;
+    loadHadFailures_ = keepFileOnSave_;
 
     DeleteUnusedFiles();
     waveSnapshotCache()->RemoveUnusedItems();
@@ -653,6 +681,100 @@ bool ProjectFile_Class::audioFolderSharedWithAnotherProject() const
     return false;
 }
 
+QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath)
+{
+    // "Song.audioproj" is kept as "Song.as opened.audioproj": the dot right after the name the audio
+    // folder is made from keeps both files on one folder, and the extension keeps it a project.
+    const QString folder = Util_GetFolderPath(projectFilePath);
+    QString name = Util_GetFileName(projectFilePath);
+    const QString extension = QStringLiteral(".audioproj");
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        name.chop(extension.size());
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate =
+            Util_JoinPath(folder, name + QStringLiteral(".as opened") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString()) + extension);
+        if (!QFileInfo::exists(corvanta::toOsPath(candidate)))
+            return candidate;
+    }
+    return {};
+}
+
+namespace {
+
+// XML's character references and the five named ones, as the writer produces them.
+QString withEntitiesResolved(const QString &text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const qsizetype semicolon = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
+        if (semicolon < 0 || semicolon - i > 10) {
+            out.append(c);
+            continue;
+        }
+        const QStringView entity = QStringView(text).mid(i + 1, semicolon - i - 1);
+        static const std::pair<const char *, char16_t> named[] = {{"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
+        std::optional<char32_t> resolved;
+        for (const auto &[entityName, character] : named)
+            if (entity.compare(QLatin1String(entityName), Qt::CaseInsensitive) == 0)
+                resolved = character;
+        if (!resolved && entity.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint value = entity.size() > 1 && (entity[1] == QLatin1Char('x') || entity[1] == QLatin1Char('X'))
+                                   ? entity.mid(2).toUInt(&ok, 16)
+                                   : entity.mid(1).toUInt(&ok, 10);
+            if (ok && value > 0 && value <= 0x10FFFF)
+                resolved = static_cast<char32_t>(value);
+        }
+        if (!resolved) {
+            out.append(c);
+            continue;
+        }
+        out.append(QString::fromUcs4(&*resolved, 1));
+        i = semicolon;
+    }
+    return out;
+}
+
+// A name (or text) in the one form the sweep compares: case folded, composed.
+QString comparableName(const QString &text)
+{
+    return text.toCaseFolded().normalized(QString::NormalizationForm_C);
+}
+
+// The project file's raw text in every reading the program knows, for the question whether it names a
+// file: as UTF-8, in the code page (the configured one and Windows-1252), run by run, each with its
+// character references resolved. Nothing when the file cannot be read whole or its tags do not pair up.
+std::optional<QStringList> readingsOfProjectFile(const QString &projectPath)
+{
+    QFile file(corvanta::toOsPath(projectPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() || bytes.isEmpty())
+        return std::nullopt;
+    const QString asRead = corvanta::LegacyCodePage::decodeText(bytes);
+    if (!Util_XMLCheckBalance(asRead).balanced)
+        return std::nullopt;
+    QStringList decoded{asRead, QString::fromUtf8(bytes), corvanta::LegacyCodePage::current().decode(bytes),
+                        corvanta::LegacyCodePage::windows1252().decode(bytes)};
+    decoded.removeDuplicates();
+    QStringList readings;
+    for (const QString &text : decoded) {
+        const QString plain = comparableName(text);
+        readings << plain;
+        const QString resolved = comparableName(withEntitiesResolved(text));
+        if (resolved != plain)
+            readings << resolved;
+    }
+    return readings;
+}
+
+} // namespace
+
 void ProjectFile_Class::DeleteUnusedFiles()
 {
     if (audioPath_.isEmpty()) {
@@ -660,8 +782,8 @@ void ProjectFile_Class::DeleteUnusedFiles()
         return;
     }
     // The files of channels and events that did not load are still needed; so are another project's
-    // takes in a folder it shares with this one.
-    if (loadHadFailures_ || audioFolderSharedWithAnotherProject())
+    // takes in a folder it shares with this one (a copy kept of a damaged file among them).
+    if (loadHadFailures_ || projectPath_.isEmpty() || audioFolderSharedWithAnotherProject())
         return;
 
     // Every file an event resolves to is kept, however its path was written: relative or absolute,
@@ -687,11 +809,30 @@ void ProjectFile_Class::DeleteUnusedFiles()
     }
 
     const QString folder = corvanta::toOsPath(audioPath_);
+    QStringList candidates;
     for (const QString &pattern : {QStringLiteral("*.wav"), QStringLiteral("*.wma")}) {
         for (const QString &name : corvanta::listPlainFiles(folder, pattern)) {
             const QString file = folder + QLatin1Char('/') + name;
             if (!used.contains(comparablePath(file)) && !usedNames.contains(name.toLower()))
-                Util_DeleteFileQuiet(file);
+                candidates << name;
         }
+    }
+    if (candidates.isEmpty())
+        return;
+
+    // What the events hold is only what the reader made of the file. The file itself decides: it must
+    // read back whole and balanced, and a file whose name it holds anywhere, in any letter case and
+    // any reading, with or without folders, stays.
+    const std::optional<QStringList> readings = readingsOfProjectFile(projectPath_);
+    if (!readings)
+        return;
+    for (const QString &name : candidates) {
+        // A name the file system gave in bytes that are not text here cannot be compared: it stays.
+        if (name.contains(QChar::ReplacementCharacter) || QFile::decodeName(QFile::encodeName(name)) != name)
+            continue;
+        const QString needle = comparableName(name);
+        if (std::any_of(readings->begin(), readings->end(), [&](const QString &text) { return text.contains(needle); }))
+            continue;
+        Util_DeleteFileQuiet(folder + QLatin1Char('/') + name);
     }
 }

@@ -540,6 +540,124 @@ TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a1- Record 1.wav")));
 }
 
+// Whatever the reader makes of a file, a take whose name the file holds anywhere is never swept: in
+// an element no reader looks at, in another letter case, behind folders and a trailing blank, written
+// with a character reference, in a code-page byte of a UTF-8 file, composed differently on disk. A
+// take the file does not name still goes, which shows that the sweep ran.
+TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    const QString folder = project->GetAudioPath();
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    const struct {
+        QByteArray inFile;
+        QString onDisk;
+    } cases[] = {
+        {"str:Kept take.wav", QStringLiteral("Kept take.wav")},
+        {"str:KEPT TAKE 2.WAV", QStringLiteral("kept take 2.wav")},
+        {"str:sub\\deep\\Third.wav ", QStringLiteral("Third.wav")},
+        {"str:Tom &amp; Jerry&#39;s.wav", QStringLiteral("Tom & Jerry's.wav")},
+        {"str:Zo\xc3\xab.wav", QStringLiteral("Zo\u00eb.wav")},
+        {"str:Caf\xe9.wav", QStringLiteral("Caf\u00e9.wav")},
+        {"str:Caf\xc3\xa9 2.wav", QStringLiteral("Cafe\u0301 2.wav")},
+    };
+    QByteArray notes;
+    for (const auto &c : cases) {
+        notes += "<Note>" + c.inFile + "</Note>";
+        writeTake(folder + QLatin1Char('/') + c.onDisk);
+    }
+    writeTake(folder + QStringLiteral("/unused.wav"));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    QByteArray bytes = read.readAll();
+    read.close();
+    const qsizetype at = bytes.indexOf("<Counter_MarkN>");
+    ASSERT_GT(at, 0);
+    writeText(file, bytes.insert(at, notes));
+
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    for (const auto &c : cases)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + c.onDisk)) << c.onDisk.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+}
+
+// A load that told the user anything (here a missing take, ignored) did not read its file whole: the
+// sweep keeps everything, even a take the file does not name.
+TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    const QString folder = project->GetAudioPath();
+    project.reset();
+    SetCurrentProject(nullptr);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/a0- Record 2.wav")));
+    writeTake(folder + QStringLiteral("/unused.wav"));
+
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_FALSE(bed.ui.dialogs->fileNotFounds.empty());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+}
+
+// A file that did not open whole still names what was not read. The first save over it keeps it as it
+// was, says where, and shares its audio folder, so neither file's open ever sweeps the other's takes.
+TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
+{
+    auto project = newProjectWithTakes();
+    MsgParametersClass add;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddChannel_Music, add);
+    addFile(*project, project->Chn_GetMusicChannelObj_by_Index(1)->ClassID(), QStringLiteral("music take.wav"), 0);
+    writeTake(project->GetAudioPath() + QStringLiteral("/music take.wav"));
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    const QString folder = project->GetAudioPath();
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    // The second music channel can no longer be read.
+    QString text = Util_ReadTextFile(file);
+    const qsizetype second = text.indexOf(QStringLiteral("<MusicChannel item=\"1\">"));
+    ASSERT_GT(second, 0);
+    const qsizetype mode = text.indexOf(QStringLiteral("<ChannelMode>"), second);
+    text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
+    text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
+    ASSERT_TRUE(Util_WriteTextFile(file, text));
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray damagedBytes = original.readAll();
+    original.close();
+
+    auto opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->Chn_GetMusicChannel_TotalN(), 1);
+    bed.ui.messageBoxes->shown.clear();
+    ASSERT_TRUE(opened->SaveProject(QString()));
+    const QString kept = bed.path(QStringLiteral("Demo.as opened.audioproj"));
+    EXPECT_EQ(ProjectFile_Class::AudioFolderOf(kept), ProjectFile_Class::AudioFolderOf(file));
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), damagedBytes);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains(kept)) << messages().front().toStdString();
+    // Only the first save keeps a copy.
+    ASSERT_TRUE(opened->SaveProject(QString()));
+    EXPECT_FALSE(QFileInfo::exists(bed.path(QStringLiteral("Demo.as opened 2.audioproj"))));
+    opened.reset();
+    SetCurrentProject(nullptr);
+
+    // The saved file reads whole now, and still the lost channel's take stays.
+    bed.ui.messageBoxes->shown.clear();
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/music take.wav")));
+}
+
 TEST_F(ProjectFile, AFailedCopyUnderANewNameRemovesWhatItWroteAndKeepsTheProjectAsItWas)
 {
     auto project = newProjectWithTakes();

@@ -257,10 +257,52 @@ TEST(UtilTextFiles, DecodingFindsHighBytesAtEveryOffset)
         EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + after), expectedBefore + expectedAfter);
         EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xe9" + after), expectedBefore + QChar(0xe9) + expectedAfter) << at;
         EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xc3\xa9" + after), expectedBefore + QChar(0xe9) + expectedAfter) << at;
-        // Valid UTF-8 followed by a lone code-page byte: the whole text is code page.
+        // Valid UTF-8 followed by a lone code-page byte: each stretch reads in its own code page.
         EXPECT_EQ(corvanta::LegacyCodePage::decodeText(before + "\xc3\xa9" + after + "\x80"),
-                  expectedBefore + QChar(0xc3) + QChar(0xa9) + expectedAfter + QChar(0x20ac)) << at;
+                  expectedBefore + QChar(0xe9) + expectedAfter + QChar(0x20ac)) << at;
     }
+}
+
+// Where the folder takes no new files, the file is overwritten where it stands: never cut to nothing
+// first, and always to exactly the new text, shorter or longer than the old.
+TEST(UtilTextFiles, InPlaceWriteLeavesExactlyTheNewText)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("p.xml"));
+    writeBytes(path, QByteArray(5000, 'o'));
+    for (const QByteArray &text : {QByteArray("short"), QByteArray(9000, 'n'), QByteArray("x")}) {
+        bool kept = false;
+        EXPECT_TRUE(Util_WriteFileInPlace(path, text, &kept));
+        EXPECT_EQ(readBytes(path), text);
+    }
+    EXPECT_FALSE(Util_WriteFileInPlace(dir.file(QStringLiteral("missing.xml")), "x"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("missing.xml"))));
+
+    // Through the ordinary write, when permissions apply to this user.
+    if (geteuid() == 0)
+        return;
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_TRUE(Util_WriteTextFile(path, QStringLiteral("<T>in place</T>")));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readBytes(path), QByteArray("<T>in place</T>\r\n"));
+}
+
+// A UTF-8 file that an editor in another code page added a byte to: the names written in UTF-8 keep
+// reading as they were written, and the stray byte alone reads in the code page. A file in the code
+// page alone still reads whole in it.
+TEST(UtilTextFiles, EachRunOfHighBytesReadsInItsOwnCodePage)
+{
+    const struct {
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {QByteArray("<F>str:Caf\xc3\xa9 take.wav</F><T>str:Ren\xe9</T>"), QStringLiteral("<F>str:Caf\u00e9 take.wav</F><T>str:Ren\u00e9</T>")},
+        {QByteArray("<F>str:\xe4\xb8\xad.wav</F> \x93quoted\x94"), QStringLiteral("<F>str:\u4e2d.wav</F> \u201cquoted\u201d")},
+        {QByteArray("\xc3\xa9\xe9"), QStringLiteral("\u00c3\u00a9\u00e9")}, // one run that is not UTF-8 as a whole
+        {QByteArray("Ren\xe9 \xe0 \xfc"), QStringLiteral("Ren\u00e9 \u00e0 \u00fc")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(corvanta::LegacyCodePage::decodeText(c.bytes), c.expected) << c.bytes.toHex().constData();
 }
 
 // Plain ASCII is read piece by piece: a high byte in a later piece still decides how the whole file

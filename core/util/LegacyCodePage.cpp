@@ -190,6 +190,22 @@ bool LegacyCodePage::isMultiByteUtf8(QByteArrayView bytes)
     return multiByte;
 }
 
+bool LegacyCodePage::holdsUtf8Sequence(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype plain = asciiPrefix(bytes.sliced(i));
+        i += plain;
+        qsizetype end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
+            ++end;
+        if (end > i && isMultiByteUtf8(bytes.sliced(i, end - i)))
+            return true;
+        i = end;
+    }
+    return false;
+}
+
 QByteArray LegacyCodePage::encodeText(QStringView text)
 {
     const LegacyCodePage &page = current();
@@ -215,9 +231,29 @@ QString LegacyCodePage::decodeText(QByteArrayView bytes)
     const qsizetype ascii = asciiPrefix(bytes);
     if (ascii == bytes.size() && page.asciiIsIdentity_)
         return QString::fromLatin1(bytes);
-    if (isMultiByteUtf8(bytes.sliced(ascii)))
+    const QByteArrayView rest = bytes.sliced(ascii);
+    if (isMultiByteUtf8(rest))
         return QString::fromUtf8(bytes);
-    return page.decode(bytes);
+    if (!holdsUtf8Sequence(rest))
+        return page.decode(bytes);
+    // Both: a UTF-8 file that another editor added a code-page byte to. Each run of non-ASCII bytes is
+    // read on its own, as UTF-8 when it is UTF-8 and in the code page when not, so one stray byte
+    // garbles only itself rather than every name in the file.
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype plain = asciiPrefix(bytes.sliced(i));
+        out.append(page.decode(bytes.sliced(i, plain)));
+        i += plain;
+        qsizetype end = i;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
+            ++end;
+        const QByteArrayView run = bytes.sliced(i, end - i);
+        out.append(isMultiByteUtf8(run) ? QString::fromUtf8(run) : page.decode(run));
+        i = end;
+    }
+    return out;
 }
 
 } // namespace corvanta

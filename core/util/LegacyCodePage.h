@@ -1,8 +1,9 @@
 // The 8-bit code page the Windows program wrote its text files in (Windows-1252 unless configured
 // otherwise), and the rule that lets one file format carry both worlds: a text is written in the code
 // page when every character fits and its bytes cannot be mistaken for UTF-8, otherwise in UTF-8; a file
-// is read as UTF-8 when its bytes are valid UTF-8 with at least one multi-byte sequence, otherwise in
-// the code page. Files written on Windows read correctly, ASCII files are identical either way, and
+// is read as UTF-8 when its bytes are valid UTF-8 with at least one multi-byte sequence, in the code page
+// when no run of non-ASCII bytes in it is UTF-8, and run by run when it holds both (a UTF-8 file that
+// another editor added a code-page byte to). Files written on Windows read correctly, ASCII files are identical either way, and
 // any text written here reads back unchanged.
 #pragma once
 
@@ -45,6 +46,8 @@ public:
     // Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF) holding at least one
     // multi-byte sequence.
     static bool isMultiByteUtf8(QByteArrayView bytes);
+    // Some run of non-ASCII bytes in `bytes` is valid UTF-8 on its own.
+    static bool holdsUtf8Sequence(QByteArrayView bytes);
 
 private:
     LegacyCodePage() = default;

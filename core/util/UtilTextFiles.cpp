@@ -3,16 +3,38 @@
 
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
+#include "util/UtilPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 #include <array>
 #include <optional>
 
-bool Util_WriteTextFile(const QString &filePath, const QString &text)
+namespace {
+
+// Room left free beyond the file's growth when it has to be written in place.
+constexpr double kInPlaceSpareBytes = 65536.0;
+
+// Puts `bytes` into the open file from its start and cuts it to their length, then waits until they are
+// on the disk. The file is never truncated first: cut off at any point (a full disk, the program
+// killed), it still holds the previous text past what was written so far, never nothing.
+bool overwriteInPlace(QFile &file, const QByteArray &bytes)
 {
+    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.flush() || !file.resize(bytes.size()))
+        return false;
+    return ::fsync(file.handle()) == 0;
+}
+
+} // namespace
+
+bool Util_WriteTextFile(const QString &filePath, const QString &text, bool *previousKept)
+{
+    if (previousKept)
+        *previousKept = true;
     const QString os = corvanta::toOsPath(filePath);
     if (os.isEmpty())
         return false;
@@ -21,14 +43,31 @@ bool Util_WriteTextFile(const QString &filePath, const QString &text)
     QSaveFile safe(os);
     if (safe.open(QIODevice::WriteOnly))
         return safe.write(bytes) == bytes.size() && safe.commit();
+    // A folder we may not create files in, holding a file we may write.
+    return Util_WriteFileInPlace(filePath, bytes, previousKept);
+}
 
-    // A folder we may not create files in, holding a file we may write: write in place, as before.
+bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, bool *previousKept)
+{
+    if (previousKept)
+        *previousKept = true;
+    const QString os = corvanta::toOsPath(filePath);
     QFile file(os);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (os.isEmpty() || !QFileInfo(os).isFile() || !file.open(QIODevice::ReadWrite))
         return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    const QByteArray previous = file.readAll();
+    if (file.error() != QFileDevice::NoError || previous.size() != file.size())
+        return false;
+    const double growth = static_cast<double>(bytes.size() - previous.size());
+    if (growth > 0 && growth + kInPlaceSpareBytes > Util_GetDiskFreeBytes(QFileInfo(os).absolutePath()))
+        return false;
+    if (overwriteInPlace(file, bytes))
+        return true;
+    file.unsetError();
+    const bool restored = overwriteInPlace(file, previous);
+    if (previousKept)
+        *previousKept = restored;
+    return false;
 }
 
 namespace {

@@ -3,11 +3,18 @@
 // one CR LF appended on writing so that files stay byte-identical with the Windows program's.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Replaces the file with the text and a CR LF; true on success. The new content is written beside the
-// file and moved over it, so a failed write (a full disk) leaves the previous file intact.
-bool Util_WriteTextFile(const QString &filePath, const QString &text);
+// file and moved over it, so a failed write (a full disk) leaves the previous file intact. Where the
+// folder takes no new files but the file may be written, it is written in place: only when the disk
+// has room for it, never cut to nothing first, and put back as it was on an error. `previousKept`, when
+// given, tells after a failure whether the previous file is still whole (false only when putting it
+// back failed too).
+bool Util_WriteTextFile(const QString &filePath, const QString &text, bool *previousKept = nullptr);
+// That in-place write on its own, of bytes as they are.
+bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, bool *previousKept = nullptr);
 
 // All of an existing plain, visible file; empty when it is missing, hidden (a dot-file) or unreadable.
 QString Util_ReadTextFile(const QString &filePath);
