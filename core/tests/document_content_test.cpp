@@ -22,6 +22,7 @@
 #include "project/ProjectFile_Class.h"
 #include "project/Recorder_Class.h"
 #include "util/NoneValue.h"
+#include "util/PortPaths.h"
 #include "util/UtilTextFiles.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -614,6 +615,227 @@ TEST_F(DocumentContent, AnEffectPackCarriesEveryChainAndEffect)
     const FX_ParameterRecord want = recordOf(FxType_Flanger, delay);
     EXPECT_EQ(0, std::memcmp(got.bytes.data(), want.bytes.data(), want.bytes.size()));
     EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The project file as it must be written, with each line ended by CR LF. Identifiers taken from the
+// program-wide counter (every `float:` ID and ClassID) read "#": they depend on how many objects were
+// made before, and the tables above check that they read back. The program folder reads "{program}";
+// "{e9}" is the one byte 0xE9 that the file's code page, Windows-1252, gives an e with an acute accent.
+const char *const kExpectedProjectFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<AudioProject>
+  <FileVersion>1.0</FileVersion>
+  <Data>
+    <ProjectFile_Class>
+      <ID>float: #</ID>
+      <Counter_MarkN>int: 2</Counter_MarkN>
+      <chn_Music_ChannelCounter>int: 2</chn_Music_ChannelCounter>
+      <chn_Voice_ChannelCounter>int: 5</chn_Voice_ChannelCounter>
+      <Marks>
+        <MarkList_Class>
+          <TotalN>int: 1</TotalN>
+          <IDCounter>int: 2</IDCounter>
+          <List item="0">
+            <ID>int: 0</ID>
+            <TimePos>float: 0</TimePos>
+            <Title>str: Start</Title>
+            </List>
+          <List item="1">
+            <ID>int: 1</ID>
+            <TimePos>float: 2000</TimePos>
+            <Title>str: Verse</Title>
+            </List>
+        </MarkList_Class>
+        </Marks>
+      <Recorder>
+        <Recorder_Class>
+          <recordCounter>int: 1</recordCounter>
+        </Recorder_Class>
+        </Recorder>
+      <Metronome>
+        <Metronome_Class>
+          <wMetronome_Enabled>bool: False</wMetronome_Enabled>
+          <wMetronome_PlayerEnabled>bool: False</wMetronome_PlayerEnabled>
+          <wMetronome_RecorderEnabled>bool: True</wMetronome_RecorderEnabled>
+          <wMetronome_TimeMs>float: 750</wMetronome_TimeMs>
+          <wMetronome_Volume>int: 100</wMetronome_Volume>
+          <wMetronome_FilePath>str: {program}/sounds/hihat.wav</wMetronome_FilePath>
+        </Metronome_Class>
+        </Metronome>
+      <MusicChannelArray_C>int: 1</MusicChannelArray_C>
+      <MusicChannel item="0">
+        <Channel_Class>
+          <ID>float: #</ID>
+          <Title>str: Music 1</Title>
+          <FXPack_Name>str: </FXPack_Name>
+          <Volume>int: 80</Volume>
+          <Pan>int: 0</Pan>
+          <Mute>bool: False</Mute>
+          <Solo>bool: False</Solo>
+          <Gain>float: 0</Gain>
+          <Voice_Removal>int: 0</Voice_Removal>
+          <Pitch>int: 0</Pitch>
+          <LiveStatus>bool: False</LiveStatus>
+          <ChannelMode>int: 0</ChannelMode>
+          <FX>
+            <FX_ChainList>
+              <TotalN>int: 1</TotalN>
+              <ID>float: #</ID>
+              <FxChain item="1">
+                <FX_Chain_Class>
+                  <ID>float: #</ID>
+                  <Pan>int: 0</Pan>
+                  <Volume>int: 100</Volume>
+                  <TotalFx>int: 1</TotalFx>
+                  <Fx item="0">
+                    <Enabled>bool: True</Enabled>
+                    <ID>float: #</ID>
+                    <Priority>int: 10</Priority>
+                    <Data>
+                    <Fx_Data_Class>
+                      <FxType>str: Echo</FxType>
+                      <fWetDryMix>float: 50</fWetDryMix>
+                      <fFeedback>float: 0</fFeedback>
+                      <fLeftDelay>float: 350</fLeftDelay>
+                      <fRightDelay>float: 350</fRightDelay>
+                      <lPanDelay>bool: False</lPanDelay>
+                    </Fx_Data_Class>
+                    </Data>
+                    </Fx>
+                </FX_Chain_Class>
+                </FxChain>
+            </FX_ChainList>
+            </FX>
+          <Events>
+            <ChannelData_Class>
+              <ClassID>float: #</ClassID>
+              <EventsA_Size>int: 10</EventsA_Size>
+              <EventIDCounter>int: 10</EventIDCounter>
+              <List_FirstItem>int: -1</List_FirstItem>
+              <EventData item="0"></EventData>
+              <EventData item="1"></EventData>
+              <EventData item="2"></EventData>
+              <EventData item="3"></EventData>
+              <EventData item="4"></EventData>
+              <EventData item="5"></EventData>
+              <EventData item="6"></EventData>
+              <EventData item="7"></EventData>
+              <EventData item="8"></EventData>
+              <EventData item="9"></EventData>
+              <EventData item="10"></EventData>
+            </ChannelData_Class>
+            </Events>
+        </Channel_Class>
+        </MusicChannel>
+      <VoiceChannelArray_C>int: 1</VoiceChannelArray_C>
+      <VoiceChannel item="0">
+        <Channel_Class>
+          <ID>float: #</ID>
+          <Title>str: Voice &amp; Co</Title>
+          <FXPack_Name>str: </FXPack_Name>
+          <Volume>int: 80</Volume>
+          <Pan>int: 0</Pan>
+          <Mute>bool: False</Mute>
+          <Solo>bool: False</Solo>
+          <Gain>float: 0</Gain>
+          <Voice_Removal>int: 0</Voice_Removal>
+          <Pitch>int: 0</Pitch>
+          <LiveStatus>bool: False</LiveStatus>
+          <ChannelMode>int: 1</ChannelMode>
+          <FX>
+            <FX_ChainList>
+              <TotalN>int: 1</TotalN>
+              <ID>float: #</ID>
+              <FxChain item="1">
+                <FX_Chain_Class>
+                  <ID>float: #</ID>
+                  <Pan>int: 0</Pan>
+                  <Volume>int: 100</Volume>
+                  <TotalFx>int: 0</TotalFx>
+                </FX_Chain_Class>
+                </FxChain>
+            </FX_ChainList>
+            </FX>
+          <Events>
+            <ChannelData_Class>
+              <ClassID>float: #</ClassID>
+              <EventsA_Size>int: 10</EventsA_Size>
+              <EventIDCounter>int: 11</EventIDCounter>
+              <List_FirstItem>int: 0</List_FirstItem>
+              <EventData item="0">
+                <ID>int: 10</ID>
+                <EventType>int: 0</EventType>
+                <TimePos>float: 1500</TimePos>
+                <PrevItemI>int: -1</PrevItemI>
+                <NextItemI>int: -1</NextItemI>
+                <EventOBJData>
+                <Event_Wave_Class>
+                  <FilePath>str: a0- Record 1.wav</FilePath>
+                  <GainFactor>float: 1</GainFactor>
+                  <StartMS>int: 0</StartMS>
+                  <EndMS>int: 2500</EndMS>
+                  <FadeIn_EndMS>int: 250</FadeIn_EndMS>
+                  <FadeOut_StartMS>int: -2147483648</FadeOut_StartMS>
+                  <Title>str: Take {e9}</Title>
+                </Event_Wave_Class>
+                </EventOBJData>
+                </EventData>
+              <EventData item="1"></EventData>
+              <EventData item="2"></EventData>
+              <EventData item="3"></EventData>
+              <EventData item="4"></EventData>
+              <EventData item="5"></EventData>
+              <EventData item="6"></EventData>
+              <EventData item="7"></EventData>
+              <EventData item="8"></EventData>
+              <EventData item="9"></EventData>
+              <EventData item="10"></EventData>
+            </ChannelData_Class>
+            </Events>
+        </Channel_Class>
+        </VoiceChannel>
+    </ProjectFile_Class>
+    </Data>
+</AudioProject>
+
+)";
+
+QString normalised(QString text)
+{
+    static const QRegularExpression ids(QStringLiteral("<(ID|ClassID)>float: [-0-9.E+]+</"));
+    text.replace(ids, QStringLiteral("<\\1>float: #</"));
+    return text.replace(corvanta::programFolder(), QStringLiteral("{program}"));
+}
+
+TEST_F(DocumentContent, ASmallProjectIsWrittenByteForByte)
+{
+    // One music and one voice channel of the four a new project has.
+    while (project->Chn_GetVoiceChannel_TotalN() > 1)
+        project->Chn_RemoveChannel(project->Chn_GetVoiceChannelObj_by_Index(1)->ClassID());
+    const auto music = project->Chn_GetMusicChannelObj_by_Index(0);
+    const auto voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    music->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, true, effect(FX_Module_GetDefaultFxXML(FxType_Echo)));
+    voice->Title = QStringLiteral("Voice & Co");
+    const int32_t id = testing_core::addWaveEvent(*project, voice->ClassID(), 1500, 2500, QStringLiteral("Take \u00e9"),
+                                                  QStringLiteral("a0- Record 1.wav"));
+    std::shared_ptr<CDC_Event_Wave_Class> e;
+    voice->CDC->GetEventOBJ(id, e);
+    e->fadeIn_EndMS = 250;
+    e->fadeOut_StartMS = NoneValue;
+    project->MarkList()->AddMark(2000, QStringLiteral("Verse"));
+
+    const QString file = bed.path(QStringLiteral("Small.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // Read byte for byte (Latin-1 maps each byte to one character).
+    const QString written = normalised(QString::fromLatin1(f.readAll()));
+    QString expected = QString::fromLatin1(kExpectedProjectFile);
+    expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).replace(QStringLiteral("{e9}"), QString(QChar(0xE9)));
+    EXPECT_EQ(written.toStdString(), expected.toStdString());
 }
 
 } // namespace
