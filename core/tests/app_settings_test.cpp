@@ -1,6 +1,7 @@
 // The program's own small files: the folder table in paths.cfg with its placeholders, config.xml and
 // lru.xml byte for byte as the Windows program wrote them, defaults and hostile values in config.xml,
 // the recent list of eight, and the two constant lookups.
+#include "DocumentPaths.h"
 #include "FakeUi.h"
 #include "QtPrinters.h"
 #include "TempFiles.h"
@@ -184,6 +185,68 @@ TEST_F(SettingsTest, ConfigIsWrittenExactlyAndReadsBack)
     EXPECT_TRUE(Global_Rec_RecordAsMono);
     EXPECT_EQ(EncWMAFormat.bitrate, 96000);
     EXPECT_TRUE(ui.mainWindow->jumpBack);
+    EXPECT_TRUE(ui.messageBoxes->shown.empty());
+}
+
+// Every setting config.xml and lru.xml keep, set off its default, saved and read again from cleared
+// settings; each file holds exactly the elements the table names.
+TEST_F(SettingsTest, EverySettingReadsBackFromConfigAndRecentFiles)
+{
+    struct Settings {};
+    using testing_core::StoredAttribute;
+    QStringList recent;
+    for (int i = 1; i <= 8; ++i)
+        recent << touch(dir.file(QStringLiteral("songs/r%1.audioproj").arg(i)));
+    const auto entry = [](int32_t index) {
+        QString path;
+        int32_t id = 0;
+        LRU().GetFile_ByIndex(index, path, id);
+        return path;
+    };
+    // The rates are kept as written for the Windows program; every stream here runs at 44100 Hz.
+    const std::vector<StoredAttribute<Settings>> config = {
+        {"BassDevice_Freq", [](Settings &) { BassDevice_Freq = 48000; }, [](Settings &) { EXPECT_EQ(BassDevice_Freq, 44100); }},
+        {"BassRecDevice_Freq", [](Settings &) { BassRecDevice_Freq = 22050; }, [](Settings &) { EXPECT_EQ(BassRecDevice_Freq, 44100); }},
+        {"BassBuffer_LengthMS", [](Settings &) { BassBuffer_LengthMS = 350; }, [](Settings &) { EXPECT_EQ(BassBuffer_LengthMS, 350); }},
+        // Saving settings is what ends the first run.
+        {"Global_FirstRun", [](Settings &) { Global_FirstRun = true; }, [](Settings &) { EXPECT_FALSE(Global_FirstRun); }},
+        {"Global_InputDevice", [](Settings &) { Global_InputDevice = 3; }, [](Settings &) { EXPECT_EQ(Global_InputDevice, 3); }},
+        {"Global_OutputDevice", [](Settings &) { Global_OutputDevice = 2; }, [](Settings &) { EXPECT_EQ(Global_OutputDevice, 2); }},
+        {"Global_Rec_RecordAsMono", [](Settings &) { Global_Rec_RecordAsMono = true; }, [](Settings &) { EXPECT_TRUE(Global_Rec_RecordAsMono); }},
+        {"EncWaveFormat.freq", [](Settings &) { EncWaveFormat.freq = 32000; }, [](Settings &) { EXPECT_EQ(EncWaveFormat.freq, 32000); }},
+        {"EncWaveFormat.nChannels", [](Settings &) { EncWaveFormat.nChannels = 1; }, [](Settings &) { EXPECT_EQ(EncWaveFormat.nChannels, 1); }},
+        {"EncWMAFormat.freq", [](Settings &) { EncWMAFormat.freq = 22050; }, [](Settings &) { EXPECT_EQ(EncWMAFormat.freq, 22050); }},
+        {"EncWMAFormat.nChannels", [](Settings &) { EncWMAFormat.nChannels = 1; }, [](Settings &) { EXPECT_EQ(EncWMAFormat.nChannels, 1); }},
+        {"EncWMAFormat.bitrate", [](Settings &) { EncWMAFormat.bitrate = 64000; }, [](Settings &) { EXPECT_EQ(EncWMAFormat.bitrate, 64000); }},
+        // Off is the value away from the default: a file without the element turns jump-back on.
+        {"Playback_Jumpback", [this](Settings &) { ui.mainWindow->jumpBack = false; }, [this](Settings &) { EXPECT_FALSE(ui.mainWindow->jumpBack); }},
+    };
+    // Added oldest first, so that entry i holds recent[i - 1].
+    const std::vector<StoredAttribute<Settings>> lru = [&] {
+        std::vector<StoredAttribute<Settings>> rows;
+        for (int32_t i = 8; i >= 1; --i)
+            rows.push_back({QStringLiteral("File%1").arg(i).toStdString(), [&, i](Settings &) { LRU().AddFile(recent[i - 1]); },
+                            [&, i](Settings &) { EXPECT_EQ(entry(i), recent[i - 1]); }});
+        return rows;
+    }();
+
+    Settings settings;
+    for (const auto *table : {&config, &lru})
+        for (const auto &row : *table)
+            row.set(settings);
+    Module1_SaveConfig();
+    EXPECT_EQ(testing_core::elementPaths(QString::fromUtf8(readBytes(configXml()))), testing_core::pathsOf(config));
+    EXPECT_EQ(testing_core::elementPaths(QString::fromUtf8(readBytes(dir.file("config/lru.xml")))), testing_core::pathsOf(lru));
+
+    corvanta::resetSettings();
+    LRU() = LRU_Class();
+    ui.mainWindow->jumpBack = false;
+    Module1_LoadConfig();
+    for (const auto *table : {&config, &lru})
+        for (const auto &row : *table) {
+            SCOPED_TRACE(row.path);
+            row.check(settings);
+        }
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
 }
 

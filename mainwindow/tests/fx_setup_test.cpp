@@ -1,5 +1,6 @@
 // The effect setup window on a real project: its chain list follows the channel's first chain through
 // the bus, and the window closes when its channel goes, also when an undo takes the channel away.
+#include "DocumentPaths.h"
 #include "MainWindowTestBed.h"
 #include "TestShots.h"
 #include "audio_fixtures.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -342,6 +344,52 @@ TEST_F(FxSetupWindow, PresetSaveListLoadMatchAndDelete)
     EXPECT_FALSE(QFileInfo::exists(file));
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Short"));
+}
+
+// Every shown parameter of every effect type, moved off its default, is in the saved preset, and the
+// preset brings each one back; the preset file holds every parameter of the type and nothing else.
+TEST_F(FxSetupWindow, APresetKeepsEveryParameterOfEveryEffectType)
+{
+    const double channel = addMusicChannel();
+    frmFXSetup *window = open(channel);
+    ASSERT_NE(window, nullptr);
+    for (int32_t type = FxType_Chorus; type <= FxType_Reverb; ++type) {
+        const QString name = FX_Module_GetFxTypeName(type);
+        SCOPED_TRACE(name.toStdString());
+        window->addFx(type);
+        window->selectFxRow(window->fxList()->count() - 1);
+        std::vector<int> set(frmFXSetup::SliderRows, -1);
+        for (int s = 0; s < frmFXSetup::SliderRows; ++s) {
+            QScrollBar *slider = window->parameterSlider(s);
+            if (!slider->isVisibleTo(window))
+                continue;
+            const int away = slider->value() == frmFXSetup::SliderMax ? 0 : frmFXSetup::SliderMax;
+            slider->setValue(away);
+            set[static_cast<size_t>(s)] = slider->value();
+        }
+        ASSERT_GT(std::count_if(set.begin(), set.end(), [](int v) { return v >= 0; }), 0);
+        window->applyPendingUpdate();
+        window->presetCombo()->setEditText(QStringLiteral("All"));
+        window->savePreset();
+
+        const QString file = presetFolder() + QStringLiteral("/All.fx.") + name;
+        std::set<std::string> fields = testing_core::elementPaths(FX_Module_GetDefaultFxXML(type));
+        EXPECT_EQ(testing_core::elementPaths(QString::fromUtf8(fileBytes(file))), fields);
+
+        // Every slider elsewhere, then the preset.
+        for (int s = 0; s < frmFXSetup::SliderRows; ++s)
+            if (set[static_cast<size_t>(s)] >= 0)
+                window->parameterSlider(s)->setValue(frmFXSetup::SliderMax / 2 + 1);
+        window->applyPendingUpdate();
+        window->presetCombo()->setEditText(QStringLiteral("All"));
+        window->loadPreset();
+        for (int s = 0; s < frmFXSetup::SliderRows; ++s) {
+            if (set[static_cast<size_t>(s)] >= 0) {
+                EXPECT_EQ(window->parameterSlider(s)->value(), set[static_cast<size_t>(s)]) << "slider " << s;
+            }
+        }
+    }
+    EXPECT_TRUE(bed.boxTexts().isEmpty());
 }
 
 TEST_F(FxSetupWindow, FailedPresetSaveIsReported)

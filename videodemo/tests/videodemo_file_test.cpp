@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,64 @@ TEST(VideoDemoFile, RoundTripsByteForByte)
     const DecodedVideoDemo trailing = decodeVideoDemo(bytes + QByteArray("junk\0\xff", 6));
     ASSERT_EQ(trailing.error, VideoDemoError::None);
     EXPECT_EQ(trailing.script, doc);
+}
+
+// Each stored field on its own: one used event with only that field off its default (the chain fields
+// with a second event), written and read back. A field the writer left out would read as its default.
+TEST(VideoDemoFile, EveryFieldOfTheScriptReadsBackOnItsOwn)
+{
+    struct Field {
+        const char *name;
+        std::function<void(ScriptDocument &, VideoDemoHeaderRecord &)> set;
+        std::function<void(const DecodedVideoDemo &)> check;
+    };
+    const auto first = [](const ScriptDocument &d) -> const ScriptEventRecord & { return d.at(d.Events_GetFirst()); };
+    const std::vector<Field> fields = {
+        {"VideoPath", [](ScriptDocument &, VideoDemoHeaderRecord &h) { h.VideoPath = QStringLiteral("/clips/\u0434\u0435\u043c\u043e.wmv"); },
+         [](const DecodedVideoDemo &d) { EXPECT_EQ(d.header.VideoPath, QStringLiteral("/clips/\u0434\u0435\u043c\u043e.wmv")); }},
+        {"RelativePath", [](ScriptDocument &, VideoDemoHeaderRecord &h) { h.RelativePath = 1; },
+         [](const DecodedVideoDemo &d) { EXPECT_EQ(d.header.RelativePath, 1); }},
+        {"NextEventID", [](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.Events_Delete(doc.at(doc.Events_Insert(InsertAtEnd)).ID); },
+         [](const DecodedVideoDemo &d) { EXPECT_EQ(d.script.nextEventID(), id0 + 2); }},
+        {"Time", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).Time = 12.375; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).Time, 12.375); }},
+        {"Text", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).Payload.Text = QStringLiteral("Page 1>>Page \u00e9"); },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).Payload.Text, QStringLiteral("Page 1>>Page \u00e9")); }},
+        {"Value", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).Payload.Value = 4.25; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).Payload.Value, 4.25); }},
+        {"Kind", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).Kind = EventKind_SkipSeconds; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).Kind, EventKind_SkipSeconds); }},
+        {"ID/PrevID/NextID/Used", [](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_Insert(InsertAtStart)).Kind = EventKind_Text; },
+         [](const DecodedVideoDemo &d) {
+             const std::vector<int> chain = d.script.Events_Chain();
+             ASSERT_EQ(chain.size(), 2u);
+             EXPECT_EQ(d.script.at(chain[0]).ID, id0 + 1);
+             EXPECT_EQ(d.script.at(chain[1]).ID, id0);
+         }},
+        {"BookmarkName", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).BookmarkName = QStringLiteral("Chapter \u00e9"); },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).BookmarkName, QStringLiteral("Chapter \u00e9")); }},
+        {"AbsTime", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).AbsTime = 99.5; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).AbsTime, 99.5); }},
+        {"ReservedFlag", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).ReservedFlag = 3; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).ReservedFlag, 3); }},
+        {"Shown", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).Shown = RecordTrue; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).Shown, RecordTrue); }},
+        {"ReservedBytes", [&](ScriptDocument &doc, VideoDemoHeaderRecord &) { doc.at(doc.Events_GetFirst()).ReservedBytes[15] = 0x5A; },
+         [&](const DecodedVideoDemo &d) { EXPECT_EQ(first(d.script).ReservedBytes[15], 0x5A); }},
+    };
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.name);
+        ScriptDocument doc(2);
+        doc.at(doc.Events_Insert(InsertAtEnd)).Kind = EventKind_Text;
+        VideoDemoHeaderRecord header;
+        f.set(doc, header);
+        const auto bytes = encodeVideoDemo(header, doc);
+        ASSERT_TRUE(bytes.has_value());
+        const DecodedVideoDemo decoded = decodeVideoDemo(*bytes);
+        ASSERT_EQ(decoded.error, VideoDemoError::None);
+        f.check(decoded);
+        EXPECT_EQ(decoded.script, doc);
+    }
 }
 
 TEST(VideoDemoFile, TextsAreWindows1252UnlessTheyNeedUtf8)
