@@ -142,6 +142,9 @@ protected:
         return texts;
     }
 
+    // Everything the boxes said, one box after the other: a load tells all it found in one box.
+    QString told() const { return messages().join(QStringLiteral("\r\n\r\n")); }
+
     ProjectTestBed bed;
 };
 
@@ -280,7 +283,7 @@ TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
     const auto reloaded = bed.openedProject(file);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->Chn_GetMusicChannel_TotalN(), 2);
-    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
+    EXPECT_TRUE(told().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
 }
@@ -302,7 +305,7 @@ TEST_F(ProjectFile, EventsThatCannotBeLoadedAreReported)
     ASSERT_TRUE(Util_WriteTextFile(file, text));
 
     ASSERT_TRUE(bed.openedProject(file));
-    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << told().toStdString();
 }
 
 // A hand-edited or badly merged effect document inside a channel: the user is told, and whatever the
@@ -361,10 +364,10 @@ TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
 
         auto opened = bed.openedProject(file);
         ASSERT_TRUE(opened);
-        const QStringList told = messages();
+        const QString told = this->told();
         const QString expected = c.mended ? QStringLiteral("Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
                                           : QStringLiteral("Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read");
-        EXPECT_TRUE(told.contains(expected)) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told.contains(expected)) << told.toStdString();
         EXPECT_EQ(opened->Chn_GetChannelClass_TotalN(), 5);
         const std::string shown = shape(opened->GetXMLData());
         if (c.mended) {

@@ -3,6 +3,7 @@
 
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "vb/NumberText.h"
 #include "vb/Rounding.h"
 
@@ -421,15 +422,22 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         content.kind = Content::Kind::Boolean;
         content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } else {
-        return true; // no known prefix: the variable keeps its value
+        // No known prefix: the variable keeps its value, and a load that tells about damage is told.
+        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+        return true;
     }
 
     const auto fail = [&] {
+        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
         Value = DefaultValue;
         return false;
     };
 
     if constexpr (std::is_same_v<T, QString>) {
+        // A number or a Boolean where a text belongs (a path written as a number) reads as its text,
+        // but is not what the writer wrote.
+        if (content.kind == Content::Kind::Number || content.kind == Content::Kind::Boolean)
+            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
         switch (content.kind) {
         case Content::Kind::Number: Value = vb::FormatNumber(content.number, vb::Precision::Double, true); break;
         case Content::Kind::Boolean: Value = content.boolean ? QStringLiteral("True") : QStringLiteral("False"); break;
