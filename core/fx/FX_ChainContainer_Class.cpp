@@ -81,9 +81,14 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
         // Chains under a number given twice or beyond the stored count are read too.
         const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"FxChain");
         const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 1, lookedUp);
+        bool readHere = false;
         for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k])
+            if (!found[k]) {
                 readItem(items[k].content);
+                readHere = true;
+            }
+        if (totalN == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect chain(s)"));
     }
     UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect chain(s)"), totalN, itemsInText);
     UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect chain(s)"), unread, itemsInText);

@@ -214,9 +214,14 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         // Items under numbers given twice or beyond the stored count are read too.
         const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"Fx");
         const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+        bool readHere = false;
         for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k])
+            if (!found[k]) {
                 readItem(items[k].content);
+                readHere = true;
+            }
+        if (totalFx == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect(s)"));
     }
     UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect(s)"), totalFx, itemsInText);
     UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect(s)"), unread, itemsInText);

@@ -170,13 +170,18 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         // Marks under a number given twice or beyond the stored count are read too.
         const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"List");
         const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+        bool readHere = false;
         for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty())
+            if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
                 readItem(items[k].content);
+                readHere = true;
+            }
         // The list is kept in time order, as adding marks keeps it.
         std::stable_sort(loaded.begin(), loaded.end(), [](const Mark &a, const Mark &b) { return a.timePosMs < b.timePosMs; });
         for (size_t k = 0; k < loaded.size(); ++k)
             loaded[k].id = static_cast<int32_t>(k);
+        if (static_cast<int64_t>(totalN) + 1 == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("mark(s)"));
     }
     UTIL_XMLLoadNotes::NoteCount(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText);
     UTIL_XMLLoadNotes::NoteLost(QStringLiteral("mark(s)"), unread, itemsInText);

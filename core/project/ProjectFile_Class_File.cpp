@@ -110,6 +110,7 @@ double storedChannelID(const QString &channelXml)
 QStringList loadNotesTold(const std::vector<UTIL_XMLLoadNotes::Note> &notes)
 {
     QStringList told;
+    const QString numbering = QStringLiteral("Some %1 were stored under a wrong number; all were read");
     QStringList kinds;
     QHash<QString, std::pair<int64_t, int64_t>> lost, counted;
     QStringList values;
@@ -119,6 +120,8 @@ QStringList loadNotesTold(const std::vector<UTIL_XMLLoadNotes::Note> &notes)
                 values << note.what;
             continue;
         }
+        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering)
+            continue;
         if (!kinds.contains(note.what))
             kinds << note.what;
         auto &sum = note.kind == UTIL_XMLLoadNotes::Kind::Lost ? lost[note.what] : counted[note.what];
@@ -128,6 +131,9 @@ QStringList loadNotesTold(const std::vector<UTIL_XMLLoadNotes::Note> &notes)
     for (const QString &kind : kinds)
         if (lost.contains(kind))
             told << QStringLiteral("Error loading %1 of %2 %3").arg(lost[kind].first).arg(lost[kind].second).arg(kind);
+    for (const UTIL_XMLLoadNotes::Note &note : notes)
+        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering && !told.contains(numbering.arg(note.what)))
+            told << numbering.arg(note.what);
     for (const QString &kind : kinds)
         if (counted.contains(kind))
             told << QStringLiteral("The number of %1 stored (%2) does not match the %3 found").arg(kind).arg(counted[kind].first).arg(counted[kind].second);
@@ -412,11 +418,18 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
             // Channels under a number given twice, beyond the count, or written otherwise.
             const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, elementName);
             const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+            const int32_t byNumber = itemsFound;
             for (size_t k = 0; k < items.size(); ++k)
-                if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty())
+                if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
+                    ++itemsFound;
                     loadChannel(items[k].content);
+                }
+            if (announced == itemsInText && itemsFound > byNumber)
+                UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
         }
-        // Channels the count announces that the text does not hold are lost as well.
+        // A channel whose item never closes cannot be read at all; channels the count announces that
+        // the text does not hold are lost as well.
+        failed += std::max(0, itemsInText - itemsFound);
         if (announced > itemsInText)
             failed += announced - itemsInText;
         else if (announced < itemsInText)

@@ -44,3 +44,8 @@ void UTIL_XMLLoadNotes::NoteCount(const QString &what, int64_t stored, int64_t f
     if (stored != found)
         add(Note{Kind::Count, what, stored, found});
 }
+
+void UTIL_XMLLoadNotes::NoteNumbering(const QString &what)
+{
+    add(Note{Kind::Numbering, what, 0, 0});
+}

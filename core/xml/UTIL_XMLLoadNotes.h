@@ -21,6 +21,8 @@ public:
         // A list whose stored count disagrees with the items the text holds, all of which were read:
         // `count` is the stored number, `total` the items found.
         Count,
+        // Items stored under a number given twice or out of order, all of which were read.
+        Numbering,
     };
     struct Note {
         Kind kind = Kind::Value;
@@ -39,6 +41,7 @@ public:
     static void NoteValue(const QString &elementName);
     static void NoteLost(const QString &what, int64_t lost, int64_t stored);
     static void NoteCount(const QString &what, int64_t stored, int64_t found);
+    static void NoteNumbering(const QString &what);
 
     const std::vector<Note> &Notes() const { return notes_; }
 

@@ -412,12 +412,13 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
     } else if (raw.startsWith(QLatin1String("str: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Text;
         content.text = Util_XMLUnescape(QStringView(raw).mid(5));
-    } else if (raw.startsWith(QLatin1String("int: "), Qt::CaseInsensitive)) {
+    } else if (raw.startsWith(QLatin1String("int: "), Qt::CaseInsensitive) || raw.startsWith(QLatin1String("float: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Number;
-        content.number = vb::LeadingNumber(QStringView(raw).mid(5));
-    } else if (raw.startsWith(QLatin1String("float: "), Qt::CaseInsensitive)) {
-        content.kind = Content::Kind::Number;
-        content.number = vb::LeadingNumber(QStringView(raw).mid(7));
+        qsizetype consumed = 0;
+        content.number = vb::LeadingNumber(QStringView(raw).mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
+        // Read as 0 when no number starts it, as the dialect says; a load that tells about damage is told.
+        if (consumed == 0)
+            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
     } else if (raw.startsWith(QLatin1String("bool: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Boolean;
         content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
