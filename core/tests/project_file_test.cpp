@@ -519,6 +519,40 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
     }
 }
 
+// The program's own documents never read as damaged: a project with every kind of effect, marks,
+// events with fades and a set metronome opens, and restores as undo restores it, without a word, and
+// its load counts as whole (the sweep still runs).
+TEST_F(ProjectFile, TheProgramsOwnDocumentsReadWithoutAWord)
+{
+    auto project = newProjectWithTakes();
+    const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    for (int32_t type = FxType_Chorus; type <= FxType_Reverb; ++type) {
+        auto effect = std::make_shared<FX_Data_Class>();
+        ASSERT_TRUE(effect->LoadXMLData(FX_Module_GetDefaultFxXML(type)));
+        voice->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, type % 2 == 0, effect);
+    }
+    voice->FXChannelContainerOBJ->AddChannel();
+    project->MarkList()->AddMark(2500.5, QStringLiteral("a <title> & \"more\""));
+    voice->CDC->ForEachWaveEvent([](int32_t, double, const std::shared_ptr<CDC_Event_Wave_Class> &event) {
+        event->Title = QStringLiteral("Tëst, 1");
+        event->GainFactor = 1.5;
+    });
+    const QString file = bed.path(QStringLiteral("Own.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+
+    // Restored as undo restores a snapshot.
+    ASSERT_TRUE(project->LoadXMLData(project->GetXMLData(), false, false, false));
+    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    const QString folder = bed.path(QStringLiteral("Own - Audio files"));
+    writeTake(folder + QStringLiteral("/unused.wav"));
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+}
+
 // Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded
 // instead of dropping it.
 TEST_F(ProjectFile, ARestoreKeepsAChannelItCannotLoad)
