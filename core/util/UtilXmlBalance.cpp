@@ -30,7 +30,8 @@ constexpr size_t kStraysPlaced = 1000;
 UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
 {
     UtilXMLBalance result;
-    std::vector<Frame> open;
+    // Below the document's elements, a frame of its own notes what closed at the top level.
+    std::vector<Frame> open(1);
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lt = xml.indexOf(QLatin1Char('<'), pos);
@@ -48,10 +49,9 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
             continue;
         if (inner.startsWith(QLatin1Char('/'))) {
             const QStringView name = nameOf(inner.mid(1));
-            if (!open.empty() && open.back().name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (open.size() > 1 && open.back().name.compare(name, Qt::CaseInsensitive) == 0) {
                 open.pop_back();
-                if (!open.empty())
-                    open.back().closed.emplace_back(name, open.back().opened);
+                open.back().closed.emplace_back(name, open.back().opened);
                 continue;
             }
             UtilXMLBalance::Stray stray;
@@ -60,26 +60,23 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
             // A document whose tags fell out of step early has a stray at nearly every closing tag;
             // where the first ones lie is what tells.
             if (result.strays.size() < kStraysPlaced)
-                for (const Frame &f : open)
-                    stray.openPath << Util_CollapseSpaces(f.tagText).toLower();
+                for (size_t f = 1; f < open.size(); ++f)
+                    stray.openPath << Util_CollapseSpaces(open[f].tagText).toLower();
             // An element of this name closed earlier in the element open now, with other elements
             // after it: that earlier closing may have been the stray one, and what follows it belonged
             // inside. Leaving this one out would keep them outside.
-            if (!open.empty()) {
-                const Frame &top = open.back();
-                for (const auto &[closedName, openedBefore] : top.closed)
-                    if (closedName.compare(name, Qt::CaseInsensitive) == 0 && top.opened > openedBefore)
-                        stray.keepsAll = false;
-            }
+            const Frame &top = open.back();
+            for (const auto &[closedName, openedBefore] : top.closed)
+                if (closedName.compare(name, Qt::CaseInsensitive) == 0 && top.opened > openedBefore)
+                    stray.keepsAll = false;
             result.strays.push_back(std::move(stray));
             continue;
         }
-        if (!open.empty())
-            ++open.back().opened;
+        ++open.back().opened;
         open.push_back(Frame{nameOf(inner), inner, {}, 0});
     }
     result.strayClosings = static_cast<int32_t>(result.strays.size());
-    if (!open.empty())
+    if (open.size() > 1)
         result.balanced = false;
     if (result.strays.empty())
         return result;
