@@ -4,6 +4,8 @@
 
 #include "bus/ClassIDCounter.h"
 #include "fx/FX_Chain_Class.h"
+#include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -52,20 +54,44 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     qsizetype itemsFound = 0;
 
     std::vector<std::shared_ptr<FX_Chain_Class>> loaded;
-    for (int32_t i = 1; i <= totalN && itemsFound < itemsInText; ++i) {
-        QString itemText;
-        if (reader.ReadElement(QStringLiteral("FxChain item=\"%1\"").arg(i), itemText, QString(), true))
-            ++itemsFound;
+    int64_t unread = 0;
+    const auto readItem = [&](const QString &itemText) {
         auto chain = std::make_shared<FX_Chain_Class>();
-        if (!chain->LoadXMLData(itemText, AssignNewIDs))
-            continue;
+        if (!chain->LoadXMLData(itemText, AssignNewIDs)) {
+            ++unread;
+            return;
+        }
         // Two chains under one ID could not be told apart by the messages that name them; the first
-        // one read keeps the ID.
+        // one read keeps the ID, and the other takes a new one rather than be lost.
         const bool duplicate = std::any_of(loaded.begin(), loaded.end(),
                                            [&](const auto &c) { return c->ClassID() == chain->ClassID(); });
-        if (!duplicate)
-            loaded.push_back(std::move(chain));
+        if (duplicate)
+            chain->SetClassID(Module1_NewClassID());
+        loaded.push_back(std::move(chain));
+    };
+    int32_t lookedUp = 1;
+    for (int32_t i = 1; i <= totalN && itemsFound < itemsInText; ++i, ++lookedUp) {
+        QString itemText;
+        if (!reader.ReadElement(QStringLiteral("FxChain item=\"%1\"").arg(i), itemText, QString(), true))
+            continue;
+        ++itemsFound;
+        readItem(itemText);
     }
+    if (itemsFound < itemsInText) {
+        // Chains under a number given twice or beyond the stored count are read too.
+        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"FxChain");
+        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 1, lookedUp);
+        bool readHere = false;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (!found[k]) {
+                readItem(items[k].content);
+                readHere = true;
+            }
+        if (totalN == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect chain(s)"));
+    }
+    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect chain(s)"), totalN, itemsInText);
+    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect chain(s)"), unread, itemsInText);
     // A pack or project without a chain would leave the channel with nothing to hold its effects: it
     // counts as a failed load, and the channel keeps what it had.
     if (loaded.empty())

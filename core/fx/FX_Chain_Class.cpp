@@ -5,6 +5,8 @@
 #include "bus/ClassIDCounter.h"
 #include "fx/FX_Data_Class.h"
 #include "fx/FX_Module.h"
+#include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -171,17 +173,14 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     reader.ReadElement(QStringLiteral("TotalFx"), totalFx, 0);
 
     // A damaged count must not turn into billions of lookups: once every item the text holds was
-    // found, the remaining numbers can only be missing items, which would be dropped anyway.
+    // found, the remaining numbers can only be missing items.
     static const QRegularExpression itemTag(QStringLiteral("<\\s*fx\\s+item\\s*="),
                                             QRegularExpression::CaseInsensitiveOption);
     const qsizetype itemsInText = XMLData.count(itemTag);
     qsizetype itemsFound = 0;
+    int64_t unread = 0;
 
-    entries_.clear();
-    for (int32_t j = 0; j < totalFx && itemsFound < itemsInText; ++j) {
-        QString itemText;
-        if (reader.ReadElement(itemName("Fx", j), itemText, QString(), true))
-            ++itemsFound;
+    const auto readItem = [&](const QString &itemText) {
         UTIL_XMLRead item;
         item.SetXMLString(itemText);
         Entry e;
@@ -191,16 +190,41 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
             e.ID = Module1_NewClassID();
         else
             item.ReadElement(QStringLiteral("ID"), e.ID, -1.0);
-        if (e.ID == -1)
-            continue;
         QString data;
         item.ReadElement(QStringLiteral("Data"), data, QString(), true);
         auto effect = std::make_shared<FX_Data_Class>();
-        if (!effect->LoadXMLData(data))
-            continue;
+        if (e.ID == -1 || !effect->LoadXMLData(data)) {
+            ++unread;
+            return;
+        }
         e.effect = std::move(effect);
         entries_.push_back(std::move(e));
+    };
+
+    entries_.clear();
+    int32_t lookedUp = 0;
+    for (int32_t j = 0; j < totalFx && itemsFound < itemsInText; ++j, ++lookedUp) {
+        QString itemText;
+        if (!reader.ReadElement(itemName("Fx", j), itemText, QString(), true))
+            continue;
+        ++itemsFound;
+        readItem(itemText);
     }
+    if (itemsFound < itemsInText) {
+        // Items under numbers given twice or beyond the stored count are read too.
+        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"Fx");
+        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+        bool readHere = false;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (!found[k]) {
+                readItem(items[k].content);
+                readHere = true;
+            }
+        if (totalFx == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect(s)"));
+    }
+    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect(s)"), totalFx, itemsInText);
+    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect(s)"), unread, itemsInText);
     RenumberPriorities();
     return true;
 }

@@ -24,6 +24,8 @@ public:
     FX_Chain_Class();
 
     double ClassID() const { return classID_; }
+    // For a container that reads two chains stored under one ID.
+    void SetClassID(double id) { classID_ = id; }
 
     // Appends an entry with a new ID (the result); no renumbering. The effect is not put on the stream
     // here: the channel restarts its container around every structural change.

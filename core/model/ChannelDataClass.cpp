@@ -8,11 +8,13 @@
 #include "model/ModelProject.h"
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -350,23 +352,18 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     // Built aside and swapped in at the end: the missing-file dialogue of an event may process window
     // messages, and whoever reads the store meanwhile must find it whole.
     std::vector<Record> records(static_cast<size_t>(kInitialUpperBound) + 1);
-    for (int32_t i = 0; i <= lastIndex && itemsFound < itemsInText; ++i) {
-        QString content;
-        r.ReadElement(itemName(i), content, QString(), true);
-        if (content.trimmed().isEmpty())
-            continue;
-        ++itemsFound;
-
+    // One item's record; none when the item cannot be read.
+    const auto readItem = [&](const QString &content) -> std::optional<Record> {
         UTIL_XMLRead item;
         item.SetXMLString(content);
         Record record;
         if (AssignNewIDs) {
             record.eventID = counter++;
         } else if (!item.ReadElement(QStringLiteral("ID"), record.eventID, -1)) {
-            continue;
+            return std::nullopt;
         }
         if (!item.ReadElement(QStringLiteral("EventType"), record.eventType, 0))
-            continue;
+            return std::nullopt;
         item.ReadElement(QStringLiteral("TimePos"), record.timePos, 0.0);
         item.ReadElement(QStringLiteral("PrevItemI"), record.prevItemI, 0);
         item.ReadElement(QStringLiteral("NextItemI"), record.nextItemI, 0);
@@ -376,13 +373,47 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         if (record.eventType == EventType_Wave) {
             auto object = std::make_shared<CDC_Event_Wave_Class>();
             if (!object->LoadXMLData(objectData, ShowWarnings))
-                continue;
+                return std::nullopt;
             record.object = std::move(object);
         }
         record.inUse = true;
+        return record;
+    };
+    const auto place = [&](int64_t i, Record record) {
         while (static_cast<size_t>(i) >= records.size())
             records.resize(records.size() + kGrowth);
         records[static_cast<size_t>(i)] = std::move(record);
+    };
+    int32_t lookedUp = 0;
+    for (int32_t i = 0; i <= lastIndex && itemsFound < itemsInText; ++i, ++lookedUp) {
+        QString content;
+        r.ReadElement(itemName(i), content, QString(), true);
+        if (content.trimmed().isEmpty())
+            continue;
+        ++itemsFound;
+        if (std::optional<Record> record = readItem(content))
+            place(i, std::move(*record));
+    }
+    if (itemsFound < itemsInText) {
+        // Items the numbers looked up did not reach: beyond the stored size, given a number twice or
+        // written otherwise. Each is read into a free record.
+        UTIL_XMLLoadNotes::NoteValue(QStringLiteral("EventsA_Size"));
+        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"EventData");
+        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (found[k] || items[k].content.trimmed().isEmpty())
+                continue;
+            std::optional<Record> record = readItem(items[k].content);
+            if (!record)
+                continue;
+            int64_t at = items[k].index;
+            if (at < 0 || at > kLargestUpperBound || (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)) {
+                at = 0;
+                while (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)
+                    ++at;
+            }
+            place(at, std::move(*record));
+        }
     }
 
     if (!AssignNewIDs) {

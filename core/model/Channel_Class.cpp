@@ -577,7 +577,9 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     // A stray closing tag would end the level it stands in early and hide everything after it (a
     // chain, the events); left out, the rest reads whole. Other damage is read as far as it goes.
     UtilXMLBalance balance = Util_XMLCheckBalance(XMLData);
-    lastLoadDamage_ = balance.balanced ? LoadDamage::None : balance.mended ? LoadDamage::Mended : LoadDamage::Unreadable;
+    lastLoadDamage_ = balance.balanced                             ? LoadDamage::None
+                      : balance.mended && balance.mendKeepsAll ? LoadDamage::Mended
+                                                               : LoadDamage::Unreadable;
     // The channel's own elements are read at its own level only: an effect document nested in it may
     // hold elements of any name (an `Events` among them), which must never stand in for the channel's.
     UtilXMLLevel level = Util_XMLOwnLevel(balance.mended ? *balance.mended : XMLData);

@@ -88,7 +88,7 @@ public:
 
     // What the last LoadXMLData found wrong with the document's tags, for its caller to report: a
     // mended document (closing tags that closed nothing were left out, all else was read) or one whose
-    // tags do not pair up, of which parts may not have been read.
+    // tags do not pair up (or whose mend may have moved elements), of which parts may not have been read.
     enum class LoadDamage { None, Mended, Unreadable };
     LoadDamage LastLoadDamage() const { return lastLoadDamage_; }
 

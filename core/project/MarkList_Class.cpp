@@ -8,6 +8,7 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -136,10 +137,10 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     // document, which bounds the loop as well.
     const qsizetype lastItem = std::min<qsizetype>(totalN, XMLData.size() / 16);
     std::vector<Mark> loaded;
-    for (int32_t j = 0; j <= lastItem; ++j) {
-        QString itemXml;
-        if (!r.ReadElement(itemName(j), itemXml, QString(), true) || Util_TrimBlanks(itemXml).isEmpty())
-            continue;
+    const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"List");
+    int32_t itemsFound = 0;
+    int64_t unread = 0;
+    const auto readItem = [&](const QString &itemXml) {
         UTIL_XMLRead item;
         item.SetHasMasterTag(false);
         item.SetXMLString(itemXml);
@@ -148,13 +149,42 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         item.ReadElement(QStringLiteral("Title"), mark.title, QStringLiteral("title"));
         const bool hasId = item.ReadElement(QStringLiteral("ID"), storedId, 100);
         const bool hasTime = item.ReadElement(QStringLiteral("TimePos"), mark.timePosMs, 10.0);
-        if (!hasId || !hasTime)
-            continue;
+        if (!hasId || !hasTime) {
+            ++unread;
+            return;
+        }
         // A hand-edited or damaged time is limited as adding a mark limits it.
         mark.timePosMs = nonNegative(mark.timePosMs);
         mark.id = static_cast<int32_t>(loaded.size());
         loaded.push_back(std::move(mark));
+    };
+    int64_t lookedUp = 0;
+    for (int32_t j = 0; j <= lastItem && itemsFound < itemsInText; ++j, ++lookedUp) {
+        QString itemXml;
+        if (!r.ReadElement(itemName(j), itemXml, QString(), true) || Util_TrimBlanks(itemXml).isEmpty())
+            continue;
+        ++itemsFound;
+        readItem(itemXml);
     }
+    if (itemsFound < itemsInText) {
+        // Marks under a number given twice or beyond the stored count are read too.
+        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"List");
+        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+        bool readHere = false;
+        for (size_t k = 0; k < items.size(); ++k)
+            if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
+                readItem(items[k].content);
+                readHere = true;
+            }
+        // The list is kept in time order, as adding marks keeps it.
+        std::stable_sort(loaded.begin(), loaded.end(), [](const Mark &a, const Mark &b) { return a.timePosMs < b.timePosMs; });
+        for (size_t k = 0; k < loaded.size(); ++k)
+            loaded[k].id = static_cast<int32_t>(k);
+        if (static_cast<int64_t>(totalN) + 1 == itemsInText && readHere)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("mark(s)"));
+    }
+    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText);
+    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("mark(s)"), unread, itemsInText);
     marks_ = std::move(loaded);
     idCounter_ = static_cast<int32_t>(marks_.size());
     return true;

@@ -279,6 +279,18 @@ private:
     // missing one is looked for again, since the user may put it back before answering "Retry".
     struct LoadPathMemo;
     std::shared_ptr<LoadPathMemo> loadPaths_;
+    // Damage LoadProject found in the file's tags before its project document is read, told in that
+    // load's one report: closing tags left out (within channels or elsewhere), and whether leaving
+    // them out kept every element where it was written.
+    struct FileTagDamage {
+        int32_t channelsMended = 0;
+        int32_t channelsUnread = 0;
+        bool projectMended = false;
+        bool projectUnread = false;
+    };
+    FileTagDamage fileTagDamage_;
+    // Checks a project file's text, without its declaration, and leaves it mended when it can be.
+    static FileTagDamage fileTagDamageOf(QString &text);
 
     int32_t player_LTimePos_ = 0;
     double selectedMusicChannel_ = NoneValue;

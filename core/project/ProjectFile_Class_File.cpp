@@ -27,6 +27,7 @@
 #include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -105,6 +106,45 @@ double storedChannelID(const QString &channelXml)
     return id;
 }
 
+// The lines of a load's report for what its documents noted: items lost and counts that disagree, by
+// kind of item, and the names of values that did not read.
+QStringList loadNotesTold(const std::vector<UTIL_XMLLoadNotes::Note> &notes)
+{
+    QStringList told;
+    const QString numbering = QStringLiteral("Some %1 were stored under a wrong number; all were read");
+    QStringList kinds;
+    QHash<QString, std::pair<int64_t, int64_t>> lost, counted;
+    QStringList values;
+    for (const UTIL_XMLLoadNotes::Note &note : notes) {
+        if (note.kind == UTIL_XMLLoadNotes::Kind::Value) {
+            if (!values.contains(note.what, Qt::CaseInsensitive))
+                values << note.what;
+            continue;
+        }
+        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering)
+            continue;
+        if (!kinds.contains(note.what))
+            kinds << note.what;
+        auto &sum = note.kind == UTIL_XMLLoadNotes::Kind::Lost ? lost[note.what] : counted[note.what];
+        sum.first += note.count;
+        sum.second += note.total;
+    }
+    for (const QString &kind : kinds)
+        if (lost.contains(kind))
+            told << QStringLiteral("Error loading %1 of %2 %3").arg(lost[kind].first).arg(lost[kind].second).arg(kind);
+    for (const UTIL_XMLLoadNotes::Note &note : notes)
+        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering && !told.contains(numbering.arg(note.what)))
+            told << numbering.arg(note.what);
+    for (const QString &kind : kinds)
+        if (counted.contains(kind))
+            told << QStringLiteral("The number of %1 stored (%2) does not match the %3 found").arg(kind).arg(counted[kind].first).arg(counted[kind].second);
+    constexpr qsizetype kValuesNamed = 8;
+    if (!values.isEmpty())
+        told << QStringLiteral("Values that could not be read: ") + values.mid(0, kValuesNamed).join(QStringLiteral(", "))
+                    + (values.size() > kValuesNamed ? QStringLiteral(", ...") : QString());
+    return told;
+}
+
 int32_t loadedEventCount(const Channel_Class &channel)
 {
     if (!channel.CDC)
@@ -116,6 +156,46 @@ int32_t loadedEventCount(const Channel_Class &channel)
 }
 
 } // namespace
+
+// ---- Damage in the file's tags ---------------------------------------------------------------------
+
+// Where the closing tags that close nothing lie in a project file's text, and the text without them. A
+// stray closing tag of an element around the one it stands in (a `</Data>` inside the metronome's
+// document) would end that element early for the reader, and everything after it would be lost: left
+// out, the rest reads whole. A channel's damage is counted by channel, as the channel reports its own.
+ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &text)
+{
+    FileTagDamage damage;
+    UtilXMLBalance balance = Util_XMLCheckBalance(text);
+    if (balance.balanced)
+        return damage;
+    const auto channelOf = [](const UtilXMLBalance::Stray &stray) {
+        for (const QString &open : stray.openPath)
+            if (open.startsWith(QLatin1String("musicchannel ")) || open.startsWith(QLatin1String("voicechannel ")))
+                return open;
+        return QString();
+    };
+    if (!balance.mended) {
+        // Tags out of step from some point on: a channel's own check tells when that point lies in a
+        // channel; anywhere else it is the project's.
+        damage.projectUnread = balance.strays.empty() || channelOf(balance.strays.front()).isEmpty();
+        return damage;
+    }
+    QHash<QString, bool> channels; // channel item -> every stray in it was safely left out
+    for (const UtilXMLBalance::Stray &stray : balance.strays) {
+        const QString channel = channelOf(stray);
+        if (channel.isEmpty()) {
+            damage.projectMended = true;
+            damage.projectUnread = damage.projectUnread || !stray.keepsAll;
+        } else {
+            channels[channel] = channels.value(channel, true) && stray.keepsAll;
+        }
+    }
+    for (const bool keptAll : channels)
+        ++(keptAll ? damage.channelsMended : damage.channelsUnread);
+    text = std::move(*balance.mended);
+    return damage;
+}
 
 // ---- Paths ------------------------------------------------------------------------------------------
 
@@ -243,6 +323,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 {
     const std::shared_ptr<ProjectFile_Class> keepAlive = shared_from_this();
 
+    // Every value, count and item the documents hold that is not read as it stands is noted here.
+    UTIL_XMLLoadNotes notes;
     UTIL_XMLRead r;
     r.SetHasMasterTag(true);
     r.SetXMLString(XMLData);
@@ -265,8 +347,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 
     QString marks;
     r.ReadElement(QStringLiteral("Marks"), marks, QString(), true);
-    if (markList_ && !markList_->LoadXMLData(marks, AssignNewIDs))
-        MsgBox(QStringLiteral("Error loading marks"), MsgButtons::OkOnly, MsgIcon::Exclamation);
+    const bool marksLoaded = !markList_ || markList_->LoadXMLData(marks, AssignNewIDs);
 
     if (LoadRecorderData) {
         QString recorder;
@@ -282,31 +363,18 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 
     int64_t eventsStored = 0, eventsLost = 0;
     // Channels loaded from documents whose tags did not pair up (see Channel_Class::LastLoadDamage).
-    int32_t mended = 0, unreadable = 0;
+    int32_t mended = fileTagDamage_.channelsMended, unreadable = fileTagDamage_.channelsUnread;
+    fileTagDamage_.channelsMended = fileTagDamage_.channelsUnread = 0;
+    // Every channel item the text holds is read, whatever the stored count says: a count that is
+    // missing, too small or unreadable must not hide channels (and so their takes).
     const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
-                              int32_t &announced) {
+                              int64_t &total) {
+        int32_t announced = 0;
         r.ReadElement(countName, announced, 0);
         const ChannelList before = std::move(list);
         list = ChannelList();
         int32_t failed = 0;
-        // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
-        // stops once every channel item in the text was found, and a channel's document takes far more
-        // than 16 characters.
-        const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
-        int32_t itemsFound = 0;
-        int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
-        for (int32_t i = 0; i < lastPossible; ++i) {
-            if (itemsFound >= itemsInText) {
-                // The rest of the announced items are missing: counted as failed, not looked up.
-                lastPossible = i;
-                break;
-            }
-            QString channelXml;
-            if (!r.ReadElement(itemName(i), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty()) {
-                ++failed;
-                continue;
-            }
-            ++itemsFound;
+        const auto loadChannel = [&](const QString &channelXml) {
             const std::shared_ptr<Channel_Class> channel = Channel_Class::Create();
             if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings)) {
                 ++failed;
@@ -318,7 +386,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                     if (kept != before.end())
                         list.push_back(*kept);
                 }
-                continue;
+                return;
             }
             if (channel->LastLoadDamage() == Channel_Class::LoadDamage::Mended)
                 ++mended;
@@ -332,31 +400,74 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
             eventsStored += stored;
             eventsLost += std::max(0, stored - loadedEventCount(*channel));
             list.push_back(channel);
+        };
+        // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
+        // stops once every channel item in the text was found, and a channel's document takes far more
+        // than 16 characters.
+        const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
+        int32_t itemsFound = 0;
+        const int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
+        int32_t lookedUp = 0;
+        for (; lookedUp < lastPossible && itemsFound < itemsInText; ++lookedUp) {
+            QString channelXml;
+            if (!r.ReadElement(itemName(lookedUp), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty())
+                continue;
+            ++itemsFound;
+            loadChannel(channelXml);
         }
-        if (announced > lastPossible)
-            failed += static_cast<int32_t>(announced - lastPossible);
+        if (itemsFound < itemsInText) {
+            // Channels under a number given twice, beyond the count, or written otherwise.
+            const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, elementName);
+            const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
+            const int32_t byNumber = itemsFound;
+            for (size_t k = 0; k < items.size(); ++k)
+                if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
+                    ++itemsFound;
+                    loadChannel(items[k].content);
+                }
+            if (announced == itemsInText && itemsFound > byNumber)
+                UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
+        }
+        // A channel whose item never closes cannot be read at all; channels the count announces that
+        // the text does not hold are lost as well.
+        failed += std::max(0, itemsInText - itemsFound);
+        if (announced > itemsInText)
+            failed += announced - itemsInText;
+        else if (announced < itemsInText)
+            UTIL_XMLLoadNotes::NoteCount(QStringLiteral("channel(s)"), announced, itemsInText);
+        total += std::max(announced, itemsInText);
         return failed;
     };
 
-    int32_t musicAnnounced = 0, voiceAnnounced = 0;
-    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", musicChannels_, musicAnnounced);
-    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, voiceAnnounced);
-    if (failed > 0)
-        MsgBox(QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(static_cast<int64_t>(musicAnnounced) + voiceAnnounced));
-    if (eventsLost > 0)
-        MsgBox(QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored));
-    const int64_t announced = static_cast<int64_t>(musicAnnounced) + voiceAnnounced;
-    if (mended > 0)
-        MsgBox(QStringLiteral("Damaged data in %1 of %2 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
-                   .arg(mended)
-                   .arg(announced),
-               MsgButtons::OkOnly, MsgIcon::Exclamation);
-    if (unreadable > 0)
-        MsgBox(QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(announced),
-               MsgButtons::OkOnly, MsgIcon::Exclamation);
+    int64_t channelsTotal = 0;
+    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", musicChannels_, channelsTotal);
+    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, channelsTotal);
 
-    // A damaged channel may name takes that were not read: the sweep must not take them for unused.
-    loadHadFailures_ = failed > 0 || eventsLost > 0 || mended > 0 || unreadable > 0;
+    // One report of everything that was not read as it stood.
+    QStringList told;
+    if (!marksLoaded)
+        told << QStringLiteral("Error loading marks");
+    if (failed > 0)
+        told << QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(channelsTotal);
+    if (eventsLost > 0)
+        told << QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored);
+    told << loadNotesTold(notes.Notes());
+    if (mended > 0)
+        told << QStringLiteral("Damaged data in %1 of %2 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
+                    .arg(mended)
+                    .arg(channelsTotal);
+    if (unreadable > 0)
+        told << QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(channelsTotal);
+    if (fileTagDamage_.projectUnread)
+        told << QStringLiteral("Damaged data in the project:\r\nparts of it could not be read");
+    else if (fileTagDamage_.projectMended)
+        told << QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out");
+    fileTagDamage_ = FileTagDamage();
+    if (!told.isEmpty())
+        MsgBox(told.join(QStringLiteral("\r\n\r\n")), MsgButtons::OkOnly, MsgIcon::Exclamation);
+
+    // Whatever was told may have cost takes that the text names: the sweep must not take them for unused.
+    loadHadFailures_ = !told.isEmpty();
     return true;
 }
 
@@ -570,6 +681,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     }
 
     Util_BlankXMLDeclaration(text);
+    fileTagDamage_ = fileTagDamageOf(text);
     QString data;
     {
         // The file's document is megabytes: the reader cleans it where it is and the data is cut out of
@@ -636,6 +748,8 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     const auto forgetPaths = qScopeGuard([this] { loadPaths_.reset(); });
     waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
+    // Read whole; a refusal below must not leave it for the next LoadXMLData (an undo).
+    const auto forgetDamage = qScopeGuard([this] { fileTagDamage_ = FileTagDamage(); });
     if (!LoadXMLData(data, true, true, true)) {
         MsgBox(QStringLiteral("Error loading file"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;

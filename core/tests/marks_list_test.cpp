@@ -146,7 +146,8 @@ TEST(MarkList, TheDocumentKeepsTheIndexOrderAndLoadingRenumbersFromZero)
     EXPECT_EQ(listed(*loaded), (std::vector<Mark>{{0, 10, "again"}}));
 }
 
-// A damaged or crafted count must neither reserve memory for it nor spin through it.
+// A damaged or crafted count must neither reserve memory for it nor spin through it, nor hide the
+// marks the document holds.
 TEST(MarkList, AStoredCountIsBoundedByTheItemsTheDocumentHolds)
 {
     const auto list = MarkList_Class::Create();
@@ -155,7 +156,7 @@ TEST(MarkList, AStoredCountIsBoundedByTheItemsTheDocumentHolds)
     EXPECT_EQ(listed(*list), (std::vector<Mark>{{0, 10, "a"}, {1, 20, "b"}}));
 
     ASSERT_TRUE(list->LoadXMLData(document(std::numeric_limits<int32_t>::min(), {item("0", "10", "a")}), false));
-    EXPECT_EQ(list->GetTotalMarks(), -1);
+    EXPECT_EQ(listed(*list), (std::vector<Mark>{{0, 10, "a"}}));
 }
 
 // A time a document carries must stay on the timeline as an added mark does: a negative or infinite

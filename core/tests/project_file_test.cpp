@@ -13,6 +13,7 @@
 #include "model/ChannelDataClass.h"
 #include "model/Channel_Class.h"
 #include "project/CurrentProject.h"
+#include "project/MarkList_Class.h"
 #include "project/ProjectFile_Class.h"
 #include "util/UtilLockFile.h"
 #include "util/UtilPaths.h"
@@ -141,6 +142,9 @@ protected:
             texts << box.text;
         return texts;
     }
+
+    // Everything the boxes said, one box after the other: a load tells all it found in one box.
+    QString told() const { return messages().join(QStringLiteral("\r\n\r\n")); }
 
     ProjectTestBed bed;
 };
@@ -280,7 +284,7 @@ TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
     const auto reloaded = bed.openedProject(file);
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->Chn_GetMusicChannel_TotalN(), 2);
-    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
+    EXPECT_TRUE(told().contains(QStringLiteral("Error loading 1 of 3 channel(s)")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
 }
@@ -302,7 +306,7 @@ TEST_F(ProjectFile, EventsThatCannotBeLoadedAreReported)
     ASSERT_TRUE(Util_WriteTextFile(file, text));
 
     ASSERT_TRUE(bed.openedProject(file));
-    EXPECT_TRUE(messages().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told().contains(QStringLiteral("Error loading 1 of 2 event(s)"))) << told().toStdString();
 }
 
 // A hand-edited or badly merged effect document inside a channel: the user is told, and whatever the
@@ -361,10 +365,10 @@ TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
 
         auto opened = bed.openedProject(file);
         ASSERT_TRUE(opened);
-        const QStringList told = messages();
+        const QString told = this->told();
         const QString expected = c.mended ? QStringLiteral("Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
                                           : QStringLiteral("Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read");
-        EXPECT_TRUE(told.contains(expected)) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(told.contains(expected)) << told.toStdString();
         EXPECT_EQ(opened->Chn_GetChannelClass_TotalN(), 5);
         const std::string shown = shape(opened->GetXMLData());
         if (c.mended) {
@@ -382,6 +386,171 @@ TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
         EXPECT_EQ(shape(again->GetXMLData()), shown);
         EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
     }
+}
+
+// What an opened project holds, counted the way the file stores it.
+struct Held {
+    int32_t channels = 0, chains = 0, effects = 0, events = 0, marks = 0;
+    bool operator==(const Held &) const = default;
+};
+
+Held heldBy(const ProjectFile_Class &project)
+{
+    Held held;
+    held.channels = project.Chn_GetChannelClass_TotalN();
+    for (int32_t i = 0; i < held.channels; ++i) {
+        const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(i);
+        for (int32_t c = 1; c <= channel->FXChannelContainerOBJ->TotalChannels(); ++c) {
+            ++held.chains;
+            held.effects += channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(c)->FX_TotalN() + 1;
+        }
+        for (int32_t id = channel->CDC->GetFirstEvent_ID(); id != -1; id = channel->CDC->GetNextEvent_ID(id))
+            ++held.events;
+    }
+    held.marks = project.MarkList()->GetTotalMarks() + 1;
+    return held;
+}
+
+std::ostream &operator<<(std::ostream &os, const Held &h)
+{
+    return os << h.channels << " channels, " << h.chains << " chains, " << h.effects << " effects, " << h.events << " events, " << h.marks
+              << " marks";
+}
+
+// Project files damaged as hand edits, other editors and cut copies damage them. Each open tells what
+// it could not read as it stood, reads every item the text holds, and deletes no take of the folder.
+TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
+{
+    struct Case {
+        const char *what;
+        const char *after; // the edit is made at the first `replaced` after the first `after`
+        const char *replaced;
+        const char *by;
+        const char *told; // in the one box the open shows
+        int32_t channelsLost = 0, chainsLost = 0, effectsLost = 0, eventsLost = 0, marksLost = 0;
+    };
+    const char *repairedProject = "Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out";
+    const Case cases[] = {
+        {"a stray Data closing in the metronome", "<Metronome>", "<wMetronome_Volume>", "</Data><wMetronome_Volume>", repairedProject},
+        {"a stray Data closing in the marks", "<Marks>", "<Title>", "</Data><Title>", repairedProject},
+        {"a stray Marks closing in the marks", "<Marks>", "<Title>", "</Marks><Title>", repairedProject},
+        {"a stray Data closing in the recorder", "<Recorder>", "<recordCounter>", "</Data></Data><recordCounter>", repairedProject},
+        // The project's closing tag before the voice channels, and its real one left out: the last channel
+        // is cut off.
+        {"the project closed early", "<VoiceChannelArray_C>", "<VoiceChannelArray_C>", "</ProjectFile_Class><VoiceChannelArray_C>",
+         "Error loading 1 of 5 channel(s)\r\n\r\nDamaged data in the project:\r\nparts of it could not be read", 1, 1, 0, 0, 0},
+        {"a stray Data closing in an effect", "<VoiceChannel item=\"0\">", "<FxType>", "</Data><FxType>",
+         "Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out"},
+        {"an effect closed early", "<VoiceChannel item=\"0\">", "</FxType>", "</FxType></FX_Data_Class>",
+         "Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read"},
+        {"a metronome closed early", "<Metronome>", "<wMetronome_Volume>", "</Metronome_Class><wMetronome_Volume>",
+         "Damaged data in the project:\r\nparts of it could not be read"},
+        {"no music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1</MusicChannelArray_C>", "",
+         "The number of channel(s) stored (0) does not match the 1 found"},
+        {"an untyped music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1", "<MusicChannelArray_C>1",
+         "Values that could not be read: MusicChannelArray_C"},
+        {"a voice channel count too small", "<ProjectFile_Class>", "<VoiceChannelArray_C>int: 4", "<VoiceChannelArray_C>int: 1",
+         "The number of channel(s) stored (1) does not match the 4 found"},
+        {"a voice channel number given twice", "<ProjectFile_Class>", "<VoiceChannel item=\"1\">", "<VoiceChannel item=\"0\">",
+         "Some channel(s) were stored under a wrong number; all were read"},
+        {"a channel count too large", "<ProjectFile_Class>", "<VoiceChannelArray_C>int: 4", "<VoiceChannelArray_C>int: 7",
+         "Error loading 3 of 8 channel(s)"},
+        {"a path without its type", "<EventData item=", "<FilePath>str: ", "<FilePath>", "Values that could not be read: FilePath"},
+        {"a path written as a number", "<EventData item=", "<FilePath>str: a0- Record 1.wav", "<FilePath>int: 1",
+         "Values that could not be read: FilePath"},
+        {"an event type that does not read", "<EventData item=", "<EventType>int: 0", "<EventType>str: wave",
+         "Error loading 1 of 2 event(s)\r\n\r\nValues that could not be read: EventType", 0, 0, 0, 1},
+        {"a time that does not read", "<EventData item=", "<TimePos>float: ", "<TimePos>float: x", "Values that could not be read: TimePos"},
+        {"an end too large", "<EventData item=", "<EndMS>int: ", "<EndMS>int: 99999999999", "Values that could not be read: EndMS"},
+        {"an event store size too small", "<VoiceChannel item=\"0\">", "<EventsA_Size>int: ", "<EventsA_Size>int: 0<Was>", "Values that could not be read: EventsA_Size"},
+        {"a chain count too small", "<VoiceChannel item=\"0\">", "<TotalN>int: 2", "<TotalN>int: 1",
+         "The number of effect chain(s) stored (1) does not match the 2 found"},
+        {"a chain number given twice", "<VoiceChannel item=\"0\">", "<FxChain item=\"2\">", "<FxChain item=\"1\">",
+         "Some effect chain(s) were stored under a wrong number; all were read"},
+        {"an effect count too small", "<VoiceChannel item=\"0\">", "<TotalFx>int: 1", "<TotalFx>int: 0",
+         "The number of effect(s) stored (0) does not match the 1 found"},
+        {"a mark count too small", "<Marks>", "<TotalN>int: 2", "<TotalN>int: 0", "The number of mark(s) stored (1) does not match the 3 found"},
+        {"a mark whose time does not read", "<Marks>", "<TimePos>float: ", "<TimePos>str: x",
+         "Error loading 1 of 3 mark(s)\r\n\r\nValues that could not be read: TimePos", 0, 0, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Damage %1").arg(&c - cases);
+        auto project = bed.newProject();
+        const QString temp = project->GetAudioPath();
+        writeTake(temp + QStringLiteral("/a0- Record 1.wav"));
+        writeTake(temp + QStringLiteral("/a0- Record 2.wav"));
+        const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 1.wav"), 0);
+        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 2.wav"), 1000);
+        auto echo = std::make_shared<FX_Data_Class>();
+        ASSERT_TRUE(echo->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo)));
+        voice->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, true, echo);
+        voice->FXChannelContainerOBJ->AddChannel();
+        project->MarkList()->AddMark(500, QStringLiteral("verse"));
+        project->MarkList()->AddMark(1500, QStringLiteral("chorus"));
+        const Held saved = heldBy(*project);
+        const QString file = bed.path(name + QStringLiteral(".audioproj"));
+        ASSERT_TRUE(project->SaveProject(file));
+        project.reset();
+        SetCurrentProject(nullptr);
+        const QString folder = bed.path(name + QStringLiteral(" - Audio files"));
+
+        QString text = Util_ReadTextFile(file);
+        const qsizetype after = text.indexOf(QLatin1String(c.after));
+        const qsizetype at = text.indexOf(QLatin1String(c.replaced), after);
+        ASSERT_GE(after, 0);
+        ASSERT_GE(at, after) << text.mid(after, 3000).toStdString();
+        text.replace(at, qsizetype(qstrlen(c.replaced)), QLatin1String(c.by));
+        ASSERT_TRUE(Util_WriteTextFile(file, text));
+
+        bed.ui.messageBoxes->shown.clear();
+        const auto opened = bed.openedProject(file);
+        ASSERT_TRUE(opened);
+        const QStringList boxes = messages();
+        ASSERT_EQ(boxes.size(), 1) << told().toStdString();
+        EXPECT_TRUE(boxes.front().contains(QLatin1String(c.told))) << boxes.front().toStdString();
+        const Held expected{saved.channels - c.channelsLost, saved.chains - c.chainsLost, saved.effects - c.effectsLost,
+                            saved.events - c.eventsLost, saved.marks - c.marksLost};
+        EXPECT_EQ(heldBy(*opened), expected);
+        for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+        SetCurrentProject(nullptr);
+    }
+}
+
+// The program's own documents never read as damaged: a project with every kind of effect, marks,
+// events with fades and a set metronome opens, and restores as undo restores it, without a word, and
+// its load counts as whole (the sweep still runs).
+TEST_F(ProjectFile, TheProgramsOwnDocumentsReadWithoutAWord)
+{
+    auto project = newProjectWithTakes();
+    const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
+    for (int32_t type = FxType_Chorus; type <= FxType_Reverb; ++type) {
+        auto effect = std::make_shared<FX_Data_Class>();
+        ASSERT_TRUE(effect->LoadXMLData(FX_Module_GetDefaultFxXML(type)));
+        voice->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, type % 2 == 0, effect);
+    }
+    voice->FXChannelContainerOBJ->AddChannel();
+    project->MarkList()->AddMark(2500.5, QStringLiteral("a <title> & \"more\""));
+    voice->CDC->ForEachWaveEvent([](int32_t, double, const std::shared_ptr<CDC_Event_Wave_Class> &event) {
+        event->Title = QStringLiteral("Tëst, 1");
+        event->GainFactor = 1.5;
+    });
+    const QString file = bed.path(QStringLiteral("Own.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+
+    // Restored as undo restores a snapshot.
+    ASSERT_TRUE(project->LoadXMLData(project->GetXMLData(), false, false, false));
+    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+    project.reset();
+    SetCurrentProject(nullptr);
+
+    const QString folder = bed.path(QStringLiteral("Own - Audio files"));
+    writeTake(folder + QStringLiteral("/unused.wav"));
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
 }
 
 // Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded

@@ -3,6 +3,8 @@
 // the indexed reader against a literal rescanning reader on generated documents.
 #include "FakeUi.h"
 #include "util/UtilXmlBalance.h"
+#include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -469,4 +471,83 @@ TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
         EXPECT_EQ(b.strayClosings, c.strays);
         EXPECT_EQ(b.mended, c.mended);
     }
+}
+
+// Inside a load's scope, the reader notes every element that is there but does not read as the type
+// asked; found values read as the dialect says all the same. Outside a scope nothing is noted.
+TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)
+{
+    struct Case {
+        const char *content;
+        bool asText; // read into a text, else into a 32-bit integer
+        bool noted;
+    };
+    const Case cases[] = {
+        {"str: take.wav", true, false}, {"int: 12", false, false},  {"float: 1.5E+03", false, false}, {"bool: True", false, false},
+        {"int: 12abc", false, false},   {"str: 12", false, false},  {"take.wav", true, true},          {"int: 5", true, true},
+        {"bool: False", true, true},    {"12", false, true},        {"str: twelve", false, true},      {"int: abc", false, true},
+        {"int: 99999999999", false, true}, {"", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        const QString doc = QStringLiteral("<M><V>%1</V></M>").arg(QLatin1String(c.content));
+        UTIL_XMLLoadNotes notes;
+        UTIL_XMLRead r;
+        r.SetXMLString(doc);
+        r.SetHasMasterTag(true);
+        QString text;
+        int32_t number = 0;
+        if (c.asText)
+            r.ReadElement(QStringLiteral("V"), text, QString());
+        else
+            r.ReadElement(QStringLiteral("V"), number, 0);
+        r.ReadElement(QStringLiteral("Missing"), number, 0);
+        ASSERT_EQ(notes.Notes().size(), c.noted ? 1u : 0u);
+        if (c.noted) {
+            EXPECT_EQ(notes.Notes().front().what, QStringLiteral("V"));
+        }
+    }
+    UTIL_XMLRead outside;
+    outside.SetXMLString(QStringLiteral("<V>x</V>"));
+    int32_t number = 0;
+    outside.ReadElement(QStringLiteral("V"), number, 0);
+    EXPECT_FALSE(UTIL_XMLLoadNotes::Open());
+}
+
+// A stray closing tag that may be the real closing of an element an earlier one ended too soon: the
+// mend balances, but cannot be sure everything stands where it was written.
+TEST(XmlBalance, AMendThatMayHaveMovedElementsIsNotWhole)
+{
+    const struct {
+        const char *doc;
+        bool keepsAll;
+    } cases[] = {
+        {"<A><B><C>1</C></A><D>2</D></B></A>", true},     // closes an outer element: left out
+        {"<A><B><C>1</C></C></B></A>", true},             // closes the element just closed
+        {"<A><B><C>1</C></B><D>2</D></B></A>", false},    // B closed early, D may belong in it
+        {"<A><B>1</B><C>2</C></A><D>3</D></A>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.doc);
+        const UtilXMLBalance b = Util_XMLCheckBalance(QString::fromLatin1(c.doc));
+        ASSERT_TRUE(b.mended.has_value());
+        EXPECT_EQ(b.mendKeepsAll, c.keepsAll);
+    }
+}
+
+// Items are listed in document order, balanced by name, numbers given twice included; the ones a
+// lookup by number finds are told apart from the rest.
+TEST(XmlItems, ListsEveryItemAndWhichTheNumbersFind)
+{
+    const QString doc = QStringLiteral("<L><I item=\"0\">a</I><I item=\"2\"><I item=\"9\">n</I>b</I><I  item=\"0\">c</I>"
+                                       "<I item=\"07\">d</I><I item=\"5\"></I><Ix>e</Ix></L>");
+    const std::vector<UtilXMLItem> items = Util_XMLItems(doc, u"i");
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].content, QStringLiteral("a"));
+    EXPECT_EQ(items[1].content, QStringLiteral("<I item=\"9\">n</I>b"));
+    EXPECT_EQ(items[2].tag, QStringLiteral("i item=\"0\""));
+    EXPECT_EQ(items[3].index, 7);
+    EXPECT_EQ(items[4].content, QString());
+    EXPECT_EQ(Util_XMLItemsFoundByNumber(items, 0, 3), (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(Util_XMLItemsFoundByNumber(items, 1, 8), (std::vector<bool>{false, true, false, false, true}));
 }

@@ -2,6 +2,7 @@
 
 #include "util/UtilXmlText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,14 +14,24 @@ QStringView nameOf(QStringView tagText)
     return blank < 0 ? trimmed : trimmed.left(blank);
 }
 
+// An element open at some point of the scan.
+struct Frame {
+    QStringView name;
+    QStringView tagText;
+    // Its children closed so far, each with the number of children opened in it up to that closing.
+    std::vector<std::pair<QStringView, int32_t>> closed;
+    int32_t opened = 0;
+};
+
+constexpr size_t kStraysPlaced = 1000;
+
 } // namespace
 
 UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
 {
     UtilXMLBalance result;
-    std::vector<QStringView> open;
-    // Where each stray closing tag stands, as (start, length).
-    std::vector<std::pair<qsizetype, qsizetype>> strays;
+    // Below the document's elements, a frame of its own notes what closed at the top level.
+    std::vector<Frame> open(1);
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lt = xml.indexOf(QLatin1Char('<'), pos);
@@ -38,26 +49,45 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
             continue;
         if (inner.startsWith(QLatin1Char('/'))) {
             const QStringView name = nameOf(inner.mid(1));
-            if (!open.empty() && open.back().compare(name, Qt::CaseInsensitive) == 0)
+            if (open.size() > 1 && open.back().name.compare(name, Qt::CaseInsensitive) == 0) {
                 open.pop_back();
-            else
-                strays.emplace_back(lt, gt + 1 - lt);
+                open.back().closed.emplace_back(name, open.back().opened);
+                continue;
+            }
+            UtilXMLBalance::Stray stray;
+            stray.at = lt;
+            stray.length = gt + 1 - lt;
+            // A document whose tags fell out of step early has a stray at nearly every closing tag;
+            // where the first ones lie is what tells.
+            if (result.strays.size() < kStraysPlaced)
+                for (size_t f = 1; f < open.size(); ++f)
+                    stray.openPath << Util_CollapseSpaces(open[f].tagText).toLower();
+            // An element of this name closed earlier in the element open now, with other elements
+            // after it: that earlier closing may have been the stray one, and what follows it belonged
+            // inside. Leaving this one out would keep them outside.
+            const Frame &top = open.back();
+            for (const auto &[closedName, openedBefore] : top.closed)
+                if (closedName.compare(name, Qt::CaseInsensitive) == 0 && top.opened > openedBefore)
+                    stray.keepsAll = false;
+            result.strays.push_back(std::move(stray));
             continue;
         }
-        open.push_back(nameOf(inner));
+        ++open.back().opened;
+        open.push_back(Frame{nameOf(inner), inner, {}, 0});
     }
-    result.strayClosings = static_cast<int32_t>(strays.size());
-    if (!open.empty())
+    result.strayClosings = static_cast<int32_t>(result.strays.size());
+    if (open.size() > 1)
         result.balanced = false;
-    if (strays.empty())
+    if (result.strays.empty())
         return result;
     const bool strayOnly = result.balanced;
     result.balanced = false;
     if (strayOnly) {
         QString mended = xml;
-        for (auto it = strays.rbegin(); it != strays.rend(); ++it)
-            mended.remove(it->first, it->second);
+        for (auto it = result.strays.rbegin(); it != result.strays.rend(); ++it)
+            mended.remove(it->at, it->length);
         result.mended = std::move(mended);
+        result.mendKeepsAll = std::all_of(result.strays.begin(), result.strays.end(), [](const auto &s) { return s.keepsAll; });
     }
     return result;
 }

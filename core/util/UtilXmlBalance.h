@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct UtilXMLBalance {
     // Every element closes, innermost first, and no closing tag is left over.
@@ -16,6 +18,20 @@ struct UtilXMLBalance {
     int32_t strayClosings = 0;
     // When the stray closing tags are the only fault: the text without them, which balances.
     std::optional<QString> mended;
+    // Whether the mended text is sure to hold every element where the writer put it. It is not when a
+    // stray closing tag may instead be the real one of an element that an earlier, stray, closing tag
+    // ended too soon: what stood between them is then read outside the element it belonged to.
+    bool mendKeepsAll = false;
+
+    struct Stray {
+        qsizetype at = 0;
+        qsizetype length = 0;
+        // The opening tags' texts of the elements open at that point, outermost first (lower case,
+        // blanks collapsed), for a caller to tell where the damage lies.
+        QStringList openPath;
+        bool keepsAll = true;
+    };
+    std::vector<Stray> strays;
 };
 
 // Tags are matched by the first word of their text, ignoring case; "<?", "<!" and self-closing tags

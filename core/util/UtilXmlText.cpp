@@ -2,6 +2,9 @@
 // megabytes, read element by element).
 #include "util/UtilXmlText.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <vector>
 
 QString Util_XMLEscape(QStringView text)
@@ -211,4 +214,60 @@ UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
             level.nestedAt.insert(children[c].key, children[c].from);
         }
     return level;
+}
+
+std::vector<UtilXMLItem> Util_XMLItems(QStringView xml, QStringView name)
+{
+    static const QRegularExpression itemNumber(QStringLiteral("\\bitem\\s*=\\s*\"\\s*(\\d{1,12})\\s*\""));
+    std::vector<UtilXMLItem> items;
+    UtilXMLItem open;
+    int depth = 0;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = xml.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            break;
+        const qsizetype gt = xml.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            break;
+        pos = gt + 1;
+        const bool closing = lt + 1 < gt && xml[lt + 1] == QLatin1Char('/');
+        const QString text = Util_CollapseSpaces(xml.mid(closing ? lt + 2 : lt + 1, gt - lt - (closing ? 2 : 1))).toLower();
+        if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+            continue;
+        if (closing) {
+            if (depth > 0 && text.compare(name, Qt::CaseInsensitive) == 0 && --depth == 0) {
+                open.content = xml.mid(open.index, lt - open.index).toString();
+                open.index = -1;
+                const QRegularExpressionMatch number = itemNumber.match(open.tag);
+                if (number.hasMatch())
+                    open.index = number.captured(1).toLongLong();
+                items.push_back(std::move(open));
+                open = UtilXMLItem();
+            }
+            continue;
+        }
+        if (Util_FirstWord(text).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (depth++ == 0) {
+            open.tag = text;
+            open.index = gt + 1; // where the content starts, until it is cut out
+        }
+    }
+    return items;
+}
+
+std::vector<bool> Util_XMLItemsFoundByNumber(const std::vector<UtilXMLItem> &items, int64_t lookedUpFrom, int64_t lookedUpTo)
+{
+    std::vector<bool> found(items.size(), false);
+    QSet<QString> seen;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (seen.contains(items[i].tag))
+            continue;
+        seen.insert(items[i].tag);
+        // The lookup asks for the number in plain decimal digits.
+        const QString plain = Util_FirstWord(items[i].tag) + QStringLiteral(" item=\"%1\"").arg(items[i].index);
+        found[i] = items[i].index >= lookedUpFrom && items[i].index < lookedUpTo && items[i].tag == plain;
+    }
+    return found;
 }

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <vector>
 
 // "&" first, then < > ' " to their entities.
 QString Util_XMLEscape(QStringView text);
@@ -42,3 +43,20 @@ struct UtilXMLLevel {
     QHash<QString, qsizetype> nestedAt;
 };
 UtilXMLLevel Util_XMLOwnLevel(const QString &xml);
+
+// The elements named `name` (the first word of their opening tag, ignoring case), empty ones
+// included, in document order, each balanced against nested elements of its name as the reader balances them.
+// A list loader that finds fewer items by their numbers than the text holds (numbers given twice,
+// beyond the stored count, or written otherwise) reads the rest from here.
+struct UtilXMLItem {
+    // The opening tag's text as lookups compare it: lower case, blanks collapsed.
+    QString tag;
+    // The number of its `item` attribute; -1 when it has none that reads.
+    int64_t index = -1;
+    QString content;
+};
+std::vector<UtilXMLItem> Util_XMLItems(QStringView xml, QStringView name);
+
+// Whether an item of `items` is the one a lookup of its number finds: the first with its tag, and its
+// number below `lookedUpTo` (the numbers a loader looked up).
+std::vector<bool> Util_XMLItemsFoundByNumber(const std::vector<UtilXMLItem> &items, int64_t lookedUpFrom, int64_t lookedUpTo);

@@ -3,6 +3,7 @@
 
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLLoadNotes.h"
 #include "vb/NumberText.h"
 #include "vb/Rounding.h"
 
@@ -411,25 +412,33 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
     } else if (raw.startsWith(QLatin1String("str: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Text;
         content.text = Util_XMLUnescape(QStringView(raw).mid(5));
-    } else if (raw.startsWith(QLatin1String("int: "), Qt::CaseInsensitive)) {
+    } else if (raw.startsWith(QLatin1String("int: "), Qt::CaseInsensitive) || raw.startsWith(QLatin1String("float: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Number;
-        content.number = vb::LeadingNumber(QStringView(raw).mid(5));
-    } else if (raw.startsWith(QLatin1String("float: "), Qt::CaseInsensitive)) {
-        content.kind = Content::Kind::Number;
-        content.number = vb::LeadingNumber(QStringView(raw).mid(7));
+        qsizetype consumed = 0;
+        content.number = vb::LeadingNumber(QStringView(raw).mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
+        // Read as 0 when no number starts it, as the dialect says; a load that tells about damage is told.
+        if (consumed == 0)
+            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
     } else if (raw.startsWith(QLatin1String("bool: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Boolean;
         content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } else {
-        return true; // no known prefix: the variable keeps its value
+        // No known prefix: the variable keeps its value, and a load that tells about damage is told.
+        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+        return true;
     }
 
     const auto fail = [&] {
+        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
         Value = DefaultValue;
         return false;
     };
 
     if constexpr (std::is_same_v<T, QString>) {
+        // A number or a Boolean where a text belongs (a path written as a number) reads as its text,
+        // but is not what the writer wrote.
+        if (content.kind == Content::Kind::Number || content.kind == Content::Kind::Boolean)
+            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
         switch (content.kind) {
         case Content::Kind::Number: Value = vb::FormatNumber(content.number, vb::Precision::Double, true); break;
         case Content::Kind::Boolean: Value = content.boolean ? QStringLiteral("True") : QStringLiteral("False"); break;
