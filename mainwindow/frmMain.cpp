@@ -39,16 +39,45 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace {
+
+// Mouse presses on a window's widgets, whoever receives them.
+class PressWatch final : public QObject {
+public:
+    PressWatch(QWidget *window, std::function<void(QWidget *clicked)> onPress)
+        : QObject(window), window_(window), onPress_(std::move(onPress))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->window() == window_)
+                onPress_(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *window_;
+    std::function<void(QWidget *clicked)> onPress_;
+};
 
 // A colour as the window's design stores it: &H00BBGGRR&.
 QColor vbColor(uint32_t bgr)
@@ -151,6 +180,8 @@ frmMain::frmMain(QWidget *parent)
     buildMenus();
     buildClientArea();
     buildMarksAndMaster();
+    // Presses anywhere in the window are looked at before the widget under the mouse handles them.
+    qApp->installEventFilter(new PressWatch(this, [this](QWidget *clicked) { takeKeysFromTextField(clicked); }));
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);
@@ -275,6 +306,28 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Form_Resize();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::takeKeysFromTextField(QWidget *clicked)
+{
+    // The timeline, the strips' backgrounds, the toolbar and the panels draw their own parts and take no
+    // focus, so a click on them would leave a text field (the marks box after a pick) holding the keys
+    // and the one-key shortcuts typed into it. The window takes them back, as a click elsewhere would.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == this || focus->window() != this)
+        return;
+    const auto *combo = qobject_cast<const QComboBox *>(focus);
+    const bool textField = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus)
+                           || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus)
+                           || (combo && combo->isEditable());
+    if (!textField)
+        return;
+    // What Qt gives the focus to on a click (the widget or an ancestor that takes it) keeps it.
+    for (QWidget *w = clicked; w && w != this; w = w->parentWidget()) {
+        if (w == focus || w->focusProxy() == focus || (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)))
+            return;
+    }
+    setFocus(Qt::MouseFocusReason);
 }
 
 void frmMain::changeEvent(QEvent *event)

@@ -175,6 +175,8 @@ protected:
 
 private:
     void buildMenus();
+    // A press on a part of the window that takes no focus moves the keys out of a text field.
+    void takeKeysFromTextField(QWidget *clicked);
     void buildClientArea();
     void addToolbarButtons();
     void Form_Resize();
