@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <vector>
@@ -166,6 +167,76 @@ QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins 
     return fit;
 }
 
+QPoint FrameMovedInto(const QRect &frame, const QRect &available)
+{
+    return QPoint(std::max(available.left(), std::min(frame.left(), available.right() - frame.width() + 1)),
+                  std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height() + 1)));
+}
+
+namespace {
+
+class FrameOnScreenWatch final : public QObject {
+public:
+    explicit FrameOnScreenWatch(QWidget *window)
+        : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        // The frame may arrive without the window moving: looked at a while after the showing as well.
+        poll_.setInterval(50);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (++polls_ > 40)
+                deleteLater();
+            else
+                check();
+        });
+        if (window->isVisible())
+            poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
+            if (!poll_.isActive())
+                poll_.start();
+            check();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void check()
+    {
+        if (done_ || !window_->isVisible() || !window_->windowHandle())
+            return;
+        // No frame yet (or no window manager to draw one): nothing is known to stick out.
+        if (window_->windowHandle()->frameMargins().isNull())
+            return;
+        done_ = true;
+        poll_.stop();
+        if (const QScreen *screen = window_->screen()) {
+            const QRect frame = window_->frameGeometry();
+            const QPoint inside = FrameMovedInto(frame, screen->availableGeometry());
+            if (inside != frame.topLeft())
+                window_->move(inside); // a shown window's position is its frame's
+        }
+        deleteLater();
+    }
+
+    QWidget *window_;
+    QTimer poll_;
+    int polls_ = 0;
+    bool done_ = false;
+};
+
+} // namespace
+
+void KeepFrameOnScreen(QWidget *window)
+{
+    if (window)
+        new FrameOnScreenWatch(window);
+}
+
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {
@@ -229,12 +300,12 @@ void HelpWindow::placeOnScreen()
     const QRect available = screen->availableGeometry();
     QRect wanted(QPoint(), size());
     wanted.moveCenter(owner ? owner->frameGeometry().center() : available.center());
-    // The frame is not known before the window is shown: the room a usual title bar and border take.
-    const QMargins frame(8, 32, 8, 8);
+    const QMargins frame = UsualWindowFrame();
     const QRect fit = FitWindowInto(wanted, available, frame);
     // A window's position is its frame's: the window manager puts the frame there, not the client area.
     resize(fit.size());
     move(fit.topLeft() - QPoint(frame.left(), frame.top()));
+    KeepFrameOnScreen(this);
 }
 
 QtHelp::~QtHelp()

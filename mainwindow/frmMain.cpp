@@ -16,6 +16,7 @@
 #include "EventsSmallView.h"
 #include "StdFont.h"
 #include "frmStartUp.h"
+#include "QtUiServices.h"
 
 #include "app/AppPaths_Class.h"
 #include "app/Module1.h"
@@ -46,6 +47,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -338,6 +340,36 @@ void frmMain::changeEvent(QEvent *event)
         Form_Resize();
 }
 
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (quickGuidePending_) {
+        quickGuidePending_ = false;
+        // After the window manager has the window: a window owned by one not yet mapped may be put
+        // under it.
+        QTimer::singleShot(0, this, [] { Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic); });
+    }
+}
+
+QRect frmMain::startGeometry(const QSize &size, const QRect &available)
+{
+    QRect wanted(QPoint(), size);
+    wanted.moveCenter(available.center());
+    return FitWindowInto(wanted, available, UsualWindowFrame());
+}
+
+void frmMain::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect fit = startGeometry(size(), screen->availableGeometry());
+    resize(fit.size());
+    // A window's position is its frame's.
+    move(fit.topLeft() - QPoint(UsualWindowFrame().left(), UsualWindowFrame().top()));
+    KeepFrameOnScreen(this);
+}
+
 void frmMain::Form_Resize()
 {
     if (isMinimized())
@@ -480,7 +512,7 @@ bool frmMain::Form_Load(const QString &commandLine)
     if (Global_FirstRun) {
         if (corvanta::MsgBox(QStringLiteral("This is the first time you run Corvanta.\r\nWould you like to read the quick guide ?"),
                              corvanta::MsgButtons::YesNo, corvanta::MsgIcon::Question) == corvanta::MsgAnswer::Yes)
-            Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic);
+            quickGuidePending_ = true;
     }
 
     delete splash_;

@@ -158,6 +158,11 @@ public:
     // The inner area the layout follows (below the menu bar).
     QWidget *clientArea() const { return centralWidget(); }
     frmStartUp *splash() const { return splash_; }
+    // Where the window first opens on a screen whose free area is `available`: centred, and moved in
+    // and made smaller where the designed size and its frame would run past the screen's edges.
+    static QRect startGeometry(const QSize &size, const QRect &available);
+    // Puts the window there on its screen, before it is first shown.
+    void placeOnScreen();
     // The open metronome setup dialog, or null.
     frmMetronomeSetup *metronomeSetup() const;
     // Shows the program setup dialog; the window's own by default, tests put a recorder in.
@@ -170,6 +175,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
@@ -236,6 +242,9 @@ private:
     std::array<imgButton *, 2> masterButtons_{};
     imgButton *masterMute_ = nullptr;
     bool unloaded_ = false;
+    // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
+    // guide opens above it rather than under it.
+    bool quickGuidePending_ = false;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;
 };

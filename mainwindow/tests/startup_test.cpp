@@ -128,6 +128,8 @@ TEST(StartUp, QuickGuideOnYes)
     MainWindowTestBed bed(true);
     bed.ui.messageBoxes->answers = {MsgAnswer::Yes};
     ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(bed.ui.help->shown.size(), 1u);
     EXPECT_TRUE(bed.ui.help->shown[0].first.endsWith(QStringLiteral("/help/html/quick guide.html")));
     EXPECT_EQ(bed.ui.help->shown[0].second, corvanta::HelpDisplayTopic);
