@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 class CoolToolBar;
@@ -177,6 +178,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
@@ -245,6 +247,8 @@ private:
     // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
     // guide opens above it rather than under it.
     bool quickGuidePending_ = false;
+    // The modifiers held when each key now down was pressed.
+    std::map<int, Qt::KeyboardModifiers> pressModifiers_;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;
 };
