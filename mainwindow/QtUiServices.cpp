@@ -119,7 +119,6 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
     QMessageBox box(ownerWindow());
     box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Corvanta") : request.caption);
     setFixedFrame(&box);
-    fitTitle(&box);
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
@@ -132,6 +131,8 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
     box.setStandardButtons(set);
     const size_t defaultIndex = static_cast<size_t>(std::clamp(request.defaultButton, 1, static_cast<int>(buttons.size())) - 1);
     box.setDefaultButton(buttons[defaultIndex].first);
+    // Last: the box lays itself out anew for its text, icon and buttons, and that would drop the room.
+    fitTitle(&box);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &b : buttons) {
         if (b.first == pressed)
