@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,7 +66,7 @@ void TimeRuler::DrawTimeRuler(int32_t maxLevel)
 {
     ++drawCount_;
     lines_.clear();
-    labels_.clear();
+    allLabels_.clear();
     const double mpp = editor_.MsPerPixel();
     const double view = editor_.ViewStartMS();
     const int32_t h = strip_.height();
@@ -90,13 +91,13 @@ void TimeRuler::DrawTimeRuler(int32_t maxLevel)
             const QString text = LabelText(level.LabelFormat, t);
             const int32_t width = metrics.horizontalAdvance(text);
             bool crowded = false;
-            for (const Label &b : labels_)
+            for (const Label &b : allLabels_)
                 if (b.left + b.width >= left - 10 && left + width + 10 >= b.left) {
                     crowded = true;
                     break;
                 }
             if (!crowded)
-                labels_.push_back({left, h - (levels[0].TickLength + 5), width, text});
+                allLabels_.push_back({left, h - (levels[0].TickLength + 5), width, text});
         }
     }
     DrawRulerMarks();
@@ -120,9 +121,52 @@ void TimeRuler::DrawRulerMarks()
         QString title;
         for (int32_t k = 0; list->GetMark_by_Index(k, id, time, title); ++k)
             if (lo < time && time < hi)
-                marks_.push_back({(time - view) / mpp, title, id});
+                marks_.push_back({(time - view) / mpp, title, id, QString(), 0});
     }
+    placeMarkTitles();
     strip_.update();
+}
+
+void TimeRuler::placeMarkTitles()
+{
+    // Titles run to the right of their mark: each may use the room up to the next mark to its right.
+    constexpr int32_t Gap = 4;
+    const QFontMetrics metrics(markFont_);
+    std::vector<size_t> byLeft(marks_.size());
+    for (size_t i = 0; i < byLeft.size(); ++i)
+        byLeft[i] = i;
+    std::stable_sort(byLeft.begin(), byLeft.end(), [this](size_t a, size_t b) { return marks_[a].left < marks_[b].left; });
+    for (size_t k = 0; k < byLeft.size(); ++k) {
+        MarkLabel &m = marks_[byLeft[k]];
+        m.shown = m.title;
+        m.width = metrics.horizontalAdvance(m.title);
+        if (k + 1 < byLeft.size()) {
+            const int32_t room = static_cast<int32_t>(std::floor(marks_[byLeft[k + 1]].left - std::floor(m.left))) - Gap;
+            if (m.width > room) {
+                m.shown = metrics.elidedText(m.title, Qt::ElideRight, std::max(room, 0));
+                // An ellipsis alone tells nothing about the mark: then no title at all.
+                if (m.shown.size() <= 1)
+                    m.shown.clear();
+                m.width = m.shown.isEmpty() ? 0 : metrics.horizontalAdvance(m.shown);
+            }
+        }
+    }
+
+    // A time label under a mark's title is left out; the title is what the user wrote there.
+    labels_.clear();
+    const QFontMetrics labelMetrics(labelFont_);
+    for (const Label &label : allLabels_) {
+        const QRect box(label.left, label.top, label.width, labelMetrics.height());
+        bool covered = false;
+        for (const MarkLabel &m : marks_) {
+            if (m.width > 0 && box.intersects(QRect(static_cast<int>(std::floor(m.left)) - Gap, 0, m.width + 2 * Gap, metrics.height()))) {
+                covered = true;
+                break;
+            }
+        }
+        if (!covered)
+            labels_.push_back(label);
+    }
 }
 
 int32_t TimeRuler::MarkAt(const QPoint &point) const
@@ -130,7 +174,8 @@ int32_t TimeRuler::MarkAt(const QPoint &point) const
     const QFontMetrics metrics(markFont_);
     for (int32_t i = static_cast<int32_t>(marks_.size()) - 1; i >= 0; --i) {
         const MarkLabel &m = marks_[static_cast<size_t>(i)];
-        const QRect r(static_cast<int>(std::floor(m.left)), 0, metrics.horizontalAdvance(m.title), metrics.height());
+        // A mark whose title did not fit is still found a few pixels right of its place.
+        const QRect r(static_cast<int>(std::floor(m.left)), 0, std::max(m.width, 6), metrics.height());
         if (r.contains(point))
             return i;
     }
@@ -185,5 +230,6 @@ void TimeRuler::paint()
     p.setFont(markFont_);
     const QFontMetrics markMetrics(markFont_);
     for (const MarkLabel &m : marks_)
-        p.drawText(QPointF(m.left, markMetrics.ascent()), m.title);
+        if (!m.shown.isEmpty())
+            p.drawText(QPointF(m.left, markMetrics.ascent()), m.shown);
 }

@@ -1,6 +1,7 @@
 // The editor's time ruler: tick lines at up to three levels (every second, half second and tenth of a
 // second) standing on the strip's bottom edge, labels for the first two that never crowd each other,
-// and the project's marks as bold labels with their titles. A drawing rebuilds the lists of lines and
+// and the project's marks as bold labels with their titles. A mark's title never covers the next mark's
+// (it is shortened, or left out where nothing fits) and time labels under a mark's title are left out. A drawing rebuilds the lists of lines and
 // labels for the current view and the strip paints them; label widths come from the font's metrics.
 // A click on a mark label opens the mark menu; the chosen command goes to onMarkCommand.
 // UI thread only.
@@ -41,6 +42,10 @@ public:
         double left;
         QString title;
         int32_t id;
+        // What is drawn: the title, shortened where the next mark follows closely; empty when not even
+        // a shortened title fits. `width` is the drawn text's.
+        QString shown;
+        int32_t width = 0;
     };
 
     TimeRuler(EventsEditor_UserCtrl &editor, QWidget &strip);
@@ -76,6 +81,10 @@ private:
     QFont labelFont_;
     QFont markFont_;
     std::vector<Line> lines_;
+    void placeMarkTitles();
+
+    // Every label the levels give; labels_ leaves out those a mark's title covers.
+    std::vector<Label> allLabels_;
     std::vector<Label> labels_;
     std::vector<MarkLabel> marks_;
     int32_t markPopupMarkID_ = 0;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <vector>
@@ -118,7 +119,6 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
     QMessageBox box(ownerWindow());
     box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Corvanta") : request.caption);
     setFixedFrame(&box);
-    fitTitle(&box);
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
@@ -131,6 +131,8 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
     box.setStandardButtons(set);
     const size_t defaultIndex = static_cast<size_t>(std::clamp(request.defaultButton, 1, static_cast<int>(buttons.size())) - 1);
     box.setDefaultButton(buttons[defaultIndex].first);
+    // Last: the box lays itself out anew for its text, icon and buttons, and that would drop the room.
+    fitTitle(&box);
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto &b : buttons) {
         if (b.first == pressed)
@@ -164,6 +166,76 @@ QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins 
     fit.moveLeft(std::clamp(fit.left(), room.left(), room.right() - fit.width() + 1));
     fit.moveTop(std::clamp(fit.top(), room.top(), room.bottom() - fit.height() + 1));
     return fit;
+}
+
+QPoint FrameMovedInto(const QRect &frame, const QRect &available)
+{
+    return QPoint(std::max(available.left(), std::min(frame.left(), available.right() - frame.width() + 1)),
+                  std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height() + 1)));
+}
+
+namespace {
+
+class FrameOnScreenWatch final : public QObject {
+public:
+    explicit FrameOnScreenWatch(QWidget *window)
+        : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        // The frame may arrive without the window moving: looked at a while after the showing as well.
+        poll_.setInterval(50);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (++polls_ > 40)
+                deleteLater();
+            else
+                check();
+        });
+        if (window->isVisible())
+            poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Move)) {
+            if (!poll_.isActive())
+                poll_.start();
+            check();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void check()
+    {
+        if (done_ || !window_->isVisible() || !window_->windowHandle())
+            return;
+        // No frame yet (or no window manager to draw one): nothing is known to stick out.
+        if (window_->windowHandle()->frameMargins().isNull())
+            return;
+        done_ = true;
+        poll_.stop();
+        if (const QScreen *screen = window_->screen()) {
+            const QRect frame = window_->frameGeometry();
+            const QPoint inside = FrameMovedInto(frame, screen->availableGeometry());
+            if (inside != frame.topLeft())
+                window_->move(inside); // a shown window's position is its frame's
+        }
+        deleteLater();
+    }
+
+    QWidget *window_;
+    QTimer poll_;
+    int polls_ = 0;
+    bool done_ = false;
+};
+
+} // namespace
+
+void KeepFrameOnScreen(QWidget *window)
+{
+    if (window)
+        new FrameOnScreenWatch(window);
 }
 
 HelpWindow::HelpWindow(QWidget *owner)
@@ -229,12 +301,12 @@ void HelpWindow::placeOnScreen()
     const QRect available = screen->availableGeometry();
     QRect wanted(QPoint(), size());
     wanted.moveCenter(owner ? owner->frameGeometry().center() : available.center());
-    // The frame is not known before the window is shown: the room a usual title bar and border take.
-    const QMargins frame(8, 32, 8, 8);
+    const QMargins frame = UsualWindowFrame();
     const QRect fit = FitWindowInto(wanted, available, frame);
     // A window's position is its frame's: the window manager puts the frame there, not the client area.
     resize(fit.size());
     move(fit.topLeft() - QPoint(frame.left(), frame.top()));
+    KeepFrameOnScreen(this);
 }
 
 QtHelp::~QtHelp()

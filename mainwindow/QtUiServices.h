@@ -6,6 +6,7 @@
 #include "seams/InputBoxSeam.h"
 #include "seams/MessageBoxSeam.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,12 +23,29 @@ public:
 };
 
 
-// One help window for the program's life; a topic replaces the page shown. With the contents command
-// the contents page stands beside the topic.
+// The room a usual title bar and border take around a window's client area; the real frame is not
+// known before the window is first shown.
+inline QMargins UsualWindowFrame()
+{
+    return QMargins(8, 32, 8, 8);
+}
+
 // Where a window of the client geometry `wanted` goes so that it and its frame (`frame`, the title bar
 // and borders around the client area) stay inside `available`: the designed size where it fits, else
 // cut to the room there is; the position moved in as little as needed.
 QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins &frame);
+
+// One help window for the program's life; a topic replaces the page shown. With the contents command
+// the contents page stands beside the topic.
+// Once the window manager has put `window` up with its frame, the frame is moved whole onto the
+// window's screen where it runs past an edge. Before the first showing the frame is not known, and
+// window managers differ in taking a position asked then as the frame's or as the client area's (one
+// that takes it as the client area's puts the title bar above the screen). Done once, after which the
+// user places the window.
+void KeepFrameOnScreen(QWidget *window);
+// Where a frame at `frame` goes to lie within `available`: moved in as little as needed; its top-left
+// edge stays on the screen when it is larger than the screen.
+QPoint FrameMovedInto(const QRect &frame, const QRect &available);
 
 class HelpWindow : public QWidget {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include "EventsSmallView.h"
 #include "StdFont.h"
 #include "frmStartUp.h"
+#include "QtUiServices.h"
 
 #include "app/AppPaths_Class.h"
 #include "app/Module1.h"
@@ -39,16 +40,46 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace {
+
+// Mouse presses on a window's widgets, whoever receives them.
+class PressWatch final : public QObject {
+public:
+    PressWatch(QWidget *window, std::function<void(QWidget *clicked)> onPress)
+        : QObject(window), window_(window), onPress_(std::move(onPress))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->window() == window_)
+                onPress_(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *window_;
+    std::function<void(QWidget *clicked)> onPress_;
+};
 
 // A colour as the window's design stores it: &H00BBGGRR&.
 QColor vbColor(uint32_t bgr)
@@ -151,6 +182,8 @@ frmMain::frmMain(QWidget *parent)
     buildMenus();
     buildClientArea();
     buildMarksAndMaster();
+    // Presses anywhere in the window are looked at before the widget under the mouse handles them.
+    qApp->installEventFilter(new PressWatch(this, [this](QWidget *clicked) { takeKeysFromTextField(clicked); }));
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);
@@ -277,12 +310,64 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::takeKeysFromTextField(QWidget *clicked)
+{
+    // The timeline, the strips' backgrounds, the toolbar and the panels draw their own parts and take no
+    // focus, so a click on them would leave a text field (the marks box after a pick) holding the keys
+    // and the one-key shortcuts typed into it. The window takes them back, as a click elsewhere would.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == this || focus->window() != this)
+        return;
+    const auto *combo = qobject_cast<const QComboBox *>(focus);
+    const bool textField = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus)
+                           || qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus)
+                           || (combo && combo->isEditable());
+    if (!textField)
+        return;
+    // What Qt gives the focus to on a click (the widget or an ancestor that takes it) keeps it.
+    for (QWidget *w = clicked; w && w != this; w = w->parentWidget()) {
+        if (w == focus || w->focusProxy() == focus || (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)))
+            return;
+    }
+    setFocus(Qt::MouseFocusReason);
+}
+
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     // A window restored from the task bar may come back at the size it had, without a resize.
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (quickGuidePending_) {
+        quickGuidePending_ = false;
+        // After the window manager has the window: a window owned by one not yet mapped may be put
+        // under it.
+        QTimer::singleShot(0, this, [] { Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic); });
+    }
+}
+
+QRect frmMain::startGeometry(const QSize &size, const QRect &available)
+{
+    QRect wanted(QPoint(), size);
+    wanted.moveCenter(available.center());
+    return FitWindowInto(wanted, available, UsualWindowFrame());
+}
+
+void frmMain::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect fit = startGeometry(size(), screen->availableGeometry());
+    resize(fit.size());
+    // A window's position is its frame's.
+    move(fit.topLeft() - QPoint(UsualWindowFrame().left(), UsualWindowFrame().top()));
+    KeepFrameOnScreen(this);
 }
 
 void frmMain::Form_Resize()
@@ -427,7 +512,7 @@ bool frmMain::Form_Load(const QString &commandLine)
     if (Global_FirstRun) {
         if (corvanta::MsgBox(QStringLiteral("This is the first time you run Corvanta.\r\nWould you like to read the quick guide ?"),
                              corvanta::MsgButtons::YesNo, corvanta::MsgIcon::Question) == corvanta::MsgAnswer::Yes)
-            Util_ShowHelp(QStringLiteral("html\\quick guide.html"), corvanta::HelpDisplayTopic);
+            quickGuidePending_ = true;
     }
 
     delete splash_;

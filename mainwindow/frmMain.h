@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 class CoolToolBar;
@@ -158,6 +159,11 @@ public:
     // The inner area the layout follows (below the menu bar).
     QWidget *clientArea() const { return centralWidget(); }
     frmStartUp *splash() const { return splash_; }
+    // Where the window first opens on a screen whose free area is `available`: centred, and moved in
+    // and made smaller where the designed size and its frame would run past the screen's edges.
+    static QRect startGeometry(const QSize &size, const QRect &available);
+    // Puts the window there on its screen, before it is first shown.
+    void placeOnScreen();
     // The open metronome setup dialog, or null.
     frmMetronomeSetup *metronomeSetup() const;
     // Shows the program setup dialog; the window's own by default, tests put a recorder in.
@@ -170,11 +176,15 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildMenus();
+    // A press on a part of the window that takes no focus moves the keys out of a text field.
+    void takeKeysFromTextField(QWidget *clicked);
     void buildClientArea();
     void addToolbarButtons();
     void Form_Resize();
@@ -234,6 +244,11 @@ private:
     std::array<imgButton *, 2> masterButtons_{};
     imgButton *masterMute_ = nullptr;
     bool unloaded_ = false;
+    // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
+    // guide opens above it rather than under it.
+    bool quickGuidePending_ = false;
+    // The modifiers held when each key now down was pressed.
+    std::map<int, Qt::KeyboardModifiers> pressModifiers_;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;
 };

@@ -141,6 +141,10 @@ bool frmMain::OpenProject(const QString &path)
     if (loaded) {
         LRU().AddFile(path);
         RefreshRecentFilesMenu();
+        if (CurrentProject()->ReadOnly())
+            MsgBox(QStringLiteral("The folder of this project cannot be written:") + QStringLiteral("\r\n") + CurrentProject()->GetAudioPath()
+                       + QStringLiteral("\r\n\r\nThe project opens read-only: Save asks where to save a copy."),
+                   MsgButtons::OkOnly, MsgIcon::Information);
     } else {
         MsgBox(QStringLiteral("Error loading project"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         NewProject();
@@ -156,7 +160,7 @@ bool frmMain::SaveProject()
     if (!project)
         return false;
     const QString path = project->ProjectPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || project->ReadOnly())
         return SaveProjectAs();
     const bool saved = project->SaveProject(path);
     LRU().AddFile(path);

@@ -48,12 +48,27 @@ enum ToolbarSlot : int {
 
 } // namespace
 
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        pressModifiers_[event->key()] = event->modifiers();
+    QMainWindow::keyPressEvent(event);
+}
+
 void frmMain::keyReleaseEvent(QKeyEvent *event)
 {
     // X11 turns a held key into release/press pairs, where Windows repeats only the press: a held "+"
     // must change the volume once.
-    if (!event->isAutoRepeat())
-        Form_KeyUp(vbkeys::keyCode(event), vbmouse::shift(event->modifiers()));
+    if (!event->isAutoRepeat()) {
+        // The modifiers held when the key went down count too: Ctrl let go a moment before the R of a
+        // Ctrl+R would otherwise start a new take over the last one instead of repeating it.
+        Qt::KeyboardModifiers modifiers = event->modifiers();
+        if (const auto pressed = pressModifiers_.find(event->key()); pressed != pressModifiers_.end()) {
+            modifiers |= pressed->second & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            pressModifiers_.erase(pressed);
+        }
+        Form_KeyUp(vbkeys::keyCode(event), vbmouse::shift(modifiers));
+    }
     QMainWindow::keyReleaseEvent(event);
 }
 

@@ -106,6 +106,9 @@ public:
 
     double ClassID() const { return classID_; }
     QString ProjectPath() const { return projectPath_; }
+    // The audio folder cannot be written, so nobody could lock it: the project is shown and played, and
+    // a save has to go to another place. Cleared once a save under a new name holds a lock.
+    bool ReadOnly() const { return readOnly_; }
     int32_t Player_LTimePos() const { return player_LTimePos_; }
     double Selected_MusicChannel() const { return selectedMusicChannel_; }
     double Selected_VoiceChannel() const { return selectedVoiceChannel_; }
@@ -266,6 +269,7 @@ private:
     QString audioPath_;
     LockFileHandle lockFile_ = InvalidLockFileHandle;
     bool inTempFolder_ = false;
+    bool readOnly_ = false;
     bool createNewProjectCalled_ = false;
     // Set by a load in which a channel or an event did not load: the unused-file sweep then keeps
     // everything, since the files of what failed are still needed.

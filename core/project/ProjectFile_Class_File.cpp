@@ -287,6 +287,7 @@ bool ProjectFile_Class::holdLockFile(const QString &audioFolder)
 {
     releaseLockFile();
     lockFile_ = Util_OpenLockFile(lockFileIn(audioFolder));
+    readOnly_ = lockFile_ == InvalidLockFileHandle && Util_LockFileState(lockFileIn(audioFolder)) == LockFileState::NotWritable;
     return lockFile_ != InvalidLockFileHandle;
 }
 
@@ -729,7 +730,9 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     }
 
     const QString lockFile = lockFileIn(folder);
-    if (!Util_LockFileAvailable(lockFile)) {
+    // A folder the user may not write refuses the lock without anybody holding it: the project opens
+    // read-only (see holdLockFile) rather than blaming another instance.
+    if (Util_LockFileState(lockFile) == LockFileState::InUse) {
         if (MsgBox(QStringLiteral("Project already open. Force load ?"), MsgButtons::YesNo, MsgIcon::Exclamation) != MsgAnswer::Yes)
             return false;
         // A lock that a running instance holds cannot be taken away: the delete is refused while the

@@ -20,6 +20,7 @@
 #include "util/UtilTextFiles.h"
 #include "vb/NumberText.h"
 
+#include "FileAccessAsNobody.h"
 #include "audio_fixtures.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <thread>
 #include <unistd.h>
 
+using testing_core::FileAccessAsNobody;
 using testing_core::ProjectTestBed;
 
 namespace {
@@ -635,6 +637,84 @@ TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)
 
     other.release();
     EXPECT_TRUE(Util_LockFileAvailable(lockOf(folder)));
+}
+
+// Why a lock cannot be had: held by another process, or refused by the folder's permissions (with or
+// without a lock file already there). As root the permissions are made to bite through the file-system
+// identity of this thread (FileAccessAsNobody); without the right to change it the case is skipped.
+TEST_F(ProjectFile, ALockRefusedByPermissionsIsToldApartFromOneInUse)
+{
+    const QString free = bed.path(QStringLiteral("free"));
+    const QString held = bed.path(QStringLiteral("held"));
+    const QString bare = bed.path(QStringLiteral("read-only"));
+    const QString shipped = bed.path(QStringLiteral("read-only with lock"));
+    for (const QString &folder : {free, held, bare, shipped})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    writeText(lockOf(shipped), "");
+    Child other(kHoldLockRole, lockOf(held));
+    ASSERT_TRUE(other.ready);
+
+    ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(bed.root));
+    for (const QString &folder : {free, held})
+        ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(folder));
+    for (const QString &folder : {bare, shipped})
+        ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(folder));
+    {
+        FileAccessAsNobody nobody;
+        if (!nobody.works())
+            GTEST_SKIP() << "this process may not check files as another user";
+        const struct {
+            QString folder;
+            LockFileState state;
+        } rows[] = {{held, LockFileState::InUse}, {bare, LockFileState::NotWritable}, {shipped, LockFileState::NotWritable}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.folder.toStdString());
+            EXPECT_EQ(Util_LockFileState(lockOf(row.folder)), row.state);
+        }
+        EXPECT_FALSE(QFileInfo::exists(lockOf(bare))) << "nothing was created";
+    }
+    EXPECT_EQ(Util_LockFileState(lockOf(free)), LockFileState::Free);
+    EXPECT_TRUE(QFileInfo::exists(lockOf(free))) << "made as the check always made it";
+    other.release();
+    EXPECT_EQ(Util_LockFileState(lockOf(held)), LockFileState::Free);
+    for (const QString &folder : {bare, shipped})
+        FileAccessAsNobody::makeOpenFolder(folder);
+}
+
+// A project whose audio folder the user may not write opens read-only: no question about another
+// instance, nothing written in its folder; saved under a new name, it holds a lock there and is
+// writable again.
+TEST_F(ProjectFile, AProjectInAFolderThatCannotBeWrittenOpensReadOnlyUntilSavedElsewhere)
+{
+    auto project = newProjectWithTakes();
+    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
+    ASSERT_TRUE(project->SaveProject(file));
+    project.reset();
+    SetCurrentProject(nullptr);
+    const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
+    ASSERT_TRUE(QFile::remove(lockOf(folder)));
+    ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(bed.root));
+    ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(folder));
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    {
+        FileAccessAsNobody nobody;
+        if (!nobody.works())
+            GTEST_SKIP() << "this process may not check files as another user";
+        project = bed.openedProject(file);
+    }
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->ReadOnly());
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before) << "no lock file, nothing swept";
+    int events = 0;
+    project->Chn_GetVoiceChannelObj_by_Index(0)->CDC->ForEachWaveEvent([&](auto &&...) { ++events; });
+    EXPECT_EQ(events, 2);
+
+    const QString copy = bed.path(QStringLiteral("Copy.audioproj"));
+    ASSERT_TRUE(project->SaveProject(copy));
+    EXPECT_FALSE(project->ReadOnly());
+    EXPECT_EQ(Util_LockFileState(bed.path(QStringLiteral("Copy - Audio files/accheck.dat"))), LockFileState::InUse);
+    FileAccessAsNobody::makeOpenFolder(folder);
 }
 
 // Events may keep their files in subfolders of the audio folder (written either way): a save under a

@@ -4,6 +4,7 @@
 
 #include "util/PortPaths.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -46,4 +47,40 @@ bool Util_LockFileAvailable(const QString &filePath)
     const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     ::close(fd);
     return free;
+}
+
+namespace {
+
+bool deniedByPermissions(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+} // namespace
+
+LockFileState Util_LockFileState(const QString &filePath)
+{
+    const QString os = corvanta::toOsPath(filePath);
+    if (os.isEmpty())
+        return LockFileState::InUse;
+    const QByteArray name = os.toUtf8();
+    int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (!deniedByPermissions(errno))
+            return LockFileState::InUse;
+        // Not to be created here; one that is there already (shipped with the folder) may still be held.
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return LockFileState::NotWritable;
+    }
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    if (!free)
+        return LockFileState::InUse;
+    // The holder opens it for writing; a second descriptor opened and closed here leaves any flock alone.
+    const int writable = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    if (writable < 0)
+        return deniedByPermissions(errno) ? LockFileState::NotWritable : LockFileState::InUse;
+    ::close(writable);
+    return LockFileState::Free;
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <vector>
 
@@ -155,6 +157,21 @@ TEST_F(EditorView, ThePlayCursorPastTheEndOfAShortProjectStillScrolls)
     EXPECT_FALSE(t.editor->HScroll1()->isEnabled());
 }
 
+// The project's marks taken away, so that only a test's own marks are on the ruler.
+void clearMarks(MarkList_Class &marks)
+{
+    int32_t id = 0;
+    double time = 0;
+    QString title;
+    for (int32_t k = marks.GetTotalMarks() - 1; k >= 0; --k)
+        if (marks.GetMark_by_Index(k, id, time, title))
+            marks.DeleteMark(id);
+    // What stays draws no title.
+    for (int32_t k = marks.GetTotalMarks(); k >= 0; --k)
+        if (marks.GetMark_by_Index(k, id, time, title))
+            marks.UpdateMark(id, time, QString());
+}
+
 int countTicks(const TimeRuler &ruler, int32_t length)
 {
     int n = 0;
@@ -167,6 +184,7 @@ TEST_F(EditorView, TheRulerDrawsTheLevelsItsScaleAllowsAndUncrowdedLabels)
 {
     EventsEditor_UserCtrl &e = *t.editor;
     const TimeRuler &ruler = *e.Ruler();
+    clearMarks(*t.project->MarkList());
     struct LevelCase {
         double msPerPixel;
         int seconds, halves, tenths;
@@ -223,6 +241,64 @@ TEST_F(EditorView, ScrollingDrawsTheSecondsOnlyUntilTheTimerRedrawsTheWholeRuler
     e.hScroll1_UpdateRuler_Timer()->stop();
     EXPECT_EQ(countTicks(*e.Ruler(), 7), 20);
     EXPECT_EQ(countTicks(*e.Ruler(), 4), 160);
+}
+
+// Marks close together and marks over the time labels: no title covers another mark's title (a title
+// is shortened, or left out where not even that fits) and no time label lies under a title; a mark with
+// room shows its whole title, and every mark can still be clicked.
+TEST_F(EditorView, MarkTitlesNeverCoverEachOtherOrTheTimeLabels)
+{
+    oneMsUnits();
+    EventsEditor_UserCtrl &e = *t.editor;
+    e.SetMsPerPixel(25);
+    e.ScrollToTimeMS(0);
+    const std::shared_ptr<MarkList_Class> marks = t.project->MarkList();
+    clearMarks(*marks);
+    for (const auto &[time, title] : std::vector<std::pair<double, QString>>{
+             {1000, "The first verse, sung twice"}, {2000, "Chorus"}, {2050, "Break"}, {6000, "Bridge"}})
+        marks->AddMark(time, title);
+    t.send(Msg_AddMark);
+    e.DrawTimeRuler(1000);
+    const TimeRuler &ruler = *e.Ruler();
+    ASSERT_GE(ruler.Marks().size(), 4u); // and "Start", which stays
+
+    const QWidget &strip = ruler.Strip();
+    QFont markFont(QStringLiteral("Palatino Linotype"));
+    markFont.setPointSizeF(9.75);
+    markFont.setBold(true);
+    const int markHeight = QFontMetrics(markFont, &strip).height();
+    QFont labelFont(QStringLiteral("Times New Roman"));
+    labelFont.setPointSizeF(8.25);
+    const int labelHeight = QFontMetrics(labelFont, &strip).height();
+
+    std::map<QString, TimeRuler::MarkLabel> byTitle;
+    for (const TimeRuler::MarkLabel &m : ruler.Marks())
+        byTitle[m.title] = m;
+    EXPECT_EQ(byTitle["Bridge"].shown, QStringLiteral("Bridge")) << "room enough: the whole title";
+    EXPECT_NE(byTitle["The first verse, sung twice"].shown, byTitle["The first verse, sung twice"].title) << "shortened before Chorus";
+    EXPECT_FALSE(byTitle["The first verse, sung twice"].shown.isEmpty());
+    EXPECT_TRUE(byTitle["Chorus"].shown.isEmpty()) << "2 pixels before Break: no room";
+    const std::vector<std::pair<QString, QString>> order{
+        {"The first verse, sung twice", "Chorus"}, {"Chorus", "Break"}, {"Break", "Bridge"}};
+    for (const auto &[left, right] : order)
+        EXPECT_LT(byTitle[left].left + byTitle[left].width, byTitle[right].left) << left.toStdString();
+
+    for (const TimeRuler::Label &label : ruler.Labels()) {
+        const QRect box(label.left, label.top, label.width, labelHeight);
+        for (const TimeRuler::MarkLabel &m : ruler.Marks()) {
+            if (m.width > 0) {
+                EXPECT_FALSE(box.intersects(QRect(static_cast<int>(m.left), 0, m.width, markHeight)))
+                    << label.text.toStdString() << " under " << m.title.toStdString();
+            }
+        }
+    }
+    // A shortened title is still clicked where it is drawn.
+    for (size_t i = 0; i < ruler.Marks().size(); ++i) {
+        const TimeRuler::MarkLabel &m = ruler.Marks()[i];
+        if (m.title == QStringLiteral("The first verse, sung twice") || m.title == QStringLiteral("Bridge")) {
+            EXPECT_EQ(ruler.MarkAt(QPoint(static_cast<int>(m.left) + m.width / 2, 4)), static_cast<int32_t>(i)) << m.title.toStdString();
+        }
+    }
 }
 
 TEST_F(EditorView, MarksShowInsideTheirBoundsAndOpenTheirMenu)

@@ -52,8 +52,7 @@ public:
     void showMainWindow() override
     {
         if (window_.Form_Load(commandLine_)) {
-            if (const QScreen *screen = window_.screen())
-                window_.move(screen->availableGeometry().center() - window_.rect().center());
+            window_.placeOnScreen();
             window_.show();
             started = true;
         }

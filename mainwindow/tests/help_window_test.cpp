@@ -54,12 +54,51 @@ TEST(HelpWindow, FitsIntoTheAvailableScreenArea)
         {"above and left of the screen", {-50, -20, 820, 560}, {0, 0, 1280, 1000}, {8, 32, 820, 560}},
         {"taller than the screen", {0, 0, 820, 1200}, {0, 0, 1280, 1000}, {8, 32, 820, 960}},
         {"small second screen with a panel", {1500, 0, 820, 560}, {1280, 40, 640, 480}, {1288, 72, 624, 440}},
+        {"centred on a 600-high screen", {102, 20, 820, 560}, {0, 0, 1024, 600}, {102, 32, 820, 560}},
     };
     for (const Case &c : cases) {
         const QRect fit = FitWindowInto(c.wanted, c.available, frame);
         EXPECT_EQ(fit, c.expected) << c.name;
         EXPECT_TRUE(c.available.contains(fit.marginsAdded(frame))) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The main window's first place on a screen: centred at its designed size where that fits; on a
+// 1024 x 600 screen moved in and narrowed so that its frame (title bar and menu included) is whole on
+// the screen, never starting left of it.
+TEST(MainWindowPlacement, OpensWholeOnSmallScreens)
+{
+    mainwindow_testing::MainWindowTestBed bed;
+    const QSize designed = bed.window->size();
+    ASSERT_GT(designed.width(), 1024 - 16) << "the case below is a real one";
+    const QMargins frame = UsualWindowFrame();
+    struct Case {
+        const char *name;
+        QRect available;
+    };
+    const Case cases[] = {
+        {"1024 x 600", {0, 0, 1024, 600}},
+        {"1024 x 600 with a bottom panel", {0, 0, 1024, 570}},
+        {"1280 x 800", {0, 0, 1280, 800}},
+        {"a second screen at 1920", {1920, 0, 1024, 600}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect place = frmMain::startGeometry(designed, c.available);
+        EXPECT_TRUE(c.available.contains(place.marginsAdded(frame)));
+        EXPECT_GE(place.left() - frame.left(), c.available.left());
+        if (c.available.width() >= designed.width() + 16) {
+            EXPECT_EQ(place.size(), designed);
+            EXPECT_EQ(place.center().x(), c.available.center().x());
+        }
+    }
+    // A window smaller than the screen's room keeps its size, whatever the place asked.
+    const QRect small = frmMain::startGeometry(QSize(800, 500), QRect(0, 0, 1024, 600));
+    EXPECT_EQ(small.size(), QSize(800, 500));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,49 @@ TEST_F(MarksAndMaster, TheMarksBoxListsTheMarksKeepsItsTextAndSeeks)
     requests->seen.clear();
     bed.window->MarksCombo_Click();
     EXPECT_EQ(requests->count(Msg_Player_Seek), 0);
+}
+
+// After a mark is picked the marks box has the keys and holds the keyboard lock. A click on the
+// timeline, a strip's background or the toolbar, none of which takes the focus itself, gives the keys
+// back to the window, so the one-key shortcuts work again.
+TEST_F(MarksAndMaster, AClickOutsideTheMarksBoxGivesTheKeysBack)
+{
+    bed.window->show();
+    bed.window->activateWindow();
+    QCoreApplication::processEvents();
+    QComboBox *box = bed.window->marksBox();
+    const struct {
+        const char *name;
+        QWidget *area;
+        QPoint at;
+    } rows[] = {
+        {"timeline", bed.window->eventsEditor(), QPoint(300, 100)},
+        {"strip background", bed.window->musicFrame(), QPoint(bed.window->musicFrame()->width() - 3, 3)},
+        {"toolbar", bed.window->toolBar(), QPoint(bed.window->toolBar()->width() - 20, 10)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(box->lineEdit()->hasFocus());
+        ASSERT_EQ(bed.window->Keypress_LockCounter, 1);
+
+        // The press goes where the user's would: the deepest widget under the point.
+        QWidget *target = row.area->childAt(row.at) ? row.area->childAt(row.at) : row.area;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(row.area, row.at));
+        EXPECT_EQ(QApplication::focusWidget(), bed.window.get()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_EQ(bed.window->Keypress_LockCounter, 0);
+    }
+    requests->seen.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    EXPECT_EQ(requests->count(Msg_Player_Play), 1);
+    EXPECT_EQ(box->currentText().contains(QLatin1Char('p'), Qt::CaseInsensitive), false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+
+    // A click into the box itself keeps the keys there.
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    EXPECT_TRUE(box->lineEdit()->hasFocus());
+    EXPECT_EQ(bed.window->Keypress_LockCounter, 1);
 }
 
 } // namespace

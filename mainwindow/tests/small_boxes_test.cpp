@@ -1,6 +1,7 @@
 // The program's message and input boxes as Qt shows them: their frames, their titles and their lines.
 #include "MainWindowTestBed.h"
 #include "QtUiServices.h"
+#include "FixedFrame.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -51,6 +52,33 @@ TEST(SmallBoxes, AMessageKeepsItsOwnLineBreaksAndAFixedFrame)
     request.buttons = corvanta::MsgButtons::YesNo;
     request.icon = corvanta::MsgIcon::Question;
     EXPECT_EQ(boxes.show(request), corvanta::MsgAnswer::No);
+}
+
+// The "Done" boxes of the export and the compression: a one-word text under a longer title. The box is
+// as wide as the title needs in the title bar, with every kind of box (an icon and buttons lay the box
+// out anew).
+TEST(SmallBoxes, ADoneBoxIsWideEnoughForItsTitle)
+{
+    mainwindow_testing::application();
+    const struct {
+        const char *text;
+        const char *title;
+        corvanta::MsgIcon icon;
+    } rows[] = {
+        {"Done", "Export project", corvanta::MsgIcon::Information},
+        {"Done !", "Compress project", corvanta::MsgIcon::Information},
+        {"Done", "Export project", corvanta::MsgIcon::None},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title);
+        whenShown([&](QDialog &box) { EXPECT_GE(box.width(), titleFitWidth(&box)); });
+        QtMessageBoxes boxes;
+        corvanta::MessageBoxRequest request;
+        request.text = QLatin1String(row.text);
+        request.caption = QLatin1String(row.title);
+        request.icon = row.icon;
+        boxes.show(request);
+    }
 }
 
 TEST(SmallBoxes, AnInputBoxShowsItsWholeTitleAndGivesBackTheText)

@@ -4,6 +4,7 @@
 
 #include "BusProbe.h"
 #include "CoolToolBar.h"
+#include "FileAccessAsNobody.h"
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
@@ -127,6 +128,8 @@ TEST(StartUp, QuickGuideOnYes)
     MainWindowTestBed bed(true);
     bed.ui.messageBoxes->answers = {MsgAnswer::Yes};
     ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    QCoreApplication::processEvents();
     ASSERT_EQ(bed.ui.help->shown.size(), 1u);
     EXPECT_TRUE(bed.ui.help->shown[0].first.endsWith(QStringLiteral("/help/html/quick guide.html")));
     EXPECT_EQ(bed.ui.help->shown[0].second, corvanta::HelpDisplayTopic);
@@ -202,6 +205,46 @@ TEST(StartUp, ProjectHeldByAnotherInstance)
         EXPECT_EQ(file.readAll(), before);
         Util_CloseLockFile(other);
     }
+}
+
+// An installed program's folder is not the user's to write: the first run opens the example read-only
+// with one plain message (no question about another instance, which would blame nobody real), and Save
+// then asks for a place, as Save as does. As root, the permissions bite through FileAccessAsNobody.
+TEST(StartUp, TheFirstRunOnAReadOnlyInstallOpensTheExampleReadOnly)
+{
+    MainWindowTestBed bed(true);
+    const QString example = bed.path(QStringLiteral("examples/") + QLatin1String(kExample));
+    ASSERT_TRUE(bed.saveNewProjectAs(example));
+    const QString audio = ProjectFile_Class::AudioFolderOf(example);
+    ASSERT_TRUE(QFile::remove(audio + QLatin1Char('/') + QLatin1String(ProjectFile_Class::LockFileName)));
+    using testing_core::FileAccessAsNobody;
+    ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(bed.folder.path()));
+    ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(bed.path(QStringLiteral("examples"))));
+    ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(audio));
+    bed.ui.messageBoxes->answers = {MsgAnswer::Ok, MsgAnswer::No};
+    {
+        FileAccessAsNobody nobody;
+        if (!nobody.works())
+            GTEST_SKIP() << "this process may not check files as another user";
+        ASSERT_TRUE(bed.window->Form_Load(QString()));
+    }
+    EXPECT_EQ(CurrentProject()->ProjectPath(), example);
+    EXPECT_TRUE(CurrentProject()->ReadOnly());
+    EXPECT_EQ(bed.boxTexts(), (QStringList{QStringLiteral("The folder of this project cannot be written:\r\n") + audio
+                                               + QStringLiteral("\r\n\r\nThe project opens read-only: Save asks where to save a copy."),
+                                           QLatin1String(kQuickGuideQuestion)}));
+
+    // Save asks where; the copy is the user's own, and writable.
+    const QString copy = bed.path(QStringLiteral("projects/mine.audioproj"));
+    bed.ui.fileDialogs->saveAnswers = {copy};
+    EXPECT_TRUE(bed.window->SaveProject());
+    EXPECT_EQ(bed.ui.fileDialogs->titles, QStringList{QStringLiteral("Save project")});
+    EXPECT_EQ(CurrentProject()->ProjectPath(), copy);
+    EXPECT_FALSE(CurrentProject()->ReadOnly());
+    EXPECT_TRUE(bed.window->SaveProject());
+    EXPECT_EQ(bed.ui.fileDialogs->titles.size(), 1) << "saved in place from now on";
+    for (const QString &folder : {bed.path(QStringLiteral("examples")), audio})
+        FileAccessAsNobody::makeOpenFolder(folder);
 }
 
 TEST(StartUp, NoNewProjectEndsTheProgram)

@@ -308,19 +308,32 @@ TEST_F(Transport, ATakeRecordedFromTheToolbarEndsAsAnEventAndCanBeRepeated)
     EXPECT_NE(frmContainer::Image1(), frmContainer::Image2());
     EXPECT_EQ(eventCount(*store), 1) << "the take is an event of the channel";
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo recording"));
+    QCoreApplication::processEvents();
 
-    // Ctrl+R takes the take back and records again from its start on its channel.
+    // Ctrl+R takes the take back and records again from its start on its channel; also when Ctrl is let
+    // go a moment before the R (the R's release then carries no modifier).
     requests->seen.clear();
-    keyUp(Qt::Key_R, Qt::ControlModifier);
+    QTest::keyPress(bed.window.get(), Qt::Key_R, Qt::ControlModifier);
+    keyUp(Qt::Key_R);
     ASSERT_TRUE(project->Recorder()->isRecording());
     EXPECT_EQ(requests->count(Msg_Undo_Applied), 1);
     ASSERT_EQ(requests->count(Msg_SelectVoiceChannel), 1);
     EXPECT_EQ(requests->last(Msg_SelectVoiceChannel)->record.selectNewChannelID, voice1);
     ASSERT_NE(requests->last(Msg_Player_Seek), nullptr);
     EXPECT_EQ(requests->all(Msg_Player_Seek).front()->record.Player_Seek_TimePosMS, 0);
+    waitPast(*project, 500);
     bed.window->CoolToolBar1_ButtonClicked(6);
     EXPECT_FALSE(project->Recorder()->isRecording());
-    EXPECT_EQ(eventCount(*store), 1) << "the first take was replaced by the second";
+    // The undo gave the channel its earlier events back: the store is a new one.
+    const auto storeNow = project->Chn_GetVoiceChannelObj_by_ID(voice1)->CDC;
+    EXPECT_EQ(eventCount(*storeNow), 1) << "the first take was replaced by the second";
+    // The overview follows: the new take only, no label left of the discarded one.
+    QCoreApplication::processEvents();
+    EventsSmallView *overview = bed.window->overviewStrip();
+    ASSERT_EQ(overview->ShownEvents_UBound(), 0);
+    EXPECT_EQ(overview->ShownEvents()[0].EventID, storeNow->GetFirstEvent_ID());
+    const std::vector<EventsSmallView::Label> &labels = overview->EventLabel();
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](const auto &label) { return label.Visible; }), 1);
 }
 
 // A repeat after the user's own undo would undo an older, unrelated edit: the take is forgotten then.

@@ -58,9 +58,10 @@ bool isPlaying()
     return project && project->Player() && project->Player()->isPlaying();
 }
 
-// First run, "Yes" to the quick guide: the guide is open once the start-up has ended (the splash
-// is gone by then), owned by the main window.
-TEST(FirstRunQuickGuide, StaysOpenAfterTheSplashIsGone)
+// First run, "Yes" to the quick guide: the guide opens once the main window is on the screen (a window
+// owned by one not yet shown may be put under it), stays open after the splash has gone, and is owned
+// by the main window.
+TEST(FirstRunQuickGuide, OpensAboveTheShownMainWindowAndOutlivesTheSplash)
 {
     MainWindowTestBed bed(true);
     auto help = std::make_shared<QtHelp>();
@@ -70,6 +71,10 @@ TEST(FirstRunQuickGuide, StaysOpenAfterTheSplashIsGone)
     ASSERT_TRUE(bed.window->Form_Load(QString()));
     ASSERT_EQ(bed.window->splash(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(help->window(), nullptr) << "not before the main window is shown";
+    bed.window->show();
+    QCoreApplication::processEvents();
     ASSERT_NE(help->window(), nullptr);
     EXPECT_TRUE(help->window()->isVisible());
     EXPECT_TRUE(help->window()->page()->toPlainText().contains(QStringLiteral("Quick guide"), Qt::CaseInsensitive));
