@@ -468,9 +468,15 @@ TEST_F(EffectPacks, SavedPacksAreListedAndLoadBackFromTheList)
     }
     EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
 
-    bed.ui.inputBoxes->answers.push_back(QStringLiteral("(CUSTOM)"));
-    box().save();
-    EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Invalid name")});
+    // Refused, and nothing written: "(Custom)" in any case, and a name that is blank once cleaned.
+    for (const char *name : {"(CUSTOM)", "   ", "/?*"}) {
+        SCOPED_TRACE(name);
+        bed.ui.messageBoxes->shown.clear();
+        bed.ui.inputBoxes->answers.push_back(QString::fromLatin1(name));
+        box().save();
+        EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Invalid name")});
+    }
+    EXPECT_EQ(QDir(bed.path(QStringLiteral("presets/FxPacks-Voice"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(EffectPacks, ABadPackFileIsReportedAndLeavesTheChainsAlone)
