@@ -1,5 +1,5 @@
-// Screen metrics come from Qt's primary screen: its logical DPI (Qt's scaling is off, so this is the
-// desktop's real setting) and its geometry.
+// Screen metrics come from Qt's primary screen: its logical DPI (what Qt's scaling has left over: 96
+// in the programs, which hand the whole factor to Qt) and its geometry in logical pixels.
 #include "CDPI_Class.h"
 
 #include "vb/MulDiv.h"

@@ -1,7 +1,13 @@
-// Screen DPI and the scaling of sizes designed at 96 dots per inch into screen pixels and back. The
-// controls and windows were laid out at 96 dpi; every layout size goes through ScaleX/ScaleY. Qt's own
-// high-DPI scaling is off, so these are physical pixels. All scaling is MulDiv: halves round away from
-// zero (not to even), and a 0 DPI gives -1. One program-wide instance, made at its first use; UI thread.
+// Screen DPI and the scaling of sizes designed at 96 dots per inch into screen pixels and back. All
+// scaling is MulDiv: halves round away from zero (not to even), and a 0 DPI gives -1. One program-wide
+// instance, made at its first use; UI thread.
+//
+// Which scaling the programs use: Qt's, not this class's. Most windows are laid out in fixed 96-dpi
+// pixels that nothing here scales, so both programs leave the whole factor to Qt
+// (corvanta::UseDesktopScaling, desktop/DesktopScaling.h): on a desktop at 120, 144 or 192 dpi Qt
+// scales every window by 1.25, 1.5 or 2, and the screen this class reads reports 96 logical dpi, so
+// every ScaleX/ScaleY returns its argument there. The class still reads the screen and scales by what
+// it reads, for a screen that reports more (the tests' screens, with Qt's scaling off).
 #pragma once
 
 #include <cstdint>

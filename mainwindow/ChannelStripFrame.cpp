@@ -203,6 +203,9 @@ ChannelStripFrame::ChannelStripFrame(Kind kind, QWidget *parent) : QFrame(parent
     makeLabel(body_, QStringLiteral("Left"), QPoint(156, 287), 7);
     makeLabel(body_, QStringLiteral("Center"), QPoint(198, 287), 7);
     makeLabel(body_, QStringLiteral("Right"), QPoint(252, 287), 7);
+    // Designed at x 272, which is under the slider's last column (154 + 119 = 273): a knob at full right
+    // would cover the label's first pixels. At 276 it stands clear of the slider, and in the music strip
+    // in line with the vocal-removal label above it.
     panLabel_ = makeLabel(body_, QStringLiteral("+0%"), QPoint(276, 263));
 
     makeLabel(body_, QStringLiteral("FX:"), music ? QPoint(108, 126) : QPoint(110, 73));

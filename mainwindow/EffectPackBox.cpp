@@ -101,7 +101,10 @@ void EffectPackBox::save()
     const QString name = corvanta::Ui().inputBoxes().inputBox(QStringLiteral("Insert the preset name: "), QStringLiteral("Save preset"), suggested);
     if (name.isEmpty())
         return;
-    if (name.trimmed().compare(QStringLiteral("(custom)"), Qt::CaseInsensitive) == 0) {
+    // A name of blanks, or of characters a file name cannot hold, would be saved as ".pack" (hidden, so
+    // never listed) or as a name of blanks.
+    const QString fileName = Util_MakeValidFileName(name);
+    if (name.trimmed().compare(QStringLiteral("(custom)"), Qt::CaseInsensitive) == 0 || fileName.trimmed().isEmpty()) {
         corvanta::MsgBox(QStringLiteral("Invalid name"));
         return;
     }
@@ -111,7 +114,7 @@ void EffectPackBox::save()
     QDir().mkpath(dir);
     MsgParametersClass p;
     p.wChannelClassID = channel;
-    p.FXPack_FilePath = QDir(dir).filePath(Util_MakeValidFileName(name) + QStringLiteral(".pack"));
+    p.FXPack_FilePath = QDir(dir).filePath(fileName + QStringLiteral(".pack"));
     p.FXPack_ChannelMode = kind_;
     send(Msg_FXPack_Save, p);
 }

@@ -17,6 +17,7 @@
 #include "project/Undo_Class.h"
 #include "seams/UiSeams.h"
 #include "util/UtilAudio.h"
+#include "util/UtilMouse.h"
 #include "util/UtilPaths.h"
 
 #include <QFileInfo>
@@ -155,11 +156,17 @@ void MusicFrame_UserCtrl::loadMusicFile()
     if (!p || !currentChannel())
         return;
     p->util_StopIfPlayingOrRecording();
+    QWidget *owner = window();
+    owner->setEnabled(false);
     const QString file = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Load music file"), audioFileTypes());
+    // The double-click that chose the file must not reach the timeline or the strip below it.
+    Util_WaitWhileMouseDown(1);
+    owner->setEnabled(true);
     Util_ChDirToAppPath();
     if (file.isEmpty())
         return;
-    const aul_handle test = Util_OpenAudioStream(file, 0x220000);
+    // Only whether a decoder reads it: a decoding stream needs no output device.
+    const aul_handle test = Util_OpenAudioStream(file, AUL_STREAM_DECODE | AUL_STREAM_PRESCAN);
     if (!test) {
         corvanta::MsgBox(QStringLiteral("Invalid audio file"), corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
         return;

@@ -24,14 +24,14 @@ VoiceFrame_UserCtrl::VoiceFrame_UserCtrl(QWidget *parent) : ChannelStripFrame(Vo
 
     inputMeter_ = new VUMeter_UserCtrl(body_);
     inputMeter_->setGeometry(156, 164, 117, 13);
-    inputMeter_->setBackColor(12632256);
+    inputMeter_->setBackColor(14737632);
     inputMeter_->setBarShapeWidth(1);
     inputMeter_->setBarWidth(2);
     inputMeter_->setMaxValue(40);
     inputMeter_->setColor2(33023);
-    inputMeter_->setBorderColor(4210752);
+    inputMeter_->setBorderColor(12632256);
     inputMeter_->setShowEmptyBars(true);
-    inputMeter_->setEmptyBarColor(15065312);
+    inputMeter_->setEmptyBarColor(12632256);
     inputTimer_.setInterval(MeterIntervalMs);
     connect(&inputTimer_, &QTimer::timeout, this, &VoiceFrame_UserCtrl::inputTick);
 

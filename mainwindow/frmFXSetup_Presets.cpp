@@ -1,7 +1,7 @@
 // The presets of the effect setup window: one file per preset and effect type in the presets folder's
 // Fx subfolder, named "<preset>.fx.<type name>", holding the effect document the sliders gave when it
-// was saved. Saving and loading are the user's own acts, so neither fails silently: a file that cannot
-// be written is reported, and a file that cannot be read (or is no effect document) changes nothing
+// was saved. Saving and loading are the user's own acts, so neither fails silently: a save without a
+// name and a file that cannot be written are reported, and a file that cannot be read (or is no effect document) changes nothing
 // and says so, instead of sending the parameters' defaults to the effect.
 #include "frmFXSetup.h"
 
@@ -173,8 +173,12 @@ void frmFXSetup::savePreset()
     if (!presetTarget())
         return;
     const QString name = presetName();
-    if (name.isEmpty())
+    if (name.trimmed().isEmpty()) {
+        // A click that did nothing would look like a save; a name of blanks would be no name to pick.
+        corvanta::MsgBox(QStringLiteral("Type a name for the preset in the box first."), corvanta::MsgButtons::OkOnly,
+                         corvanta::MsgIcon::Exclamation);
         return;
+    }
     const QString file = presetFile(name);
     if (!Util_WriteTextFile(file, FX_GetXMLData()))
         corvanta::MsgBox(QStringLiteral("Error saving preset \"") + name + QStringLiteral("\" to ") + file,

@@ -1,6 +1,7 @@
 // One QApplication for a widget test executable, made at the first call and never destroyed: QTest's
 // pointing device outlives a static application and would crash its destructor at exit. Qt's own
-// high-DPI scaling stays off: the controls scale themselves through CDPI_Class, as on the desktop.
+// high-DPI scaling stays off, so that a test's screen of another dpi reaches CDPI_Class whole and the
+// controls' own scaling by it can be checked (the programs hand the whole factor to Qt instead).
 #pragma once
 
 #include <QApplication>

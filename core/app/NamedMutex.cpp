@@ -1,8 +1,10 @@
 // The lock file behind a named mutex. Close-on-exec, so that a program started from here does not keep
-// it after this instance ends.
+// it after this instance ends. The temporary folder is shared: a link or a FIFO planted under the name
+// is neither followed nor waited on.
 #include "app/NamedMutex.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +14,10 @@
 
 NamedMutex::NamedMutex(const QString &name)
 {
-    const int fd = ::open(lockFilePath(name).toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString path = lockFilePath(name);
+    if (path.isEmpty())
+        return;
+    const int fd = ::open(path.toUtf8().constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
@@ -43,7 +48,10 @@ NamedMutex &NamedMutex::operator=(NamedMutex &&other) noexcept
 QString NamedMutex::lockFilePath(const QString &name)
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir(folder).exists())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::tempPath();
+    // A TMPDIR that is no folder gives an empty temporary path: the lock would land in the root folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
     return folder + QLatin1Char('/') + name + QStringLiteral(".lock");
 }

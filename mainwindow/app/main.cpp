@@ -12,6 +12,7 @@
 #include "QtDialogs.h"
 #include "QtPointerState.h"
 #include "QtUiServices.h"
+#include "desktop/DesktopScaling.h"
 #include "dialogs/QtFileDialogs.h"
 #include "frmMain.h"
 #include "menus/QtPopupMenus.h"
@@ -117,6 +118,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    corvanta::UseDesktopScaling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvanta"));
     QApplication::setWindowIcon(QIcon(corvanta::programFolder() + QStringLiteral("/icons/velmaro.svg")));

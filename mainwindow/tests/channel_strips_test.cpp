@@ -305,7 +305,12 @@ TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
     const QString before = project()->Undo()->CurUndo_Title();
     testing_core::BusProbe probe(*project()->MsgSender(), 200);
     bed.ui.fileDialogs->openAnswers.push_back(wav(QStringLiteral("song.wav"), 1500));
+    // The button that closed the file dialog is still down for a while: the load waits for its release.
+    bed.ui.pointerState->downForPolls = 3;
     strip.loadMusicFile();
+    EXPECT_EQ(bed.ui.pointerState->downForPolls, 0);
+    EXPECT_GE(bed.ui.pointerState->polls, 4);
+    EXPECT_TRUE(bed.window->isEnabled());
     ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 1);
     EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 0);
     EXPECT_EQ(bed.ui.fileDialogs->titles.back(), QStringLiteral("Load music file"));
@@ -468,9 +473,15 @@ TEST_F(EffectPacks, SavedPacksAreListedAndLoadBackFromTheList)
     }
     EXPECT_TRUE(bed.boxTexts().isEmpty()) << qPrintable(bed.boxTexts().join(QLatin1Char('|')));
 
-    bed.ui.inputBoxes->answers.push_back(QStringLiteral("(CUSTOM)"));
-    box().save();
-    EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Invalid name")});
+    // Refused, and nothing written: "(Custom)" in any case, and a name that is blank once cleaned.
+    for (const char *name : {"(CUSTOM)", "   ", "/?*"}) {
+        SCOPED_TRACE(name);
+        bed.ui.messageBoxes->shown.clear();
+        bed.ui.inputBoxes->answers.push_back(QString::fromLatin1(name));
+        box().save();
+        EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Invalid name")});
+    }
+    EXPECT_EQ(QDir(bed.path(QStringLiteral("presets/FxPacks-Voice"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(EffectPacks, ABadPackFileIsReportedAndLeavesTheChainsAlone)

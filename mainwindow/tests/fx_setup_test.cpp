@@ -392,7 +392,7 @@ TEST_F(FxSetupWindow, APresetKeepsEveryParameterOfEveryEffectType)
     EXPECT_TRUE(bed.boxTexts().isEmpty());
 }
 
-TEST_F(FxSetupWindow, FailedPresetSaveIsReported)
+TEST_F(FxSetupWindow, FailedOrNamelessPresetSaveIsReported)
 {
     // The presets folder's Fx is a file: nothing can be written below it, whoever runs the test.
     QDir(presetFolder()).removeRecursively();
@@ -413,10 +413,13 @@ TEST_F(FxSetupWindow, FailedPresetSaveIsReported)
     EXPECT_TRUE(bed.boxTexts()[1].startsWith(QStringLiteral("Error saving preset \"Room\"")));
     EXPECT_EQ(bed.ui.messageBoxes->shown[1].icon, corvanta::MsgIcon::Exclamation);
 
-    // An empty or all-blank name does nothing at all.
-    window->presetCombo()->setEditText(QStringLiteral("   "));
-    window->savePreset();
-    EXPECT_EQ(bed.boxTexts().size(), 2);
+    // An empty or all-blank name (blank once cleaned) says what is missing.
+    for (const QString &name : {QString(), QStringLiteral("   "), QStringLiteral("//")}) {
+        bed.ui.messageBoxes->shown.clear();
+        window->presetCombo()->setEditText(name);
+        window->savePreset();
+        EXPECT_EQ(bed.boxTexts(), QStringList{QStringLiteral("Type a name for the preset in the box first.")});
+    }
 }
 
 TEST_F(FxSetupWindow, UnreadablePresetChangesNothingAndSaysSo)

@@ -1,5 +1,6 @@
 // Plivet, the video-demonstration player and editor. "plivet" plays; "plivet <script>" opens a
 // script and plays it; "plivet -edit" opens the editor beside the player.
+#include "desktop/DesktopScaling.h"
 #include "video/MpvVideoBackend.h"
 #include "windows/PlivetApp.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    corvanta::UseDesktopScaling();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plivet"));
     QApplication::setOrganizationName(QStringLiteral("Corvanta"));

@@ -182,6 +182,8 @@ DecodedVideoDemo decodeVideoDemo(QByteArrayView bytes)
         result.error = error;
         return std::move(result);
     };
+    if (bytes.isEmpty())
+        return fail(VideoDemoError::Empty);
     Reader r(bytes);
     if (r.number<std::int32_t>() != kVersion || !r.ok())
         return fail(VideoDemoError::InvalidVersion);
@@ -237,6 +239,8 @@ QString videoDemoLoadReason(VideoDemoError error, const QString &path)
     case VideoDemoError::TextTooLong:
     case VideoDemoError::WriteFailed:
         break;
+    case VideoDemoError::Empty:
+        return QStringLiteral("The file is empty: ") + path;
     case VideoDemoError::Truncated:
         return QStringLiteral("The file is cut short: it ends in the middle of its data.");
     case VideoDemoError::BadSlotCount:

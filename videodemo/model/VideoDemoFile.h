@@ -30,7 +30,8 @@ struct VideoDemoHeaderRecord {
 
 enum class VideoDemoError {
     None,
-    InvalidVersion, // fewer than 4 bytes, or a version other than 1
+    Empty,          // no bytes at all (a file whose writing never began)
+    InvalidVersion, // 1 to 3 bytes, or a version other than 1
     Truncated,      // a field or a text runs past the end of the file
     BadSlotCount,   // U below -1, or more slots than the file can hold or than ScriptDocument::kMaxSlots
     BadEvent,       // a used slot with an unknown kind, a time or value that is NaN or infinite, or

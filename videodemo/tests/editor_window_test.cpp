@@ -398,13 +398,20 @@ TEST(EditorFiles, TheSavedVideoIsTheOneShown)
     EXPECT_EQ(editor.text5()->text(), video);
     EXPECT_EQ(rig.app->video().FileName(), video);
 
-    // After New the video stays shown, and is saved with the new script.
+    // New starts without a video: none shown, none saved with the new script, and the player's
+    // caption names no script; "Save as..." gives both windows the new name.
+    rig.app->player().setWindowTitle("Plivet [" + rig.path("old") + "]");
     editor.Command14_Click(frmEdit::FileNew);
+    EXPECT_EQ(editor.text5()->text(), "");
+    EXPECT_FALSE(rig.video->opened);
+    EXPECT_EQ(rig.app->player().windowTitle(), "Plivet");
     editor.addEvent(frmEdit::AddText);
     rig.dialogs->script.push_back({rig.path("new"), 1});
     editor.Command14_Click(frmEdit::FileSaveAs);
     ScriptDocument readBack;
-    EXPECT_EQ(Module1_VideoDemo_Load(rig.path("new.videodemo"), readBack).videoPath, video);
+    EXPECT_EQ(Module1_VideoDemo_Load(rig.path("new.videodemo"), readBack).videoPath, "");
+    EXPECT_EQ(editor.windowTitle(), "Editor - " + rig.path("new.videodemo"));
+    EXPECT_EQ(rig.app->player().windowTitle(), "Plivet [" + rig.path("new") + "]");
 
     // A script without a video shows none: the old one is unloaded and not saved with it.
     const QString bare = rig.writeScript("bare.videodemo", {{T, 1, 1, "b"}}, "");

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -113,6 +114,62 @@ TEST(PlayerStart, WithoutVideoPlaybackTheProgramSaysSoAndEnds)
     PlivetApp app(std::move(options));
     EXPECT_FALSE(app.start({}));
     EXPECT_EQ(prompts->messages, QStringList{PlivetApp::CantStartVideoText()});
+}
+
+// Sets an environment variable (or removes it, for null) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray *value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST(PlayerStart, HoldsItsNamedMutexAndALockThatCannotBeMadeNeverStopsTheStart)
+{
+    WindowRig fixtures;
+    const QByteArray runtime = QFile::encodeName(fixtures.path("run"));
+    ASSERT_TRUE(QDir().mkpath(fixtures.path("run")));
+    {
+        const ScopedEnv env("XDG_RUNTIME_DIR", &runtime);
+        WindowRig first;
+        ASSERT_TRUE(first.start({}));
+        EXPECT_TRUE(first.app->instanceMutex().isHeld());
+        EXPECT_TRUE(QFileInfo::exists(fixtures.path("run/OrrindalePlivetCVT.lock")));
+        // A second copy holds it as well.
+        WindowRig second;
+        ASSERT_TRUE(second.start({}));
+        EXPECT_TRUE(second.app->instanceMutex().isHeld());
+    }
+    // No runtime folder, and a temporary folder below which nothing can be made (a file stands in its
+    // place, so this holds for any user): the program starts, without the mutex.
+    QFile file(fixtures.path("file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray noFolder = QFile::encodeName(fixtures.path("file/tmp"));
+    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnv tmp("TMPDIR", &noFolder);
+    WindowRig rig;
+    ASSERT_TRUE(rig.start({}));
+    EXPECT_FALSE(rig.app->instanceMutex().isHeld());
+    EXPECT_TRUE(rig.prompts->messages.isEmpty());
 }
 
 // Back, Forward, Rewind and Play within the last half second, from a given script time.

@@ -297,6 +297,7 @@ TEST(VideoDemoFile, DamagedOrHostileFilesAreRejectedWithTheScriptUnchanged)
         VideoDemoError error;
     };
     const Case cases[] = {
+        {"no bytes at all", QByteArray(), E::Empty},
         {"fewer than four bytes", good.left(3), E::InvalidVersion},
         {"version 2", patched<std::int32_t>(good, 0, 2), E::InvalidVersion},
         {"ends inside the header", good.left(12), E::Truncated},

@@ -101,6 +101,7 @@ void PlivetApp::replaceClock()
 
 bool PlivetApp::start(const QStringList &arguments)
 {
+    instanceMutex_ = NamedMutex(QString::fromLatin1(InstanceMutexName)); // whether it was held is not used
     if (!backend_) {
         prompts_->message(nullptr, CantStartVideoText(), PlivetPrompts::Icon::Exclamation);
         ended_ = true;

@@ -3,6 +3,7 @@
 // window is closed by the user.
 #pragma once
 
+#include "app/NamedMutex.h"
 #include "model/ScriptDocument.h"
 #include "player/VideoPosWrapperClass.h"
 #include "video/ActiveMovieControl.h"
@@ -62,11 +63,15 @@ public:
     frmTestVideoWrapper &debugWindow() { return *debug_; }
 
     static QString CantStartVideoText();
+    // The named mutex every running copy holds from its start on; another copy starts all the same.
+    static constexpr const char *InstanceMutexName = "OrrindalePlivetCVT";
+    const NamedMutex &instanceMutex() const { return instanceMutex_; }
 
 private:
     // The editing row: player, editor beside it, debug window under the editor's frame.
     void placeEditModeWindows();
     Options options_;
+    NamedMutex instanceMutex_;
     std::unique_ptr<VideoBackend> backend_;
     std::shared_ptr<PlivetPrompts> prompts_;
     QString configFolder_;

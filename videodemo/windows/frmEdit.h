@@ -128,6 +128,8 @@ private:
     void text3Changed();
     void positionBarChanged(int value);
     bool saveTo(const QString &path);
+    // No video in the player, its length 0.
+    void showNoVideo();
     QString lruPath() const;
     void setCaptionFor(const QString &path);
 

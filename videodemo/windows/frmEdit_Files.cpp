@@ -59,15 +59,20 @@ bool frmEdit::loadScript(const QString &path, bool quiet)
     text5_->setText(refused ? result.refusedVideoPath : result.videoPath);
     if (refused || result.videoPath.isEmpty()) {
         // A script without a video shows none, so none is saved with it either.
-        app_.video().Close();
-        label6_->setText(Module1_Time_Format(0, false));
-        hscroll2_->setMaximum(0);
+        showNoVideo();
         if (refused)
             app_.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
     } else {
         LoadVideoButton_Click();
     }
     return true;
+}
+
+void frmEdit::showNoVideo()
+{
+    app_.video().Close();
+    label6_->setText(Module1_Time_Format(0, false));
+    hscroll2_->setMaximum(0);
 }
 
 bool frmEdit::saveTo(const QString &path)
@@ -101,8 +106,11 @@ void frmEdit::Command14_Click(int index)
         [[fallthrough]];
     case FileSaveAs: {
         const QString path = showSaveScriptDialog(this, app_.prompts());
-        if (!path.isEmpty() && saveTo(path))
+        if (!path.isEmpty() && saveTo(path)) {
             setCaptionFor(path);
+            // The player plays this script now, under its new name.
+            app_.player().setWindowTitle("Plivet [" + Module1_Path_RemoveExtension(path) + "]");
+        }
         return;
     }
     case FileOpen: {
@@ -122,6 +130,10 @@ void frmEdit::Command14_Click(int index)
         CreateNewFile();
         CurFile.clear();
         setWindowTitle(QStringLiteral("Editor"));
+        app_.player().setWindowTitle(QStringLiteral("Plivet"));
+        // A new script has no video yet: the old one's path would be saved with it unseen.
+        text5_->clear();
+        showNoVideo();
         UpdateList(NoEvent, true, true);
         return;
     default:
