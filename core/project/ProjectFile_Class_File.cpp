@@ -155,6 +155,19 @@ int32_t loadedEventCount(const Channel_Class &channel)
     return count;
 }
 
+// A project file that starts as one but does not end with the project's closing tag: a copy or a save
+// that stopped part of the way. Whatever it would read as, a part of it is missing.
+bool endsBeforeItsProject(const QString &text)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    const qsizetype firstTag = trimmed.indexOf(QLatin1Char('<'));
+    if (firstTag < 0 || !trimmed.mid(firstTag + 1).startsWith(QLatin1String("audioproject"), Qt::CaseInsensitive))
+        return false; // not a project at all: refused as such
+    const qsizetype lastTag = trimmed.lastIndexOf(QLatin1Char('<'));
+    return !trimmed.endsWith(QLatin1Char('>'))
+           || trimmed.mid(lastTag + 1, trimmed.size() - lastTag - 2).trimmed().compare(QLatin1String("/audioproject"), Qt::CaseInsensitive) != 0;
+}
+
 } // namespace
 
 // ---- Damage in the file's tags ---------------------------------------------------------------------
@@ -682,6 +695,11 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     }
 
     Util_BlankXMLDeclaration(text);
+    if (endsBeforeItsProject(text)) {
+        MsgBox(QStringLiteral("File is incomplete: it ends before the end of the project"), MsgButtons::OkOnly, MsgIcon::Exclamation,
+               QStringLiteral("Error loading file"));
+        return false;
+    }
     fileTagDamage_ = fileTagDamageOf(text);
     QString data;
     {

@@ -240,17 +240,21 @@ TEST_F(ProjectFile, FormatVersionMustBeOnePointZero)
         {"<FileVersion>2.0</FileVersion>", "Format version is newer than the one supported by this version\r\nof the software"},
         {"<FileVersion>0.9</FileVersion>", "Invalid format version"},
         {"", "Invalid format version"},
+        {"cut", "File is incomplete: it ends before the end of the project"},
     };
     for (const auto &c : cases) {
         QString text = original;
-        text.replace(QStringLiteral("<FileVersion>1.0</FileVersion>"), QString::fromUtf8(c.versionElement));
+        if (QByteArray(c.versionElement) == "cut") // a copy that stopped half-way
+            text.truncate(text.size() / 2);
+        else
+            text.replace(QStringLiteral("<FileVersion>1.0</FileVersion>"), QString::fromUtf8(c.versionElement));
         ASSERT_TRUE(Util_WriteTextFile(file, text));
         bed.ui.messageBoxes->shown.clear();
         const bool loaded = bed.openedProject(file) != nullptr;
         SetCurrentProject(nullptr);
         EXPECT_EQ(loaded, *c.message == '\0') << c.versionElement;
         if (*c.message != '\0') {
-            EXPECT_TRUE(messages().contains(QString::fromUtf8(c.message))) << c.versionElement;
+            EXPECT_TRUE(messages().contains(QString::fromUtf8(c.message))) << c.versionElement << ": " << messages().join(QLatin1Char('|')).toStdString();
         }
     }
 }
