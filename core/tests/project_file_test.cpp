@@ -511,7 +511,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         ASSERT_TRUE(Util_WriteTextFile(file, text));
 
         bed.ui.messageBoxes->shown.clear();
-        const auto opened = bed.openedProject(file);
+        auto opened = bed.openedProject(file);
         ASSERT_TRUE(opened);
         const QStringList boxes = messages();
         ASSERT_EQ(boxes.size(), 1) << told().toStdString();
@@ -519,6 +519,21 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         const Held expected{saved.channels - c.channelsLost, saved.chains - c.chainsLost, saved.effects - c.effectsLost,
                             saved.events - c.eventsLost, saved.marks - c.marksLost};
         EXPECT_EQ(heldBy(*opened), expected);
+        for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
+            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+
+        // Saved over and opened again: what the first open showed, without a word, the damaged file
+        // kept beside it, and still no take deleted.
+        const Held shown = heldBy(*opened);
+        ASSERT_TRUE(opened->SaveProject(QString()));
+        EXPECT_TRUE(QFileInfo::exists(bed.path(name + QStringLiteral(".as opened.audioproj"))));
+        opened.reset();
+        SetCurrentProject(nullptr);
+        bed.ui.messageBoxes->shown.clear();
+        const auto again = bed.openedProject(file);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+        EXPECT_EQ(heldBy(*again), shown);
         for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
             EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
         SetCurrentProject(nullptr);
