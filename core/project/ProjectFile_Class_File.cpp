@@ -636,7 +636,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
             return false;
         }
         keepFileOnSave_ = false;
-        MsgBox(QStringLiteral("The project was opened with damaged data. The file as it was opened is kept as:") + kCrLf + kept,
+        MsgBox(QStringLiteral("The project was opened with damaged data.") + kCrLf + QStringLiteral("The file as it was opened is kept as:") + kCrLf + kept,
                MsgButtons::OkOnly, MsgIcon::Information);
     }
 
