@@ -3,6 +3,7 @@
 #include "CoolToolBar.h"
 
 #include "CDPI_Class.h"
+#include "DisabledLook.h"
 #include "ShapePainter.h"
 
 #include "vb/ColorRef.h"
@@ -689,6 +690,10 @@ void CoolToolBar::paintEvent(QPaintEvent *)
     for (int y = 0; y < rows; ++y)
         painter.fillRect(QRect(0, y, width(), 1), QColor::fromRgb(vb::ColorRefToArgb(gradientLines_[size_t(y)])));
 
+    // Disabled (the window it is on is): the gradient stays, the elements show faded over it.
+    const bool enabled = isEnabled();
+    if (!enabled)
+        painter.setOpacity(disabledlook::Opacity);
     const QFont caption = captionFont();
     for (const Key &key : zOrder_) {
         const ElementState &e = elements_.at(key);
@@ -728,10 +733,20 @@ void CoolToolBar::paintEvent(QPaintEvent *)
             break;
         case Element::Label1:
             painter.setFont(caption);
-            painter.setPen(QColor::fromRgb(vb::ColorRefToArgb(0x80000012)));
+            painter.setPen(enabled ? QColor::fromRgb(vb::ColorRefToArgb(0x80000012)) : QColor(disabledlook::Caption));
+            painter.setOpacity(1.0);
             painter.drawText(QRect(area.left(), area.top(), e.width + 2, e.height), Qt::AlignLeft | Qt::AlignTop,
                              e.text);
+            if (!enabled)
+                painter.setOpacity(disabledlook::Opacity);
             break;
         }
     }
+}
+
+void CoolToolBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
 }

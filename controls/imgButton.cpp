@@ -1,6 +1,7 @@
 #include "imgButton.h"
 
 #include "CDPI_Class.h"
+#include "DisabledLook.h"
 #include "ShapePainter.h"
 #include "UTIL_MouseCursorPos_Class.h"
 
@@ -24,8 +25,6 @@ const char *const kPictureKeys[6] = {"onClickImg", "onNormalImg", "onMouseOverIm
 
 QString pictureKey(int which) { return QString::fromLatin1(kPictureKeys[which]); }
 
-// The caption of a disabled button, the grey of a disabled system button's text.
-constexpr QRgb DisabledCaption = 0xFF808080;
 
 // Half of the inner size less half of the element's, rounded down.
 int centred(int inner, int element) { return static_cast<int>(std::floor(inner / 2.0 - element / 2.0)); }
@@ -239,11 +238,10 @@ void imgButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
-    // Disabled: the picture, icon and frame show through at half strength over the back colour, so the
-    // button keeps its shape and place but plainly takes no clicks.
+    // Disabled: the picture, icon and frame show through over the back colour.
     const bool enabled = isEnabled();
     if (!enabled)
-        painter.setOpacity(0.4);
+        painter.setOpacity(disabledlook::Opacity);
     if (shownPicture_ >= 0) {
         const PictureHolder &h = holders_[size_t(shownPicture_)];
         painter.setRenderHint(QPainter::SmoothPixmapTransform, h.stretch);
@@ -258,7 +256,7 @@ void imgButton::paintEvent(QPaintEvent *)
         painter.drawImage(iconPos_, icon_);
     painter.setOpacity(1.0);
     painter.setFont(captionFont());
-    painter.setPen(enabled ? QColor::fromRgb(vb::ColorRefToArgb(captionColor_)) : QColor(DisabledCaption));
+    painter.setPen(enabled ? QColor::fromRgb(vb::ColorRefToArgb(captionColor_)) : QColor(disabledlook::Caption));
     painter.drawText(QRect(captionPos_, captionSize() + QSize(2, 0)), Qt::AlignLeft | Qt::AlignTop, caption_);
 }
 

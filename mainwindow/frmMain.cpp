@@ -436,6 +436,13 @@ void frmMain::setRepeatAvailable(bool available)
     toolBar_->setZImg(RepeatSlot, available ? frmContainer::Image1() : frmContainer::Image2());
 }
 
+void frmMain::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    centralWidget()->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+}
+
 bool frmMain::SetFocus()
 {
     // A dialog that hands the focus back while it closes is still modal, and a window under a modal

@@ -82,7 +82,10 @@ public:
 
     // Core's seam.
     void Class_Initialize() override;
-    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    // Disabled, the window's contents and menus take no clicks and its keys and shortcuts do nothing;
+    // the window itself stays enabled, since a disabled window disables the dialogs it parents.
+    void SetEnabled(bool enabled) override;
+    bool Enabled() const { return enabled_; }
     bool SetFocus() override;
     bool JumpBackChecked() const override;
     void SetJumpBackChecked(bool checked) override;
@@ -244,6 +247,7 @@ private:
     std::array<imgButton *, 2> masterButtons_{};
     imgButton *masterMute_ = nullptr;
     bool unloaded_ = false;
+    bool enabled_ = true;
     // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
     // guide opens above it rather than under it.
     bool quickGuidePending_ = false;

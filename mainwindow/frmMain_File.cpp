@@ -111,11 +111,11 @@ void frmMain::NewProject()
 
 QString frmMain::projectDialogPath(bool save)
 {
-    setEnabled(false);
+    SetEnabled(false);
     const QString path = save ? corvanta::Ui().fileDialogs().saveFile(QStringLiteral("Save project"), projectFileTypes(), QString())
                               : corvanta::Ui().fileDialogs().openFile(QStringLiteral("Load project"), projectFileTypes());
     Util_WaitWhileMouseDown(1);
-    setEnabled(true);
+    SetEnabled(true);
     Util_ChDirToAppPath();
     return path;
 }

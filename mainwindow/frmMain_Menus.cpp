@@ -89,7 +89,9 @@ QAction *addItem(QMenu *menu, const QString &caption, const QKeySequence &keys =
 void frmMain::bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys)
 {
     auto *shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [top, action] {
+    connect(shortcut, &QShortcut::activated, this, [this, top, action] {
+        if (!enabled_)
+            return;
         emit top->aboutToShow();
         if (action->isEnabled())
             action->trigger();
@@ -289,6 +291,7 @@ void frmMain::mnuOptionsSetup_Click()
 {
     // The setup may change the devices under a running take or a live input.
     stopAndTurnLiveOff();
+    SetEnabled(false);
     if (showProgramSetup)
         showProgramSetup(this);
 }

@@ -67,7 +67,9 @@ void frmMain::keyReleaseEvent(QKeyEvent *event)
             modifiers |= pressed->second & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             pressModifiers_.erase(pressed);
         }
-        Form_KeyUp(vbkeys::keyCode(event), vbmouse::shift(modifiers));
+        // A disabled window's keys do nothing.
+        if (enabled_)
+            Form_KeyUp(vbkeys::keyCode(event), vbmouse::shift(modifiers));
     }
     QMainWindow::keyReleaseEvent(event);
 }

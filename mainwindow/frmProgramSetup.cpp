@@ -380,6 +380,17 @@ void frmProgramSetup::button_Ok_Click()
 void frmProgramSetup::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    unload();
+}
+
+void frmProgramSetup::done(int result)
+{
+    QDialog::done(result);
+    unload();
+}
+
+void frmProgramSetup::unload()
+{
     StopInputTest();
     if (input_)
         input_->EndCapture();

@@ -51,8 +51,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape ends the dialog without a close event; it unloads all the same.
+    void done(int result) override;
 
 private:
+    // What every way of closing runs: the input test ends, the test stream goes, Closed is raised once.
+    void unload();
     void Option1_Click(int index);
     void List_InputDevice_Click();
     void Check_InputSel_Click(int index);

@@ -1,5 +1,6 @@
 #include "sliders/PictureSlider.h"
 
+#include "DisabledLook.h"
 #include "vb/ColorRef.h"
 
 #include <QMouseEvent>
@@ -46,6 +47,19 @@ void PictureSlider::setMaxValue(float value)
 void PictureSlider::fillBackground(QPainter &painter)
 {
     painter.fillRect(rect(), QColor::fromRgb(vb::ColorRefToArgb(backColor_)));
+}
+
+void PictureSlider::fadeWhenDisabled(QPainter &painter) const
+{
+    if (!isEnabled())
+        painter.setOpacity(disabledlook::Opacity);
+}
+
+void PictureSlider::changeEvent(QEvent *event)
+{
+    UserControl::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
 }
 
 void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)

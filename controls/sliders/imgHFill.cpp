@@ -39,6 +39,7 @@ void imgHFill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     fillBackground(painter);
+    fadeWhenDisabled(painter);
     BackImg.draw(painter);
     hFillImg.draw(painter);
     hFillBorderImg.draw(painter);

@@ -28,6 +28,7 @@ void imgHScroll::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     fillBackground(painter);
+    fadeWhenDisabled(painter);
     BackImg.draw(painter);
     hButtonIMG.draw(painter);
 }

@@ -98,6 +98,7 @@ void imgVScroll::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (backStyle_ == 1)
         fillBackground(painter);
+    fadeWhenDisabled(painter);
     for (const ImageElement &tile : tiles_)
         tile.draw(painter);
     if (showBorder_)

@@ -231,6 +231,43 @@ TEST_F(ToolbarFixture, GradientRowsDividersAndShadowsArePainted)
     EXPECT_EQ(bar->gradientLineColor(40).value_or(0), vb::RGB(224, 224, 224));
 }
 
+// The darkest pixel of an image, as a grey level.
+int darkest(const QImage &image)
+{
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+}
+
+TEST_F(ToolbarFixture, LooksDisabledWhileItsWindowIsDisabled)
+{
+    // The window is disabled, not the toolbar: a dialog over the main window does just that.
+    QWidget window;
+    auto *bar = new CoolToolBar(&window);
+    bar->AddButton(0, 2, 1, 22, 22, QString(), 0);
+    bar->setZImg(0, solidPicture(16, 15));
+    bar->AddButton(1, 30, 1, 60, 22, QStringLiteral("Play"), 0);
+    bar->setDivLinePos(QStringLiteral("100"));
+    bar->resize(120, 25);
+    window.show();
+    const QImage enabled = renderOf(bar);
+    ASSERT_EQ(enabled.pixel(12, 10), qRgb(20, 90, 200));
+    ASSERT_LT(darkest(enabled.copy(30, 0, 60, 25)), 60) << "the caption is drawn dark";
+
+    window.setEnabled(false);
+    const QImage disabled = renderOf(bar);
+    // The picture fades toward the gradient, the caption and the dividers turn grey, the gradient
+    // itself stays.
+    EXPECT_GT(qGray(disabled.pixel(12, 10)), qGray(enabled.pixel(12, 10)) + 40);
+    EXPECT_GE(darkest(disabled), 100);
+    EXPECT_EQ(disabled.pixel(110, 20), enabled.pixel(110, 20));
+
+    window.setEnabled(true);
+    EXPECT_EQ(renderOf(bar), enabled);
+}
+
 TEST_F(ToolbarFixture, HighlightedStyleSetAtRunTimeWaitsForTheNextLayout)
 {
     auto bar = make(slotsBag({QRect(20, 2, 22, 22)}));

@@ -227,6 +227,51 @@ TEST(PictureSlidersTest, KnobSliderPlacesItsKnobInsideTheTrackAndRaisesNoMouseEv
     EXPECT_TRUE(none.announced.isEmpty());
 }
 
+// The three sliders fade while the window they are on is disabled, whatever their stored Enabled
+// property says; their pictures come back unchanged when it is enabled again.
+TEST(PictureSlidersTest, SlidersLookDisabledWhileTheirWindowIsDisabled)
+{
+    widgetTestApp();
+    QWidget window;
+    auto *level = new imgVScroll(&window);
+    level->resize(38, 60);
+    level->setFilled_Img(solid(38, 12, Lit));
+    level->setEmpty_Img(solid(38, 12, Unlit));
+    level->setValue(100);
+    auto *fill = new imgHFill(&window);
+    fill->setBackgroundIMG(solid(119, 22, Unlit));
+    fill->setFillImg(solid(119, 22, Lit));
+    fill->setValue(100);
+    auto *knob = new imgHScroll(&window);
+    knob->setBackgroundIMG(solid(119, 22, Unlit));
+    knob->setButtonIMG(solid(15, 22, Lit));
+    knob->setValue(50);
+    window.show();
+    const std::tuple<const char *, PictureSlider *, QPoint> cases[] = {
+        {"level", level, QPoint(19, 54)},
+        {"fill", fill, QPoint(60, 10)},
+        {"knob", knob, QPoint(knob->knobLeft() + 7, 10)},
+    };
+    std::vector<QImage> enabled;
+    for (const auto &[name, slider, lit] : cases) {
+        enabled.push_back(renderOf(slider));
+        EXPECT_EQ(enabled.back().pixel(lit), Lit) << name;
+    }
+
+    window.setEnabled(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &[name, slider, lit] = cases[i];
+        SCOPED_TRACE(name);
+        const QRgb faded = renderOf(slider).pixel(lit);
+        EXPECT_GT(qGray(faded), qGray(Lit) + 40) << "toward the surface";
+        EXPECT_LT(qGreen(faded) - qRed(faded), 0) << "still the picture's hue";
+    }
+
+    window.setEnabled(true);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(renderOf(std::get<1>(cases[i])), enabled[i]) << std::get<0>(cases[i]);
+}
+
 TEST(PictureSlidersTest, StoredPropertiesSkipDefaultsAndReadingNeitherClampsNorAnnounces)
 {
     StripLevel level;

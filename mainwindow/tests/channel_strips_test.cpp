@@ -310,7 +310,7 @@ TEST_F(ChannelStrips, MusicFileLoadsAtZeroIntoShortMusicElseAsksForThePosition)
     strip.loadMusicFile();
     EXPECT_EQ(bed.ui.pointerState->downForPolls, 0);
     EXPECT_GE(bed.ui.pointerState->polls, 4);
-    EXPECT_TRUE(bed.window->isEnabled());
+    EXPECT_TRUE(bed.window->Enabled());
     ASSERT_EQ(probe.count(Msg_AddEvent_Wave), 1);
     EXPECT_EQ(probe.last(Msg_AddEvent_Wave)->record.AddWaveEvent_TimePos, 0);
     EXPECT_EQ(bed.ui.fileDialogs->titles.back(), QStringLiteral("Load music file"));

@@ -103,7 +103,7 @@ TEST_F(ExportDialogTest, WaveExportStopsPlayingAndReportsAMissingFile)
     const QString shown = bed.ui.messageBoxes->shown.back().text;
     EXPECT_NE(shown, QStringLiteral("Done"));
     EXPECT_TRUE(shown.contains(QStringLiteral("gone.wav"))) << shown.toStdString();
-    EXPECT_TRUE(bed.window->isEnabled());
+    EXPECT_TRUE(bed.window->Enabled());
 }
 
 TEST_F(ExportDialogTest, AnEmptyProjectShowsDoneAndTheDialogRenders)
@@ -211,7 +211,7 @@ TEST_F(ExportDialogTest, CancelAndMuteAnswerWhileItRenders)
     float volume = -1;
     ASSERT_TRUE(aul_attr_get(project->MasterVolume()->BassMixStreamHandle(), AUL_ATTR_VOL, &volume));
     EXPECT_EQ(volume, 0.0f) << "the Mute box mutes the master";
-    EXPECT_TRUE(bed.window->isEnabled());
+    EXPECT_TRUE(bed.window->Enabled());
     EXPECT_EQ(openExportDialog(), nullptr);
 }
 

@@ -149,9 +149,9 @@ TEST_F(AddAudioFileDialog, TheEditMenuItemOpensTheDialogOnTheChosenFile)
     item->trigger();
     ASSERT_EQ(bed.ui.dialogs->addAudioFiles.size(), 1u);
     EXPECT_EQ(bed.ui.dialogs->addAudioFiles[0]->filePath, bed.path(QStringLiteral("Song.wav")));
-    EXPECT_FALSE(bed.window->isEnabled()) << "disabled while the dialog is open";
+    EXPECT_FALSE(bed.window->Enabled()) << "disabled while the dialog is open";
     bed.ui.dialogs->addAudioFiles[0]->finish(0);
-    EXPECT_TRUE(bed.window->isEnabled());
+    EXPECT_TRUE(bed.window->Enabled());
 }
 
 TEST_F(AddAudioFileDialog, TheProgramsSeamOpensTheRealDialogAndEnablesTheOwnerOnClose)

@@ -6,6 +6,7 @@
 #include "QtDialogs.h"
 #include "QtUiServices.h"
 #include "browser/frmBrowseAudio.h"
+#include "CoolToolBar.h"
 #include "frmEvEd_AddAudioFile.h"
 #include "frmFXSetup.h"
 #include "frmMetronomeSetup.h"
@@ -13,6 +14,7 @@
 
 #include "app/Settings.h"
 #include "model/Channel_Class.h"
+#include "project/Metronome_Class.h"
 #include "project/Tambrel_Class.h"
 #include "tambrel/TambrelBinding.h"
 #include "util/UtilHelp.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
@@ -183,7 +187,7 @@ TEST_F(OwnedWindows, TheMainWindowHasTheKeyboardAfterAnExportAndTheSetup)
 {
     const auto expectKeyboardOnMain = [this] {
         QCoreApplication::processEvents();
-        EXPECT_TRUE(bed.window->isEnabled());
+        EXPECT_TRUE(bed.window->Enabled());
         EXPECT_EQ(QApplication::activeWindow(), bed.window.get());
         QWidget *focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
@@ -207,15 +211,60 @@ TEST_F(OwnedWindows, TheMainWindowHasTheKeyboardAfterAnExportAndTheSetup)
         EXPECT_EQ(bed.ui.messageBoxes->shown.back().text, QStringLiteral("Done"));
         expectKeyboardOnMain();
     }
-    {
-        SCOPED_TRACE("program setup");
-        QTimer::singleShot(0, bed.window.get(), [] {
-            if (auto *setup = qobject_cast<frmProgramSetup *>(QApplication::activeModalWidget()))
-                setup->close();
+    // Options > Setup... disables the main window while the setup is open; the setup itself stays
+    // usable. Its close box, OK and Escape all give the window back.
+    const std::pair<const char *, std::function<void(frmProgramSetup *)>> closings[] = {
+        {"close box", [](frmProgramSetup *setup) { setup->close(); }},
+        {"Escape", [](frmProgramSetup *setup) { setup->reject(); }},
+    };
+    for (const auto &[name, closeIt] : closings) {
+        SCOPED_TRACE(name);
+        bool seen = false;
+        QTimer::singleShot(0, bed.window.get(), [&, closeIt = closeIt] {
+            auto *setup = qobject_cast<frmProgramSetup *>(QApplication::activeModalWidget());
+            ASSERT_NE(setup, nullptr);
+            seen = true;
+            EXPECT_FALSE(bed.window->Enabled());
+            EXPECT_FALSE(bed.window->clientArea()->isEnabled());
+            EXPECT_FALSE(bed.window->menuBar()->isEnabled());
+            EXPECT_TRUE(setup->isEnabled());
+            closeIt(setup);
         });
-        ShowProgramSetup(bed.window.get());
+        bed.window->mnuOptionsSetup_Click();
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(bed.window->clientArea()->isEnabled());
         expectKeyboardOnMain();
     }
+}
+
+// A disabled main window takes no keys and no shortcuts, and its contents and menus no clicks; the
+// window itself stays enabled, or the dialogs it parents would be disabled with it.
+TEST_F(OwnedWindows, ADisabledMainWindowIgnoresKeysAndShortcuts)
+{
+    const auto metronomeOn = [] { return CurrentProject()->Metronome()->Metronome_Enabled(); };
+    const bool metronomeBefore = metronomeOn();
+    QShortcut *metronomeKey = nullptr;
+    for (QShortcut *shortcut : bed.window->findChildren<QShortcut *>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_T))
+            metronomeKey = shortcut;
+    ASSERT_NE(metronomeKey, nullptr);
+
+    bed.window->SetEnabled(false);
+    EXPECT_TRUE(bed.window->isEnabled());
+    EXPECT_FALSE(bed.window->toolBar()->isEnabled());
+    EXPECT_FALSE(bed.window->menuBar()->isEnabled());
+    releaseKey(bed.window.get(), Qt::Key_P);
+    EXPECT_FALSE(isPlaying());
+    emit metronomeKey->activated();
+    EXPECT_EQ(metronomeOn(), metronomeBefore);
+
+    bed.window->SetEnabled(true);
+    EXPECT_TRUE(bed.window->toolBar()->isEnabled());
+    emit metronomeKey->activated();
+    EXPECT_NE(metronomeOn(), metronomeBefore);
+    releaseKey(bed.window.get(), Qt::Key_P);
+    EXPECT_TRUE(isPlaying());
+    releaseKey(bed.window.get(), Qt::Key_P);
 }
 
 // A file named like a project that is none (random bytes, a project cut short) is refused with
