@@ -543,7 +543,9 @@ void frmMain::timer_UpdateEventsEditor_Timer()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (unloaded_ || !AskSaveIfModified()) {
+    // While a dialog has the window disabled its close box is as dead as the rest of it: the dialog
+    // works on the project and must end first.
+    if (unloaded_ || !enabled_ || !AskSaveIfModified()) {
         event->ignore();
         return;
     }
