@@ -56,8 +56,9 @@ public:
     void player_EndThread() { endthread.store(-1); }
     // Any thread.
     int32_t timePosMs() const;
-    // The position with the part of the current millisecond that has gone by, where the clock has it.
-    double timePosMsFine() const;
+    // The position with the part of the current millisecond that has gone by, where the clock has it,
+    // on the footing `stimeMs` (the tick count of position 0).
+    double positionMsFine(uint32_t stimeMs) const;
     int32_t isPlaying() const { return player_playing.load(); }
 
 private:
@@ -76,13 +77,23 @@ private:
     void PlayerThread();
     void metronomeStep();
     void playingPass();
-    // `ahead`: the event is not due yet, and is only started when its mixer's clock can place it.
-    bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead = false);
-    // Where the event time `eventMs` falls in the mixer's output: `frame` of its timeline, and
+    // Hands the entry's preload to its mixer to sound from the timeline moment `fromMs` (its start, or a
+    // later moment inside it), with the clock on the footing `stimeMs`. With `ahead` it is only started
+    // when its mixer's clock can place it. False when it was not started.
+    bool startEvent(int32_t index, EventListItem &entry, int64_t fromMs, uint32_t stimeMs, bool ahead);
+    // Under eventDataAccess, while the clock stands: every event that sounds at `positionMs` or begins
+    // within ArmAheadMs after it is handed to its mixer for the frame that moment will fall on once the
+    // clock runs on the footing `stimeMs`, so that its first block is placed like any other.
+    void startAtPosition(int32_t positionMs, uint32_t stimeMs);
+    // Frees, preloads and waits as a seek does; arms the events at the position when the player will
+    // be playing afterwards (`thenPlaying`, or playing already).
+    void moveClock(int32_t positionMs, bool thenPlaying);
+    // Where the timeline moment `eventMs` falls in the mixer's output: `frame` of its timeline, and
     // `framesAhead` of the start of its next block (negative: the mixer has already produced that far
-    // past it), read from the mixer's clock and the engine's position right after it. False when the
-    // mixer has no running clock.
-    bool eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const;
+    // past it), read from the mixer's clock and the engine's position (on the footing `stimeMs`) right
+    // after it. False when the mixer has no running clock.
+    bool eventFrame(aul_handle mixer, int64_t eventMs, uint32_t stimeMs, int64_t &frame, int64_t &framesAhead,
+                    uint32_t &rateHz) const;
     // The mixer of the event's channel; 0 when the channel is gone.
     aul_handle eventMixer(const EventListItem &entry) const;
     // Whether the mixer carrying the event has mixed its timeline up to `ms` (true when no clock tells).
