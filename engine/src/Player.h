@@ -5,7 +5,10 @@
 // time seeks the stream to the right sample, puts the event's gain on it and adds it to its channel's
 // input mixer, which the host pulls through its own mixers. The input mixer's clock says which of its
 // frames the event's time falls on, and the stream is added to wait until exactly that frame, so onsets
-// do not depend on when the passes fall (a mixer without a clock gets the stream when it is due). Fades are volume slides; streams are freed after the
+// do not depend on when the passes fall (a mixer without a clock gets the stream when it is due). Play
+// and seeks do the same for the events at the position, while the seek's wait holds the clock: the clock
+// then starts on the tick they were placed for, so their first blocks stand on the footing of all the
+// others and nothing of them is lost, whatever the phase of the passes or the device. Fades are volume slides; streams are freed after the
 // event's end. Files are opened (and prescanned, which is slow) with the lists' lock released, and the
 // stream is handed to its entry under the lock afterwards, if the entry still wants it. The clock is the tick count minus the tick count at position 0, taken on 32 bits; once a
 // stream sounds its own sample position keeps it in time, so it is never sought again.
