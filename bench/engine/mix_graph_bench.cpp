@@ -4,8 +4,9 @@
 // more without the meters, a cost of the callback rather than of the graph). Prints
 // how many times faster than real time the graph runs, for user-stream sources and for WAV file
 // streams (read from the page cache; their read-ahead thread is counted in the process CPU figure).
-// The reference side of the ratio, a plain float sum of the same sources with clipping, is timed in the
-// same run. A timed main, not a test: it prints figures and asserts nothing.
+// The yardstick, the plainest sum of the same sources with clipping, is timed in the same run before
+// each block length, and each figure is also given as a share of its speed. A timed main, not a test:
+// it prints figures and asserts nothing.
 #include <time.h>
 
 #include <algorithm>
@@ -57,8 +58,9 @@ double cpuSeconds(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
+// `yardstick`: the plain sum's figure for this block length (0: not measured).
 __attribute__((noinline)) void run(const char *label, bool files, const std::string &dir, uint32_t blockFrames,
-                                   bool meters = true) {
+                                   double yardstick, bool meters = true) {
     std::vector<Loop> loops(kChannels);
     const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
     for (int c = 0; c < kChannels; ++c) {
@@ -89,40 +91,64 @@ __attribute__((noinline)) void run(const char *label, bool files, const std::str
     const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
     const double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
     const double audio = static_cast<double>(blocks * blockFrames) / kRate;
-    std::printf("%-28s block %5u frames: %7.1f x real time (pulling thread CPU), %7.1f x (process CPU), %7.1f x (wall)\n",
+    std::printf("%-28s block %5u frames: %7.1f x real time (pulling thread CPU), %7.1f x (process CPU), %7.1f x (wall)",
                 label, blockFrames, audio / thread, audio / process, audio / wall);
+    if (yardstick > 0) std::printf("; %.2f of the plain sum's speed", audio / thread / yardstick);
+    std::printf("\n");
 }
 
-// The reference: the same 64 looped sources summed in plain float with the channel volume, then
-// clipped and rounded to int16, block by block on one thread. The graph's figure is compared to this.
-__attribute__((noinline)) void runFloatSum(uint32_t blockFrames) {
+// The yardstick's two loops, built like the graph's own kernels (vectorised, and an AVX2 copy picked
+// at run time where the processor has it), so that the comparison is between sums, not between builds.
+#define PLAIN_SUM_LOOPS(suffix, attr)                                                                      \
+    attr void addInto##suffix(float *dst, const int16_t *src, size_t n) {                                 \
+        for (size_t i = 0; i < n; ++i) dst[i] += static_cast<float>(src[i]);                               \
+    }                                                                                                      \
+    attr void clipInto##suffix(int16_t *dst, const float *src, size_t n) {                                 \
+        for (size_t i = 0; i < n; ++i) dst[i] = static_cast<int16_t>(std::clamp(src[i], -32768.0f, 32767.0f)); \
+    }
+PLAIN_SUM_LOOPS(Baseline, )
+PLAIN_SUM_LOOPS(Avx2, __attribute__((target("avx2"))))
+#undef PLAIN_SUM_LOOPS
+
+// The yardstick: the plainest sum of the same 64 looped sources, block by block on one thread: each
+// source's samples added in place from its loop into a float sum, then clipped and converted to int16
+// (no copy out of the loop, no gain, no rounding call per sample). The graph's figures are given as a
+// share of this one's, for the same block length.
+__attribute__((noinline)) double runPlainSum(uint32_t blockFrames) {
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    const auto addInto = avx2 ? addIntoAvx2 : addIntoBaseline;
+    const auto clipInto = avx2 ? clipIntoAvx2 : clipIntoBaseline;
     std::vector<Loop> loops(kChannels);
     for (int c = 0; c < kChannels; ++c) loops[c].frames = tf::tone(kRate, 2, 0.1, 110.0 + 10.0 * c, 0.1).samples;
-    std::vector<int16_t> in(static_cast<size_t>(blockFrames) * 2);
-    std::vector<float> sum(in.size());
-    std::vector<int16_t> out(in.size());
+    std::vector<float> sum(static_cast<size_t>(blockFrames) * 2);
+    std::vector<int16_t> out(sum.size());
     const auto blocks = static_cast<uint64_t>(kSeconds * kRate / blockFrames);
     const double thread0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (uint64_t b = 0; b < blocks; ++b) {
         std::fill(sum.begin(), sum.end(), 0.0f);
         for (auto &loop : loops) {
-            loopProc(0, in.data(), blockFrames * 4, &loop);
-            for (size_t i = 0; i < in.size(); ++i) sum[i] += 0.8f * static_cast<float>(in[i]);
+            const size_t total = loop.frames.size() / 2;
+            for (size_t done = 0; done < blockFrames;) {
+                const size_t n = std::min<size_t>(blockFrames - done, total - loop.pos);
+                addInto(sum.data() + 2 * done, loop.frames.data() + 2 * loop.pos, 2 * n);
+                done += n;
+                loop.pos = (loop.pos + n) % total;
+            }
         }
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<int16_t>(std::lrint(std::clamp(sum[i], -32768.0f, 32767.0f)));
+        clipInto(out.data(), sum.data(), out.size());
         g_peak = std::max(g_peak, static_cast<int>(out[b % out.size()]));
     }
     const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
     const double audio = static_cast<double>(blocks * blockFrames) / kRate;
-    std::printf("%-28s block %5u frames: %7.1f x real time (thread CPU)\n", "plain float sum (reference)",
-                blockFrames, audio / thread);
+    std::printf("%-28s block %5u frames: %7.1f x real time (thread CPU)\n", "plain sum (yardstick)", blockFrames,
+                audio / thread);
+    return audio / thread;
 }
 
 } // namespace
 
-// Arguments, for profiling one case alone: "sum", "users" or "wav" picks the case (all by default), a
-// number the block length (441 and 4410 by default).
+// Arguments, for profiling one case alone: "sum", "users" or "wav" picks the case (all by default; the
+// yardstick always runs), a number the block length (441 and 4410 by default).
 int main(int argc, char **argv) {
     std::string only;
     std::vector<uint32_t> blocks{441u, 4410u};
@@ -149,11 +175,11 @@ int main(int argc, char **argv) {
     std::printf("%d channels, source -> input mixer -> output mixer -> master decode mixer, %.0f s pulled\n",
                 kChannels, kSeconds);
     for (uint32_t block : blocks) {
-        if (wanted("sum")) runFloatSum(block);
-        if (wanted("users")) run("in-memory user streams", false, dir, block);
-        if (wanted("users")) run("  the same, no meter DSPs", false, dir, block, false);
-        if (wanted("wav")) run("WAV file-stream sources", true, dir, block);
-        if (wanted("wav")) run("  the same, no meter DSPs", true, dir, block, false);
+        const double sum = runPlainSum(block);
+        if (wanted("users")) run("in-memory user streams", false, dir, block, sum);
+        if (wanted("users")) run("  the same, no meter DSPs", false, dir, block, sum, false);
+        if (wanted("wav")) run("WAV file-stream sources", true, dir, block, sum);
+        if (wanted("wav")) run("  the same, no meter DSPs", true, dir, block, sum, false);
     }
     aul_free();
     tf::removeTree(dir);

@@ -6,10 +6,16 @@
 // event's frame 0 lands in the mix itself, against the timeline at the mix's own (median) latency: the
 // sample-exactness of the placement, free of when the update thread happened to pull. Events that never
 // sound in the mix are counted: "N of 100 events heard".
-// At the program's own settings (20 ms buffer, 10 ms period) it runs several times (first argument,
-// default 3) and sums up the runs without underruns against the goal (worst 1 ms, median 0.25 ms); then
-// once with the update thread stalled for 60 ms half way (an underrun), where every event after the
-// stall must sit on the one new offset the stall left, the first one included; then once at 100/50.
+// Then the starts: events at the play position when it starts moving (Play at 0 ms, Play at a mark, a
+// seek while playing onto an event, Play from inside an event), each judged by the first frame that
+// sounds in the mix: the frames of the event's file lost before it (0 when it sounds from the frame
+// the position names), and how long after the press it began (latency, not loss).
+// At the program's own settings (20 ms buffer, 10 ms period) both run several times (first argument,
+// default 3); every run is printed with its underruns, and the summary sums up the runs without
+// underruns against the goal (worst 1 ms, median 0.25 ms; at most 1 ms lost at a start), or says that
+// none was clean and sums up all of them instead. Then once with the update thread stalled for 60 ms
+// half way (an underrun), where every event after the stall must sit on the one new offset the stall
+// left, the first one included; then once at 100/50.
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -76,47 +82,77 @@ struct RunResult {
     int stalledBefore = -1; // with a stall: the first event placed after it
 };
 
-RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int32_t stallAtMs = 0) {
+// The program's mixer wiring on the "no sound" output: two channels (input mixer into output mixer)
+// into the master decode mix, which the playing mixer pulls; the master mix recorded.
+struct Wiring {
+    aul_handle playing = 0, master = 0;
+    aul_handle inputs[2] = {}, outputs[2] = {};
+    std::unique_ptr<testing_fixtures::MasterTape> recorder;
     aul_counters before{};
-    aul_get_counters(&before);
-    aul_init(-1, kRate, 0, nullptr);
-    aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
-    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
-    const aul_handle playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
-    const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-    aul_mixer_add(playing, master, 0);
-    aul_handle inputs[2], outputs[2];
-    for (int c = 0; c < 2; ++c) {
-        inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        aul_mixer_add(outputs[c], inputs[c], 0);
-        aul_mixer_add(master, outputs[c], 0);
+
+    Wiring(uint32_t bufferMs, uint32_t periodMs) {
+        aul_get_counters(&before);
+        aul_init(-1, kRate, 0, nullptr);
+        aul_set_config(AUL_CONFIG_BUFFER_MS, bufferMs);
+        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, periodMs);
+        playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
+        master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        aul_mixer_add(playing, master, 0);
+        for (int c = 0; c < 2; ++c) {
+            inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+            outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+            aul_mixer_add(outputs[c], inputs[c], 0);
+            aul_mixer_add(master, outputs[c], 0);
+        }
+        recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 30, 100000);
+        tambrel::player_GetTimePos();
+        aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0);
     }
-    auto recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 30, 100000);
-    tambrel::player_GetTimePos();
-    aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0);
+    void play() {
+        aul_channel_play(playing, false);
+        tambrel::initdata();
+        tambrel::addCC(1, inputs[0]);
+        tambrel::addCC(2, inputs[1]);
+    }
+    uint64_t underruns() const {
+        aul_counters after{};
+        aul_get_counters(&after);
+        return after.playback_underruns - before.playback_underruns;
+    }
+    ~Wiring() {
+        for (int c = 0; c < 2; ++c) {
+            aul_stream_free(inputs[c]);
+            aul_stream_free(outputs[c]);
+        }
+        aul_stream_free(master);
+        aul_stream_free(playing);
+        aul_free();
+    }
+};
+
+void waitForPosition(int32_t ms) {
+    while (tambrel::player_GetTimePos() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int32_t stallAtMs = 0) {
+    Wiring wiring(bufferMs, periodMs);
+    testing_fixtures::MasterTape *recorder = wiring.recorder.get();
     Staller staller;
     // The master mix's frame count runs about a buffer's length ahead of the engine's position.
     if (stallAtMs > 0) staller.atFrame = static_cast<uint64_t>(stallAtMs * kFramesPerMs);
-    aul_dsp_set(master, Staller::dsp, &staller, -10);
-    aul_channel_play(playing, false);
-
-    tambrel::initdata();
-    tambrel::addCC(1, inputs[0]);
-    tambrel::addCC(2, inputs[1]);
+    aul_dsp_set(wiring.master, Staller::dsp, &staller, -10);
+    wiring.play();
     for (int i = 0; i < kEvents; ++i)
         tambrel::addEvent(1 + i % 2, i, 1.0, file.c_str(), kFirstMs + i * kSpacingMs, 0, kLengthMs, 0, 0);
     const int32_t endMs = kFirstMs + kEvents * kSpacingMs + 200;
     tambrel::player_Play();
-    while (tambrel::player_GetTimePos() < endMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitForPosition(endMs);
     tambrel::player_Pause();
     tambrel::freedata();
 
-    aul_counters after{};
-    aul_get_counters(&after);
     RunResult result;
-    result.underruns = after.playback_underruns - before.playback_underruns;
+    result.underruns = wiring.underruns();
     std::vector<double> onsets, alignments, placements;
     int firstAfter = -1;
     const uint64_t total = recorder->frames();
@@ -160,16 +196,9 @@ RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int
         }
     }
 
-    for (int c = 0; c < 2; ++c) {
-        aul_stream_free(inputs[c]);
-        aul_stream_free(outputs[c]);
-    }
-    aul_stream_free(master);
-    aul_stream_free(playing);
-    aul_free();
-
     if (onsets.empty()) {
-        std::printf("buffer %u ms, period %u ms: no event was heard\n", bufferMs, periodMs);
+        std::printf("buffer %u ms, period %u ms, %llu underruns: no event was heard\n", bufferMs, periodMs,
+                    static_cast<unsigned long long>(result.underruns));
         return result;
     }
     const Stats onset = stats(onsets);
@@ -202,6 +231,77 @@ RunResult run(uint32_t bufferMs, uint32_t periodMs, const std::string &file, int
     return result;
 }
 
+// Events at the position where it starts moving. Each start is one of these; the events are 150 ms long
+// and far apart, so the first frame that sounds after the press is the event's.
+struct StartCase {
+    const char *what;
+    int32_t eventMs;   // where the event lies on the timeline
+    int32_t fromMs;    // where the position starts moving
+    bool whilePlaying; // a seek while playing rather than Play from a stopped position
+};
+constexpr StartCase kStarts[] = {
+    {"Play at 0 ms", 0, 0, false},
+    {"Play at a mark (5000 ms)", 5000, 5000, false},
+    {"seek while playing (8000 ms)", 8000, 8000, true},
+    {"jump to a mark while playing (11000 ms)", 11000, 11000, true},
+    {"Play inside an event (14100 ms, event at 14000)", 14000, 14100, false},
+};
+constexpr int32_t kStartLengthMs = 150;
+
+struct StartResult {
+    std::vector<double> lostMs; // by case; negative: not heard
+    uint64_t underruns = 0;
+};
+
+StartResult runStarts(uint32_t bufferMs, uint32_t periodMs, const std::string &file) {
+    Wiring wiring(bufferMs, periodMs);
+    const testing_fixtures::MasterTape &tape = *wiring.recorder;
+    wiring.play();
+    int id = 0;
+    for (const StartCase &c : kStarts)
+        tambrel::addEvent(1 + id % 2, id, 1.0, file.c_str(), c.eventMs, 0, kStartLengthMs, 0, 0), ++id;
+    std::vector<uint64_t> pressedAt;
+    for (const StartCase &c : kStarts) {
+        if (!c.whilePlaying) {
+            tambrel::player_Pause();
+            tambrel::player_SetTimePos(c.fromMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        pressedAt.push_back(tape.frames());
+        if (c.whilePlaying) tambrel::player_SetTimePos(c.fromMs);
+        else tambrel::player_Play();
+        waitForPosition(c.fromMs + 600);
+    }
+    tambrel::player_Pause();
+    tambrel::freedata();
+
+    StartResult result;
+    result.underruns = wiring.underruns();
+    std::printf("buffer %4u ms, period %3u ms, %llu underruns, starts:\n", bufferMs, periodMs,
+                static_cast<unsigned long long>(result.underruns));
+    for (size_t k = 0; k < std::size(kStarts); ++k) {
+        const StartCase &c = kStarts[k];
+        // The first frame with an event's ramp in it (left i, right i + 1): its left value is the file
+        // frame the event begins with in the mix.
+        const uint64_t limit = std::min<uint64_t>(tape.frames(), pressedAt[k] + kRate);
+        uint64_t f = pressedAt[k];
+        while (f < limit && static_cast<uint16_t>(tape.right(f) - tape.left(f)) != 1) ++f;
+        if (f >= limit) {
+            std::printf("  %-48s not heard\n", c.what);
+            result.lostMs.push_back(-1.0);
+            continue;
+        }
+        const int expected = static_cast<int>(std::lround((c.fromMs - c.eventMs) * kFramesPerMs));
+        const int first = static_cast<uint16_t>(tape.left(f));
+        const double lostMs = (first - expected) / kFramesPerMs;
+        std::printf("  %-48s first file frame %5d (expected %5d): %4d frames lost (%.2f ms); "
+                    "began %.1f ms of mix after the press\n",
+                    c.what, first, expected, first - expected, lostMs, static_cast<double>(f - pressedAt[k]) / kFramesPerMs);
+        result.lostMs.push_back(lostMs);
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -211,23 +311,59 @@ int main(int argc, char **argv) {
     const std::string folder = testing_fixtures::makeTempDir("bench-onset");
     const std::string file = folder + "/ramp.wav";
     testing_fixtures::writeWav(file, testing_fixtures::ramp(kRate, 2, kRate)); // left i, right i + 1
-    std::vector<double> clean;
+    std::vector<double> clean, all;
     int cleanRuns = 0;
+    std::vector<uint64_t> underruns;
     for (int r = 0; r < runs; ++r) {
         RunResult result = run(20, 10, file);
+        underruns.push_back(result.underruns);
+        all.insert(all.end(), result.placements.begin(), result.placements.end());
         if (result.underruns != 0 || result.placements.empty()) continue;
         ++cleanRuns;
         clean.insert(clean.end(), result.placements.begin(), result.placements.end());
     }
+    std::printf("20/10, underruns by run:");
+    for (uint64_t u : underruns) std::printf(" %llu", static_cast<unsigned long long>(u));
+    std::printf("\n");
     if (!clean.empty()) {
-        const Stats all = stats(clean);
+        const Stats sum = stats(clean);
         std::printf("20/10, %d of %d runs without underruns, %zu events: place in the mix median |error| %.3f ms "
                     "(goal <= 0.25), worst %.3f ms (goal <= 1)\n",
-                    cleanRuns, runs, clean.size(), all.medianAbs, all.worst);
+                    cleanRuns, runs, clean.size(), sum.medianAbs, sum.worst);
+    } else if (!all.empty()) {
+        const Stats sum = stats(all);
+        std::printf("20/10, none of %d runs without underruns; all runs, %zu events: place in the mix median |error| "
+                    "%.3f ms, worst %.3f ms (not judged against the goal)\n",
+                    runs, all.size(), sum.medianAbs, sum.worst);
+    } else {
+        std::printf("20/10, none of %d runs heard an event\n", runs);
     }
+
+    // Starts: the worst loss of each run, judged like the placement, on the runs without underruns.
+    double worstCleanLoss = 0.0;
+    int cleanStartRuns = 0, unheard = 0;
+    for (int r = 0; r < runs; ++r) {
+        const StartResult result = runStarts(20, 10, file);
+        double worst = 0.0;
+        for (double lost : result.lostMs) {
+            if (lost < 0) ++unheard;
+            worst = std::max(worst, lost < 0 ? 1e9 : std::abs(lost));
+        }
+        if (result.underruns == 0) {
+            ++cleanStartRuns;
+            worstCleanLoss = std::max(worstCleanLoss, worst);
+        }
+    }
+    if (cleanStartRuns > 0)
+        std::printf("20/10 starts, %d of %d runs without underruns: worst loss at a start %.2f ms (goal <= 1)%s\n",
+                    cleanStartRuns, runs, worstCleanLoss, unheard ? "; some starts were not heard" : "");
+    else
+        std::printf("20/10 starts: none of %d runs without underruns (see each run above)\n", runs);
+
     std::printf("with a 60 ms stall of the update thread at 10.5 s:\n");
     run(20, 10, file, kFirstMs + 50 * kSpacingMs);
     run(100, 50, file);
+    runStarts(100, 50, file);
     testing_fixtures::removeTree(folder);
     return 0;
 }

@@ -6,6 +6,9 @@
 // project is a saved project of 100 channels (50 music, 50 voice), one event on each, made by the
 // benchmark. One unmeasured round of each first, then five measured rounds; prints min-max and median of
 // each, their ratio and difference beside the goals (under 1 s, under 0.3 s more than the example).
+// Beside the times, the memory the program holds once the window is painted (its resident set, read
+// from /proc as soon as it reports the mark, before it closes itself), for each project and the
+// difference, beside the goal of at most 10 MB more for the 100-channel project.
 #include "../core/folder_table.h"
 #include "VirtualDisplay.h"
 #include "audio_fixtures.h"
@@ -90,8 +93,22 @@ bool makeHundredChannelProject(const QString &root, const QString &path)
     return ok;
 }
 
-// Seconds from exec to the painted mark, or a negative number when the program did not get there.
-double openOnce(const QString &velmaro, const QString &project, const QString &home, const QString &display)
+// A process's resident set in MiB, from /proc; negative when it cannot be read (the process is gone).
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+// Seconds from exec to the painted mark, or a negative number when the program did not get there;
+// `residentMiB`: what it held then (negative when it could not be read in time).
+double openOnce(const QString &velmaro, const QString &project, const QString &home, const QString &display,
+                double *resident = nullptr)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,8 +130,11 @@ double openOnce(const QString &velmaro, const QString &project, const QString &h
     while (program.state() != QProcess::NotRunning || program.bytesAvailable() > 0) {
         program.waitForReadyRead(100);
         out += program.readAllStandardOutput();
-        if (seconds < 0 && out.contains("velmaro: painted"))
+        if (seconds < 0 && out.contains("velmaro: painted")) {
             seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            if (resident)
+                *resident = residentMiB(program.processId());
+        }
         if (seconds >= 0 || clock.elapsed() > 60000)
             break;
     }
@@ -226,14 +246,19 @@ int main(int argc, char **argv)
                 openbox.isEmpty() ? "none" : "openbox");
     openOnce(velmaro, example, home, displayName);
     openOnce(velmaro, hundred, home, displayName);
-    Stats ex, big;
+    Stats ex, big, exMem, bigMem;
     for (int r = 0; r < rounds; ++r) {
-        const double e = openOnce(velmaro, example, home, displayName);
-        const double b = openOnce(velmaro, hundred, home, displayName);
+        double eMem = -1, bMem = -1;
+        const double e = openOnce(velmaro, example, home, displayName, &eMem);
+        const double b = openOnce(velmaro, hundred, home, displayName, &bMem);
         if (e < 0 || b < 0)
             return 1;
         ex.s.push_back(e);
         big.s.push_back(b);
+        if (eMem > 0 && bMem > 0) {
+            exMem.s.push_back(eMem);
+            bigMem.s.push_back(bMem);
+        }
     }
     std::printf("example project      rounds %d  min %.3f s  max %.3f s  median %.3f s\n", rounds, ex.min(), ex.max(), ex.median());
     std::printf("100-channel project  rounds %d  min %.3f s  max %.3f s  median %.3f s   goal under 1 s: %s\n", rounds,
@@ -243,6 +268,13 @@ int main(int argc, char **argv)
                 [&] { double m = 1e9; for (int r = 0; r < rounds; ++r) m = std::min(m, big.s[r] - ex.s[r]); return m; }(),
                 [&] { double m = -1e9; for (int r = 0; r < rounds; ++r) m = std::max(m, big.s[r] - ex.s[r]); return m; }(),
                 big.median() - ex.median() < 0.3 ? "met" : "NOT met");
+    if (!exMem.s.empty())
+        std::printf("resident once painted (MiB, %zu rounds read): example median %.1f (%.1f-%.1f), 100-channel median %.1f "
+                    "(%.1f-%.1f); difference %.1f MiB   goal at most 10 MB: %s\n",
+                    exMem.s.size(), exMem.median(), exMem.min(), exMem.max(), bigMem.median(), bigMem.min(), bigMem.max(),
+                    bigMem.median() - exMem.median(), (bigMem.median() - exMem.median()) * 1.048576 <= 10.0 ? "met" : "NOT met");
+    else
+        std::printf("resident once painted: not read (the program had closed)\n");
     if (windowManager.state() != QProcess::NotRunning) {
         windowManager.terminate();
         windowManager.waitForFinished(5000);

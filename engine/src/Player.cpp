@@ -68,18 +68,16 @@ int32_t Player::timePosMs() const {
     return static_cast<int32_t>(Seams::clock().tickCountMs() - player_stimeMS.load());
 }
 
-double Player::timePosMsFine() const {
-    if (player_playing.load() == 0)
-        return player_paused_TimePosMS.load();
+double Player::positionMsFine(uint32_t stimeMs) const {
     double fraction = 0.0;
     const uint32_t tick = Seams::clock().tickCountMsFine(fraction);
-    return static_cast<double>(static_cast<int32_t>(tick - player_stimeMS.load())) + fraction;
+    return static_cast<double>(static_cast<int32_t>(tick - stimeMs)) + fraction;
 }
 
 void Player::player_Play() {
     if (player_playing.load() != 0)
         return;
-    guarded("player_SetTimePos", [&] { player_SetTimePos(player_paused_TimePosMS.load()); });
+    guarded("player_SetTimePos", [&] { moveClock(player_paused_TimePosMS.load(), true); });
     metronome_lresult.store(-1000000.0);
     player_playing.store(-1);
 }
@@ -112,7 +110,9 @@ void Player::openAll(std::vector<PendingOpen> &pending) {
         open.stream = loadStream(open.path.c_str());
 }
 
-void Player::player_SetTimePos(int32_t positionMs) {
+void Player::player_SetTimePos(int32_t positionMs) { moveClock(positionMs, false); }
+
+void Player::moveClock(int32_t positionMs, bool thenPlaying) {
     PlayerClock &clock = Seams::clock();
     int32_t wasPlaying = 0;
     std::vector<PendingOpen> preloads;
@@ -132,6 +132,11 @@ void Player::player_SetTimePos(int32_t positionMs) {
         player_playing.store(0);
     }
     openAll(preloads);
+    // Callers rely on a seek holding the player off for at least 100 ms of the tick count. The clock
+    // starts at the position on the first tick that ends the wait, whenever the wait really ends: the
+    // events at the position are placed for that tick now, a whole wait ahead of their first frames.
+    const uint32_t waitStart = clock.tickCountMs();
+    const uint32_t stimeMs = waitStart + SeekSettleMs + 1 - static_cast<uint32_t>(positionMs);
     {
         std::lock_guard lock(session.eventDataAccess);
         for (PendingOpen &open : preloads)
@@ -139,16 +144,29 @@ void Player::player_SetTimePos(int32_t positionMs) {
                 session.events.item(open.index).preload = open.stream;
                 open.stream = 0;
             }
+        if (thenPlaying || wasPlaying != 0)
+            startAtPosition(positionMs, stimeMs);
     }
     for (PendingOpen &open : preloads)
         freeStream(open.stream);
-    // Callers rely on a seek holding the player off for at least 100 ms of the tick count.
-    const uint32_t waitStart = clock.tickCountMs();
     while (clock.tickCountMs() - waitStart <= SeekSettleMs)
         clock.sleepMs(SeekSleepMs);
     player_paused_TimePosMS.store(positionMs);
-    player_stimeMS.store(clock.tickCountMs() - static_cast<uint32_t>(positionMs));
+    player_stimeMS.store(stimeMs);
     player_playing.store(wasPlaying);
+}
+
+void Player::startAtPosition(int32_t positionMs, uint32_t stimeMs) {
+    EventList &events = session.events;
+    for (int32_t i = 0; i <= events.maxI(); ++i) {
+        EventListItem &entry = events.item(i);
+        const int64_t start = entry.timePosMs;
+        if (entry.used == 0 || entry.preload == 0 || start + entry.lengthMs() <= positionMs ||
+            start - positionMs > ArmAheadMs)
+            continue;
+        // One sounding at the position plays on from the frame the position names in its file.
+        startEvent(i, entry, std::max<int64_t>(start, positionMs), stimeMs, true);
+    }
 }
 
 void Player::PlayerThread() {
@@ -210,8 +228,9 @@ void Player::playingPass() {
             if (start > nowMs) {
                 if (start - nowMs > ArmAheadMs)
                     freeStream(entry.stream);
-                else if (entry.stream == 0 && entry.preload != 0)
-                    startEvent(i, entry, nowMs, true);
+                else if (entry.stream == 0 && entry.preload != 0 &&
+                         startEvent(i, entry, start, player_stimeMS.load(), true))
+                    nowMs = timePosMs();
                 // One preload per pass at most: opening prescans the file.
                 if (entry.stream == 0 && entry.preload == 0 && !preloadChosen && start - nowMs <= PreloadWindowMs) {
                     opens.push_back(pendingOpen(i));
@@ -224,9 +243,10 @@ void Player::playingPass() {
                 if (entry.stream == 0 || mixedUpTo(entry, start + length))
                     freeStream(entry.stream);
             } else if (entry.stream == 0) {
-                if (entry.preload != 0)
-                    startEvent(i, entry, nowMs);
-                else if (session.channels.getChannelI(entry.channelId) >= 0)
+                if (entry.preload != 0) {
+                    startEvent(i, entry, start, player_stimeMS.load(), false);
+                    nowMs = timePosMs();
+                } else if (session.channels.getChannelI(entry.channelId) >= 0)
                     opens.push_back(pendingOpen(i)); // due and not opened yet: started once it is
             } else {
                 applyFades(entry, nowMs - start);
@@ -246,8 +266,10 @@ void Player::playingPass() {
                 EventListItem &entry = session.events.item(open.index);
                 entry.preload = open.stream;
                 open.stream = 0;
-                if (entry.timePosMs <= nowMs && entry.timePosMs + entry.lengthMs() > nowMs)
-                    startEvent(open.index, entry, nowMs);
+                if (entry.timePosMs <= nowMs && entry.timePosMs + entry.lengthMs() > nowMs) {
+                    startEvent(open.index, entry, entry.timePosMs, player_stimeMS.load(), false);
+                    nowMs = timePosMs();
+                }
             }
         }
     }
@@ -255,7 +277,8 @@ void Player::playingPass() {
         freeStream(open.stream);
 }
 
-bool Player::eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const {
+bool Player::eventFrame(aul_handle mixer, int64_t eventMs, uint32_t stimeMs, int64_t &frame, int64_t &framesAhead,
+                        uint32_t &rateHz) const {
     aul_mixer_clock clock{};
     if (!Seams::audio().mixerGetClock(mixer, &clock) || clock.block_frames == 0 || clock.rate == 0 ||
         clock.block_age_us > MixerClockMaxAgeUs)
@@ -263,7 +286,7 @@ bool Player::eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64
     // Read right after the mixer's clock, so the two readings belong to the same moment. The frame comes
     // from the position to the fraction of a millisecond: whole ticks would put it up to a millisecond
     // late, a different amount for every event.
-    const double nowMs = timePosMsFine();
+    const double nowMs = positionMsFine(stimeMs);
     // The last block's first frame belongs to the moment block_age_us ago, and the mixer runs in real
     // time from there: the event's frame counts on from it at the mixer's rate.
     const double lastBlockMs = nowMs - static_cast<double>(clock.block_age_us) / 1000.0;
@@ -285,10 +308,10 @@ bool Player::mixedUpTo(const EventListItem &entry, int64_t ms) const {
     int64_t frame = 0;
     int64_t framesAhead = 0;
     uint32_t rateHz = 0;
-    return mixer == 0 || !eventFrame(mixer, ms, frame, framesAhead, rateHz) || framesAhead <= 0;
+    return mixer == 0 || !eventFrame(mixer, ms, player_stimeMS.load(), frame, framesAhead, rateHz) || framesAhead <= 0;
 }
 
-bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead) {
+bool Player::startEvent(int32_t index, EventListItem &entry, int64_t fromMs, uint32_t stimeMs, bool ahead) {
     if (session.channels.getChannelI(entry.channelId) < 0)
         return false;
     const aul_handle stream = entry.preload;
@@ -296,20 +319,20 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, boo
         return false;
     const aul_handle mixer = eventMixer(entry);
 
-    // Opening may have taken a while: where the event falls is measured after it. With the mixer's
-    // clock the stream joins at the event's own frame of the mixer's timeline (sample-exact, and however
-    // long the seek and set-up below take), or, when the mixer has already gone past it, is sought by
-    // exactly that much; without one it joins at the mixer's next block, sought by the time passed since
-    // the event's start.
-    nowMs = timePosMs();
+    // Opening may have taken a while: where the moment falls is measured after it. With the mixer's
+    // clock the stream joins at that moment's own frame of the mixer's timeline (sample-exact, and
+    // however long the seek and set-up below take), or, when the mixer has already gone past it, is
+    // sought on by exactly that much; without one it joins at the mixer's next block, sought by the
+    // time passed since that moment.
     int64_t frame = 0;
     int64_t framesAhead = 0;
     uint32_t mixerRateHz = 0;
-    const bool placed = eventFrame(mixer, entry.timePosMs, frame, framesAhead, mixerRateHz);
+    const bool placed = eventFrame(mixer, fromMs, stimeMs, frame, framesAhead, mixerRateHz);
     if (ahead && !placed)
         return false;
-    const double intoEventMs = placed ? (framesAhead >= 0 ? 0.0 : static_cast<double>(-framesAhead) * 1000.0 / mixerRateHz)
-                                      : static_cast<double>(nowMs) - entry.timePosMs;
+    const double lateMs = placed ? (framesAhead >= 0 ? 0.0 : static_cast<double>(-framesAhead) * 1000.0 / mixerRateHz)
+                                 : positionMsFine(stimeMs) - static_cast<double>(fromMs);
+    const double intoEventMs = static_cast<double>(fromMs - entry.timePosMs) + std::max(0.0, lateMs);
 
     entry.preload = 0;
     entry.stream = stream;
@@ -322,7 +345,7 @@ bool Player::startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, boo
     audio.dspSet(stream, StreamGainDSP, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), 0);
     // The start volume of a fade is set before the stream joins the mixer: a block mixed in between
     // would otherwise sound at full volume. A slide runs on the mixer's clock from the stream's first
-    // mixed frame, so a stream placed ahead starts its fade at the event's start.
+    // mixed frame, so a stream placed ahead starts its fade at the moment it was placed for.
     applyFades(entry, static_cast<int64_t>(std::floor(intoEventMs)));
     const bool added = placed && framesAhead > 0
                            ? audio.mixerAddEx(mixer, stream, AUL_MIXER_START_AT, static_cast<uint64_t>(frame), 0)

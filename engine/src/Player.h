@@ -5,7 +5,10 @@
 // time seeks the stream to the right sample, puts the event's gain on it and adds it to its channel's
 // input mixer, which the host pulls through its own mixers. The input mixer's clock says which of its
 // frames the event's time falls on, and the stream is added to wait until exactly that frame, so onsets
-// do not depend on when the passes fall (a mixer without a clock gets the stream when it is due). Fades are volume slides; streams are freed after the
+// do not depend on when the passes fall (a mixer without a clock gets the stream when it is due). Play
+// and seeks do the same for the events at the position, while the seek's wait holds the clock: the clock
+// then starts on the tick they were placed for, so their first blocks stand on the footing of all the
+// others and nothing of them is lost, whatever the phase of the passes or the device. Fades are volume slides; streams are freed after the
 // event's end. Files are opened (and prescanned, which is slow) with the lists' lock released, and the
 // stream is handed to its entry under the lock afterwards, if the entry still wants it. The clock is the tick count minus the tick count at position 0, taken on 32 bits; once a
 // stream sounds its own sample position keeps it in time, so it is never sought again.
@@ -56,8 +59,9 @@ public:
     void player_EndThread() { endthread.store(-1); }
     // Any thread.
     int32_t timePosMs() const;
-    // The position with the part of the current millisecond that has gone by, where the clock has it.
-    double timePosMsFine() const;
+    // The position with the part of the current millisecond that has gone by, where the clock has it,
+    // on the footing `stimeMs` (the tick count of position 0).
+    double positionMsFine(uint32_t stimeMs) const;
     int32_t isPlaying() const { return player_playing.load(); }
 
 private:
@@ -76,13 +80,23 @@ private:
     void PlayerThread();
     void metronomeStep();
     void playingPass();
-    // `ahead`: the event is not due yet, and is only started when its mixer's clock can place it.
-    bool startEvent(int32_t index, EventListItem &entry, int32_t &nowMs, bool ahead = false);
-    // Where the event time `eventMs` falls in the mixer's output: `frame` of its timeline, and
+    // Hands the entry's preload to its mixer to sound from the timeline moment `fromMs` (its start, or a
+    // later moment inside it), with the clock on the footing `stimeMs`. With `ahead` it is only started
+    // when its mixer's clock can place it. False when it was not started.
+    bool startEvent(int32_t index, EventListItem &entry, int64_t fromMs, uint32_t stimeMs, bool ahead);
+    // Under eventDataAccess, while the clock stands: every event that sounds at `positionMs` or begins
+    // within ArmAheadMs after it is handed to its mixer for the frame that moment will fall on once the
+    // clock runs on the footing `stimeMs`, so that its first block is placed like any other.
+    void startAtPosition(int32_t positionMs, uint32_t stimeMs);
+    // Frees, preloads and waits as a seek does; arms the events at the position when the player will
+    // be playing afterwards (`thenPlaying`, or playing already).
+    void moveClock(int32_t positionMs, bool thenPlaying);
+    // Where the timeline moment `eventMs` falls in the mixer's output: `frame` of its timeline, and
     // `framesAhead` of the start of its next block (negative: the mixer has already produced that far
-    // past it), read from the mixer's clock and the engine's position right after it. False when the
-    // mixer has no running clock.
-    bool eventFrame(aul_handle mixer, int64_t eventMs, int64_t &frame, int64_t &framesAhead, uint32_t &rateHz) const;
+    // past it), read from the mixer's clock and the engine's position (on the footing `stimeMs`) right
+    // after it. False when the mixer has no running clock.
+    bool eventFrame(aul_handle mixer, int64_t eventMs, uint32_t stimeMs, int64_t &frame, int64_t &framesAhead,
+                    uint32_t &rateHz) const;
     // The mixer of the event's channel; 0 when the channel is gone.
     aul_handle eventMixer(const EventListItem &entry) const;
     // Whether the mixer carrying the event has mixed its timeline up to `ms` (true when no clock tells).

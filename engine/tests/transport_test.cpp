@@ -137,6 +137,76 @@ TEST_F(TransportTest, WithAMixerClockEventsJoinAtTheirOwnFrame) {
     EXPECT_EQ(late.positionBytes, audio.channelSecondsToBytes(late.handle, (88 * 1000.0 / 44100 + 250) / 1000.0));
 }
 
+// Play and seeks start the events at the position during the seek's wait, each placed for the frame the
+// position will fall on when the clock starts: its first tick after the wait, 100 ms after the wait
+// began. Read then, the mixer's last block (frames 100000 - 441 on) began 3 ms ago, and the position
+// stands 100 ms before where it starts: position P falls on frame 100000 - 441 + 103 ms x 44.1. An
+// event at the position sounds from its file's first frame there, one the position is inside of from
+// the frame the position names, one due 150 ms later on its own frame; one due 250 ms later is left to
+// the passes, which place it the same way.
+struct StartCase {
+    const char *name;
+    bool whilePlaying; // a seek while playing, else Play from a stopped position
+    int32_t eventMs;   // the event's place; the position starts at 30000
+    int64_t fileMs;    // where its file is sought to (its part starts at 250 ms of the file)
+    uint64_t frame;    // the mixer frame it joins at; 0: not started during the seek
+};
+
+class StartTest : public EngineTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTest, EventsAtThePositionSoundFromTheFrameItNames) {
+    const StartCase &c = GetParam();
+    audio.setMixerClock(aul_mixer_clock{100000, 441, 44100, 3000});
+    if (c.whilePlaying) {
+        tambrel::player_Play();
+        ASSERT_TRUE(clock.runPass());
+    } else {
+        tambrel::player_SetTimePos(30000);
+    }
+    addEvent(Channel, 1, 1.0, "/music/a.wav", c.eventMs, 250, 5000, 0, 0);
+    if (c.whilePlaying)
+        tambrel::player_SetTimePos(30000);
+    else
+        tambrel::player_Play();
+    EXPECT_EQ(player_GetTimePos(), 30000);
+    EXPECT_EQ(tambrel::player_IsPlaying(), -1);
+
+    const uint32_t stream = event(0).stream;
+    if (c.frame == 0) {
+        EXPECT_EQ(stream, 0u);
+        EXPECT_NE(event(0).preload, 0u);
+        return;
+    }
+    ASSERT_NE(stream, 0u) << "not handed to its mixer before the clock started";
+    const FakeAudioLibrary::Stream s = audio.stream(stream);
+    EXPECT_EQ(s.mixer, Mixer);
+    EXPECT_EQ(s.startFlags, AUL_MIXER_START_AT);
+    EXPECT_EQ(s.startFrames, c.frame);
+    EXPECT_EQ(s.positionBytes, audio.channelSecondsToBytes(stream, static_cast<double>(c.fileMs) / 1000.0));
+    ASSERT_TRUE(clock.runPass());
+    EXPECT_EQ(event(0).stream, stream) << "the first pass started it over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartTest,
+    ::testing::Values(StartCase{"PlayOnAnEventsStart", false, 30000, 250, 100000 - 441 + 4542},
+                      StartCase{"PlayInsideAnEvent", false, 29000, 1250, 100000 - 441 + 4542},
+                      StartCase{"PlayWithAnEventDueSoon", false, 30150, 250, 100000 - 441 + 11157},
+                      StartCase{"PlayWithAnEventDueLater", false, 30250, 0, 0},
+                      StartCase{"SeekOntoAnEventsStartWhilePlaying", true, 30000, 250, 100000 - 441 + 4542},
+                      StartCase{"SeekInsideAnEventWhilePlaying", true, 29000, 1250, 100000 - 441 + 4542}),
+    [](const ::testing::TestParamInfo<StartCase> &info) { return std::string(info.param.name); });
+
+// A seek while stopped starts nothing: the events at the position wait for Play.
+TEST_F(TransportTest, ASeekWhileStoppedOnlyOpensTheEventsAtThePosition) {
+    audio.setMixerClock(aul_mixer_clock{100000, 441, 44100, 3000});
+    addEvent(Channel, 1, 1.0, "/music/a.wav", 30000, 0, 5000, 0, 0);
+    tambrel::player_SetTimePos(30000);
+    EXPECT_EQ(event(0).stream, 0u);
+    EXPECT_NE(event(0).preload, 0u);
+    EXPECT_EQ(tambrel::player_IsPlaying(), 0);
+}
+
 // An event's stream stays with its mixer until the mixer has mixed up to the event's end, however far
 // the position has gone: this mixer's last block (10 ms) began 80 ms ago, so its output stands 70 ms
 // behind the position, and an event ending at 500 ms is all mixed only once the position reaches 570.

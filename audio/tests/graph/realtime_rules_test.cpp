@@ -30,89 +30,9 @@
 #include "graph/counters.h"
 #include "graph/file_stream.h"
 
-// ---- Counting stand-ins for the allocator and the file calls ----------------------------------------
-// Not under the sanitizers, which own the allocator themselves; there the scenarios still run (for
-// their races) and only the counts are not checked.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define AUL_COUNTING_CALLS 0
-#else
-#define AUL_COUNTING_CALLS 1
-#endif
+#include "../support/realtime_calls.h"
 
-namespace {
-std::atomic<uint64_t> g_realtimeAllocatorCalls{0};
-std::atomic<uint64_t> g_realtimeFileCalls{0};
-inline void noteAllocator() {
-    if (aul::onRealtimeThread()) g_realtimeAllocatorCalls.fetch_add(1, std::memory_order_relaxed);
-}
-inline void noteFile() {
-    if (aul::onRealtimeThread()) g_realtimeFileCalls.fetch_add(1, std::memory_order_relaxed);
-}
-} // namespace
-
-#if AUL_COUNTING_CALLS
-extern "C" {
-void *__libc_malloc(size_t);
-void *__libc_calloc(size_t, size_t);
-void *__libc_realloc(void *, size_t);
-void *__libc_memalign(size_t, size_t);
-void __libc_free(void *);
-
-void *malloc(size_t n) {
-    noteAllocator();
-    return __libc_malloc(n);
-}
-void *calloc(size_t n, size_t size) {
-    noteAllocator();
-    return __libc_calloc(n, size);
-}
-void *realloc(void *p, size_t n) {
-    noteAllocator();
-    return __libc_realloc(p, n);
-}
-void *memalign(size_t align, size_t n) {
-    noteAllocator();
-    return __libc_memalign(align, n);
-}
-void *aligned_alloc(size_t align, size_t n) {
-    noteAllocator();
-    return __libc_memalign(align, n);
-}
-int posix_memalign(void **out, size_t align, size_t n) {
-    noteAllocator();
-    *out = __libc_memalign(align, n);
-    return *out ? 0 : ENOMEM;
-}
-void free(void *p) {
-    if (p) noteAllocator();
-    __libc_free(p);
-}
-
-int open(const char *path, int flags, ...) {
-    noteFile();
-    va_list ap;
-    va_start(ap, flags);
-    const int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, int) : 0;
-    va_end(ap);
-    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-int open64(const char *path, int flags, ...) __attribute__((alias("open")));
-ssize_t read(int fd, void *buffer, size_t n) {
-    noteFile();
-    return syscall(SYS_read, fd, buffer, n);
-}
-ssize_t pread(int fd, void *buffer, size_t n, off_t offset) {
-    noteFile();
-    return syscall(SYS_pread64, fd, buffer, n, offset);
-}
-ssize_t pread64(int fd, void *buffer, size_t n, off_t offset) __attribute__((alias("pread")));
-off_t lseek(int fd, off_t offset, int whence) {
-    noteFile();
-    return syscall(SYS_lseek, fd, offset, whence);
-}
-off_t lseek64(int fd, off_t offset, int whence) __attribute__((alias("lseek")));
-} // extern "C"
-#endif
+bool realtimeCallsCounted() { return aul::onRealtimeThread(); }
 
 namespace {
 
