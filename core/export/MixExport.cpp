@@ -444,6 +444,13 @@ bool MixRender::writeBlock(int32_t steps)
 
 void MixRender::restore()
 {
+    std::vector<ChannelDataClass *> stores;
+    for (const WaveEventRef &ref : events_)
+        if (std::find(stores.begin(), stores.end(), ref.channel->CDC.get()) == stores.end())
+            stores.push_back(ref.channel->CDC.get());
+    for (ChannelDataClass *store : stores)
+        store->FastExport_CloseStreams();
+    // An event taken out of its channel while the render ran is no longer in the channel's list.
     for (const WaveEventRef &ref : events_) {
         if (ref.event->FastExport_Handle != 0) {
             aul_stream_free(ref.event->FastExport_Handle);
