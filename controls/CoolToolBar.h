@@ -176,6 +176,8 @@ private:
     static constexpr int kKeyboardButtonHeight = 23;
 
     static bool validSlot(int32_t index) { return index >= 0 && index < kSlots; }
+    // Red, green and blue of a plain COLORREF (low byte red).
+    static void SplitRGB(uint32_t color, int &r, int &g, int &b);
     ElementState &el(Element kind, int index = 0);
     const ElementState *find(Element kind, int index) const;
     ElementState &create(Element kind, int index);

@@ -508,7 +508,7 @@ void EditorMouse::commitDrag()
     project->Undo()->AddUndo(msg == Msg_EventEdit_ResizeRight || msg == Msg_EventEdit_ResizeLeft
                                  ? QStringLiteral("resize event")
                                  : QStringLiteral("move event"),
-                             4, -1, -1);
+                             Undo_Class::DataType_Project, -1, -1);
     // The loop's bound is taken at the start; each slot is read afresh when the loop comes to it.
     const int32_t last = alive ? static_cast<int32_t>(editor_.eventSlots_.size()) - 1 : -1;
     for (int32_t s = 0; alive && s <= last; ++s) {

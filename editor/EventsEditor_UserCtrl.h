@@ -8,15 +8,15 @@
 // indexed by (channel, event ID), each channel keeps its events sorted by time so a scroll step
 // places only the events near the view, and the selection is kept as a set of slots.
 //
-// The implementation is split by concern: EventsEditor_UserCtrl.cpp (creation, layout, rows, slots,
-// pictures, placement, rebuild), EventsEditor_UserCtrl_Bus.cpp (the bus reactions, the progress bar,
-// and the entry of the event objects' private messages), EventsEditor_UserCtrl_Commands.cpp (what those
-// messages ask, the toolbar, a click on the empty rows area, file drops and the ruler's mark menu),
-// EventsEditor_UserCtrl_View.cpp (scroll range, scrolling to a time, zoom, the play cursor and the
-// ruler's redraws), EventsEditor_UserCtrl_Edit.cpp (split, copy, cut, delete and paste) and
-// EventsEditor_UserCtrl_State.cpp (the state document undo stores). Beside it: EventsArea (the rows
-// area widget), EditorMouse (drags of the event pictures), TimeRuler, EditorProgressBar and EventMenu
-// (an event picture's popup menu).
+// The implementation is split by concern: EventsEditor_UserCtrl.cpp (creation, layout, rows, slots),
+// EventsEditor_UserCtrl_Place.cpp (the picture pool, placement, rebuild), EventsEditor_UserCtrl_Bus.cpp
+// (the bus reactions, the progress bar, and the entry of the event objects' private messages),
+// EventsEditor_UserCtrl_Commands.cpp (what those messages ask, the toolbar, a click on the empty rows
+// area, file drops and the ruler's mark menu), EventsEditor_UserCtrl_View.cpp (scroll range, scrolling
+// to a time, zoom, the play cursor and the ruler's redraws), EventsEditor_UserCtrl_Edit.cpp (split,
+// copy, cut, delete and paste) and EventsEditor_UserCtrl_State.cpp (the state document undo stores).
+// Beside it: EventsArea (the rows area widget), EditorMouse (drags of the event pictures), TimeRuler,
+// EditorProgressBar and EventMenu (an event picture's popup menu).
 //
 // UI thread only. Bus deliveries nest (a waveform overview made while an event object is created
 // reports progress through the bus), so every loop takes its bound when it starts and re-reads the

@@ -337,7 +337,7 @@ void ChannelStripFrame::addSliderUndo()
     const std::shared_ptr<Undo_Class> undo = p->Undo();
     if (undo->CurUndo_SpecialID() == SliderUndoID && undo->CurUndo_ChannelID() == currentChannelID_)
         return;
-    undo->AddUndo(QStringLiteral("change channel properties"), 1, currentChannelID_, SliderUndoID);
+    undo->AddUndo(QStringLiteral("change channel properties"), Undo_Class::DataType_ChannelProperties, currentChannelID_, SliderUndoID);
 }
 
 void ChannelStripFrame::selectChannel(double channelID)
@@ -423,7 +423,7 @@ void ChannelStripFrame::renameChannel()
                                                               QStringLiteral("Change name"), titleLabel_->text()).trimmed();
     if (name.isEmpty())
         return;
-    project()->Undo()->AddUndo(QStringLiteral("change name"), 1, currentChannelID_, -1);
+    project()->Undo()->AddUndo(QStringLiteral("change name"), Undo_Class::DataType_ChannelProperties, currentChannelID_, -1);
     MsgParametersClass parameters;
     parameters.wChannelClassID = currentChannelID_;
     parameters.newValueString = name;

@@ -142,7 +142,7 @@ void MusicFrame_UserCtrl::kindMessage(int32_t, int32_t msg, MsgParametersClass &
 
 void MusicFrame_UserCtrl::sendAt(const QString &filePath, double timePos)
 {
-    project()->Undo()->AddUndo(QStringLiteral("load music file"), 0, currentChannelID(), -1);
+    project()->Undo()->AddUndo(QStringLiteral("load music file"), Undo_Class::DataType_ChannelEvents, currentChannelID(), -1);
     MsgParametersClass parameters;
     parameters.wChannelClassID = currentChannelID();
     parameters.AddWaveEvent_FilePath = filePath;

@@ -115,7 +115,7 @@ void frmEvEd_AddAudioFile::Command1_Click()
     filePath_ = Util_CopyToAudioFolderIfRemovable(filePath_, project->GetAudioPath());
 
     const double channel = Combo1->itemData(index).toInt();
-    project->Undo()->AddUndo(QStringLiteral("add audio file"), 0, channel, -1);
+    project->Undo()->AddUndo(QStringLiteral("add audio file"), Undo_Class::DataType_ChannelEvents, channel, -1);
 
     MsgParametersClass add;
     add.AddWaveEvent_FilePath = filePath_;

@@ -195,7 +195,7 @@ void frmMetronomeSetup::HScroll_BPM_Change()
         return;
     // A run of BPM changes makes one undo entry.
     if (project->Undo()->CurUndo_SpecialID() != kBpmUndoSpecialID)
-        project->Undo()->AddUndo(QStringLiteral("change metronome BPM"), 5, -1, kBpmUndoSpecialID);
+        project->Undo()->AddUndo(QStringLiteral("change metronome BPM"), Undo_Class::DataType_Metronome, -1, kBpmUndoSpecialID);
     MsgParametersClass change;
     change.newValue = 60000.0 / HScroll_BPM->value();
     send(Msg_Metronome_Interval, change);

@@ -1,4 +1,4 @@
-// The "Setup" dialog. Pages are placed at 12, 40 inside the frame, as on the original form.
+// The "Setup" dialog. Pages are placed at 12, 40 inside the frame.
 #include "frmProgramSetup.h"
 
 #include "FixedFrame.h"

@@ -37,8 +37,6 @@ int32_t getLong(const std::array<uint8_t, frmStartUp::RegionDataSize> &data, siz
     return static_cast<int32_t>(v);
 }
 
-constexpr int TwipsPerPixel = 15;
-
 } // namespace
 
 std::array<uint8_t, frmStartUp::RegionDataSize> frmStartUp::BuildRegionData()
@@ -96,11 +94,10 @@ frmStartUp::frmStartUp(QWidget *owner)
     QPalette p = labelVersion_->palette();
     p.setColor(QPalette::WindowText, QColor(0x40, 0, 0));
     labelVersion_->setPalette(p);
-    int left = 4380 / TwipsPerPixel;
+    // Off 96 dpi the label moves to the splash's left text column.
     const CDPI_Class &dpi = CDPI_Class::instance();
-    if (dpi.GetDpiX() != 96 || dpi.GetDpiY() != 96)
-        left = (480 * dpi.GetDpiX() + 720) / 1440;
-    labelVersion_->move(left, 660 / TwipsPerPixel);
+    const bool designDpi = dpi.GetDpiX() == 96 && dpi.GetDpiY() == 96;
+    labelVersion_->move(dpi.TwipsToPixelsX(designDpi ? 4380 : 480), dpi.TwipsToPixelsY(660));
     labelVersion_->adjustSize();
 
     if (const QScreen *screen = this->screen())

@@ -238,7 +238,7 @@ frmTest1::frmTest1(QWidget *owner)
         const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
         if (!project || Combo1->currentIndex() < 0)
             return;
-        project->Undo()->AddUndo(QStringLiteral("delete channel"), 4, -1, -1);
+        project->Undo()->AddUndo(QStringLiteral("delete channel"), Undo_Class::DataType_Project, -1, -1);
         MsgParametersClass remove;
         remove.wChannelClassID = Combo1->currentData().toInt();
         project->MsgSender()->SendMsg(-1, Msg_DeleteChannel, remove);

@@ -30,7 +30,7 @@ public:
     QLineEdit *timeBox() const { return Text4; }
     QPlainTextEdit *xmlBox() const { return Text5; }
     QPushButton *button(int number) const;
-    // "d:\temp\<name>" of the original, in the system's temporary folder.
+    // A scratch file of that name in the system's temporary folder.
     static QString tempFile(const QString &name);
 
     // What "Leer XML" read last; nothing shows it.

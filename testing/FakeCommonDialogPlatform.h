@@ -4,7 +4,7 @@
 // script cancels.
 #pragma once
 
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 
 #include <deque>
 #include <vector>

@@ -1,7 +1,7 @@
 // Filter text, the two dialogs and the checks on their results.
 #include "dialogs/UTIL_OpenSaveDialog_Class.h"
 
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 
 #include "seams/UiSeams.h"
 #include "util/DoEvents.h"

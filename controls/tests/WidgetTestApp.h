@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 // fontconfig keeps a small cache for the life of the process and frees it only at its own clean-up,
 // which Qt runs when the application is destroyed; LeakSanitizer would report it at exit.
@@ -21,5 +23,14 @@ inline QApplication &widgetTestApp()
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     static QApplication *app = new QApplication(argc, argv);
+    // Qt's own widgets keep their state in the user's settings (the file dialog its last folder and
+    // sizes, in QtProject.conf): kept in a folder of the run's own, removed at exit, not in HOME.
+    static QTemporaryDir qtSettings;
+    static const bool settingsMoved = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qtSettings.path());
+        return true;
+    }();
+    (void)settingsMoved;
     return *app;
 }

@@ -4,8 +4,8 @@
 #include "WidgetTestApp.h"
 #include "FakeCommonDialogPlatform.h"
 
-#include "dialogs/QtCommonDialogPlatform.h"
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/QtCommonDialogPlatform.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 #include "dialogs/UTIL_OpenSaveDialog_Class.h"
 
 #include "FakeUi.h"

@@ -29,13 +29,13 @@
 
 namespace {
 
-constexpr int32_t kStepMS = 10;
-constexpr int32_t kProgressEveryMS = 300;
+constexpr int32_t kStepMs = 10;
+constexpr int32_t kProgressEveryMs = 300;
 // Steps pulled at once while no event starts, ends or fades: the same audio as step by step, with a
 // thirtieth of the calls through the mixers.
-constexpr int32_t kMaxRunSteps = kProgressEveryMS / kStepMS;
-constexpr uint32_t kExportBufferMS = 200;
-constexpr uint32_t kExportUpdatePeriodMS = 50;
+constexpr int32_t kMaxRunSteps = kProgressEveryMs / kStepMs;
+constexpr uint32_t kExportBufferMs = 200;
+constexpr uint32_t kExportUpdatePeriodMs = 50;
 
 // The mean of the absolute samples in dB, for when the engine's level callback is not at hand.
 double blockLevelDB(const int16_t *samples, size_t count)
@@ -74,10 +74,10 @@ public:
     BufferRaise()
         : savedBufferMS_(aul_get_config(AUL_CONFIG_BUFFER_MS)), savedPeriodMS_(aul_get_config(AUL_CONFIG_UPDATE_PERIOD_MS))
     {
-        if (savedBufferMS_ < kExportBufferMS) {
-            BassBuffer_LengthMS = static_cast<int32_t>(kExportBufferMS);
-            aul_set_config(AUL_CONFIG_BUFFER_MS, kExportBufferMS);
-            aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kExportUpdatePeriodMS);
+        if (savedBufferMS_ < kExportBufferMs) {
+            BassBuffer_LengthMS = static_cast<int32_t>(kExportBufferMs);
+            aul_set_config(AUL_CONFIG_BUFFER_MS, kExportBufferMs);
+            aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kExportUpdatePeriodMs);
         }
     }
     ~BufferRaise()
@@ -280,7 +280,7 @@ bool MixRender::prepare()
     lastVolumes_.assign(events_.size(), 1.0f);
     frameBytes_ = mixInfo.chans * 2;
     // 441 frames at 44100 Hz; the rate over 100 rounded half to even.
-    const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMS));
+    const auto stepFrames = static_cast<uint32_t>(std::nearbyint(mixInfo.rate / 1000.0 * kStepMs));
     stepBytes_ = stepFrames * frameBytes_;
     block_.resize(static_cast<size_t>(stepBytes_) / 2 * kMaxRunSteps);
     return true;
@@ -339,10 +339,10 @@ MixRender::RunPlan MixRender::planRun()
 {
     RunPlan plan;
     // The steps from here in which no event changes, as far as the next progress report.
-    int32_t run = (kProgressEveryMS - pos_ % kProgressEveryMS) / kStepMS;
+    int32_t run = (kProgressEveryMs - pos_ % kProgressEveryMs) / kStepMs;
     const auto stepsUntil = [&](double ms) {
         // The first step at or after ms.
-        return static_cast<int32_t>(std::clamp(std::ceil((ms - pos_) / kStepMS), 1.0, static_cast<double>(kMaxRunSteps)));
+        return static_cast<int32_t>(std::clamp(std::ceil((ms - pos_) / kStepMs), 1.0, static_cast<double>(kMaxRunSteps)));
     };
     for (size_t i = 0; i < events_.size(); ++i) {
         const WaveEventRef &ref = events_[i];
@@ -399,7 +399,7 @@ MixRender::RunPlan MixRender::planRun()
 
 bool MixRender::writeBlock(int32_t steps)
 {
-    pos_ += kStepMS * steps;
+    pos_ += kStepMs * steps;
     const uint32_t got = aul_channel_get_data(mix_, block_.data(), stepBytes_ * static_cast<uint32_t>(steps));
     if (got == 0xFFFFFFFFu)
         return false;
@@ -425,7 +425,7 @@ bool MixRender::writeBlock(int32_t steps)
         }
     }
     result_.renderedMS = pos_;
-    if (pos_ % kProgressEveryMS == 0 && progress_) {
+    if (pos_ % kProgressEveryMs == 0 && progress_) {
         double db = -100;
         if (levelDsp_ != 0) {
             int32_t left = 0, right = 0;
@@ -444,6 +444,13 @@ bool MixRender::writeBlock(int32_t steps)
 
 void MixRender::restore()
 {
+    std::vector<ChannelDataClass *> stores;
+    for (const WaveEventRef &ref : events_)
+        if (std::find(stores.begin(), stores.end(), ref.channel->CDC.get()) == stores.end())
+            stores.push_back(ref.channel->CDC.get());
+    for (ChannelDataClass *store : stores)
+        store->FastExport_CloseStreams();
+    // An event taken out of its channel while the render ran is no longer in the channel's list.
     for (const WaveEventRef &ref : events_) {
         if (ref.event->FastExport_Handle != 0) {
             aul_stream_free(ref.event->FastExport_Handle);

@@ -1,7 +1,7 @@
 #include "export/MixFormatConverter.h"
 
-#include "graph/resampler.h"
-#include "graph/sample_convert.h"
+#include "aul_resampler.h"
+#include "aul_sample_convert.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -80,9 +80,14 @@ void ChannelDataClass::FastExport_ClearFlags()
 
 void ChannelDataClass::FastExport_CloseStreams()
 {
-    for (const Record &record : records_)
-        if (record.inUse && record.object && record.object->FastExport_Played && record.object->FastExport_Handle != 0)
+    // The handle is cleared with the stream, so a later free (or a second call) cannot reach a handle
+    // the layer may since have given to another stream.
+    for (const Record &record : records_) {
+        if (record.inUse && record.object && record.object->FastExport_Played && record.object->FastExport_Handle != 0) {
             aul_stream_free(record.object->FastExport_Handle);
+            record.object->FastExport_Handle = 0;
+        }
+    }
 }
 
 int32_t ChannelDataClass::AddEvent(int32_t EventType, double TimePos)

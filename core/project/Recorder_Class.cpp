@@ -281,7 +281,7 @@ void Recorder_Class::startRecording(MsgParametersClass &Parameters)
         return;
     }
 
-    project->Undo()->AddUndo(QStringLiteral("recording"), 4, -1, -1);
+    project->Undo()->AddUndo(QStringLiteral("recording"), Undo_Class::DataType_Project, -1, -1);
 
     if (liveMixer_ != 0)
         endLiveCapture();

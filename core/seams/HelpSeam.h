@@ -1,5 +1,5 @@
-// Showing one help topic. The port ships its help as HTML pages in the program folder's help/ folder
-// in place of a compiled help file; Util_ShowHelp resolves the topic and the window shows the page,
+// Showing one help topic. The help is a set of HTML pages in the program folder's help/ folder, not a
+// compiled help file; Util_ShowHelp resolves the topic and the window shows the page,
 // owned by the main window.
 #pragma once
 

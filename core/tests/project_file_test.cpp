@@ -83,13 +83,19 @@ QString withoutIdentifiers(QString document)
     return document.replace(ids, QStringLiteral("<\\1>#</\\2>"));
 }
 
-// This program started again in a child role, waiting until the child says it is ready.
+// This program started again in a child role, waiting until the child says it is ready. A child that
+// is killed cannot remove its own temporary folders: given `tempFolder` (inside the test's own), it
+// makes them there instead.
 class Child {
 public:
-    Child(const char *role, const QString &argument)
+    Child(const char *role, const QString &argument, const QString &tempFolder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(role), argument);
+        if (!tempFolder.isEmpty()) {
+            QDir().mkpath(tempFolder);
+            env.insert(QStringLiteral("TMPDIR"), tempFolder);
+        }
         process.setProcessEnvironment(env);
         process.start(QStringLiteral("/proc/self/exe"), {});
         // The test framework prints its banner first; the child's word comes after it.
@@ -953,7 +959,7 @@ TEST_F(ProjectFile, ASaveKilledHalfWayLeavesAWholeProjectFile)
     const QString file = bed.path(QStringLiteral("Big.audioproj"));
     for (int delayMs : {3, 17, 41}) {
         {
-            Child saver(kSaveLoopRole, file);
+            Child saver(kSaveLoopRole, file, bed.path(QStringLiteral("saver-temp")));
             ASSERT_TRUE(saver.ready);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             saver.process.kill();

@@ -143,6 +143,22 @@ protected:
     }
     QString take(const QString &name) const { return project->GetAudioPath() + QLatin1Char('/') + name; }
 
+    // Waits until the take's file holds at least `ms` of 16-bit audio past a WAV header. The capture
+    // runs on the real clock and the file grows as the machine gets round to writing it, so a test
+    // waits for the length it needs rather than for a fixed time. False when that never comes within
+    // a generous bound.
+    bool takeHolds(const QString &name, int ms) const
+    {
+        const qint64 bytes = 44 + static_cast<qint64>(ms) * 441 / 10 * 2 * (Global_Rec_RecordAsMono ? 1 : 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (QFileInfo(take(name)).size() < bytes) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     // The events of a channel's store.
     static std::vector<std::shared_ptr<CDC_Event_Wave_Class>> events(const ChannelDataClass &store, std::vector<double> *timesMs = nullptr)
     {
@@ -184,11 +200,11 @@ TEST_P(RecorderTakeOfATone, IsAWaveOfTheToneFiledAtItsStartShiftedByTheLatencies
 
     // Halfway, the file is already a readable WAV of what was written so far: a kill loses no more
     // than the last block.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(takeHolds(QStringLiteral("a0- Record 1.wav"), 200));
     const WavFile halfway = readWav(take(QStringLiteral("a0- Record 1.wav")));
     EXPECT_TRUE(halfway.opened);
     EXPECT_GT(halfway.samples.size(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(takeHolds(QStringLiteral("a0- Record 1.wav"), 1200));
 
     send(Msg_Recorder_Stop);
     EXPECT_FALSE(recorder->isRecording());
@@ -237,7 +253,8 @@ TEST_F(RecorderTake, StartedAt12000WithLatencies40And100And30TheTakeIsPlacedTher
     ASSERT_TRUE(recorder->isRecording());
     // Playing starts past the empty project's end, so the bridge asks to rewind: the take refuses it.
     EXPECT_EQ(passed->count(Msg_Player_Seek), seeks);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Longer than the 170 ms shift, so the take makes an event.
+    ASSERT_TRUE(takeHolds(QStringLiteral("a0- Record 1.wav"), 400));
     send(Msg_Recorder_Stop);
 
     EXPECT_EQ(recorder->Capture()->DeviceLatencyMS(), 30);
@@ -499,7 +516,7 @@ TEST_F(RecorderTake, DeletingTheChannelBeingRecordedEndsAndFilesTheTakeFirst)
     // The store outlives its channel here; the channel itself (and its mixers) goes with the delete.
     const auto store = project->Chn_GetVoiceChannelObj_by_ID(voice2)->CDC;
     send(Msg_Recorder_Start);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(takeHolds(QStringLiteral("a0- Record 1.wav"), 500));
 
     MsgParametersClass other;
     other.wChannelClassID = voice3;

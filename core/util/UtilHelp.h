@@ -1,5 +1,5 @@
-// Help topics: the port's help is a folder of HTML pages (help/ in the program folder) in place of the
-// compiled help file; a topic names a page inside it, with "\" or "/" and in any letter case.
+// Help topics: the help is a folder of HTML pages (help/ in the program folder), not a compiled help
+// file; a topic names a page inside it, with "\" or "/" and in any letter case.
 #pragma once
 
 #include <QString>

@@ -137,7 +137,7 @@ void frmBrowseAudio::ApplyEventProperties()
     if (newChannelID != row.ChannelClassID) {
         if (!project_->util_ChannelExists(newChannelID))
             return;
-        undo->AddUndo(QStringLiteral("edit event"), 4, -1, -1);
+        undo->AddUndo(QStringLiteral("edit event"), Undo_Class::DataType_Project, -1, -1);
         MsgParametersClass p;
         p.EventID = row.EventID;
         p.ChangeChannel_SourceChannelID = row.ChannelClassID;
@@ -152,7 +152,7 @@ void frmBrowseAudio::ApplyEventProperties()
               lastUndoEventID_ == row.EventID)) {
             lastUndoChannelID_ = row.ChannelClassID;
             lastUndoEventID_ = row.EventID;
-            undo->AddUndo(QStringLiteral("edit event"), 0, row.ChannelClassID, EditSpecialID);
+            undo->AddUndo(QStringLiteral("edit event"), Undo_Class::DataType_ChannelEvents, row.ChannelClassID, EditSpecialID);
         }
     }
     const int32_t move = static_cast<int32_t>(std::lround(newPosition - row.TimePos));

@@ -88,7 +88,7 @@ void frmBrowseAudio::Delete()
         return;
     }
     const EventEntry row = entries_[static_cast<size_t>(selectedEntry_)];
-    project_->Undo()->AddUndo(QStringLiteral("delete event"), 0, row.ChannelClassID, EditSpecialID);
+    project_->Undo()->AddUndo(QStringLiteral("delete event"), Undo_Class::DataType_ChannelEvents, row.ChannelClassID, EditSpecialID);
     MsgParametersClass p;
     p.wChannelClassID = row.ChannelClassID;
     p.EventID = row.EventID;

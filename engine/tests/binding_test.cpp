@@ -32,16 +32,16 @@ TEST(BindingTest, EngineAcceptsTheAudioLayerItIsBuiltWith) {
 
 TEST(BindingTest, MissingLibraryIsReportedToTheCaller) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string empty = engine_test::folderBesideTheTest("engine_binding_empty");
-    EXPECT_EXIT(callEngineFrom(empty), ::testing::ExitedWithCode(3), "cannot load .*/libtambrel.so");
+    const engine_test::FolderBesideTheTest empty("engine_binding_empty");
+    EXPECT_EXIT(callEngineFrom(empty.path()), ::testing::ExitedWithCode(3), "cannot load .*/libtambrel.so");
 }
 
 TEST(BindingTest, MissingExportIsReportedToTheCaller) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A library of that name without the engine's exports: the audio layer itself.
-    const std::string folder = engine_test::folderBesideTheTest("engine_binding_impostor");
+    const engine_test::FolderBesideTheTest folder("engine_binding_impostor");
     const std::string impostor = engine_test::builtProgramDir() + "/libaul.so";
-    unlink((folder + "/libtambrel.so").c_str());
-    ASSERT_EQ(symlink(impostor.c_str(), (folder + "/libtambrel.so").c_str()), 0);
-    EXPECT_EXIT(callEngineFrom(folder), ::testing::ExitedWithCode(3), "no export GetDLLVersion");
+    unlink((folder.path() + "/libtambrel.so").c_str());
+    ASSERT_EQ(symlink(impostor.c_str(), (folder.path() + "/libtambrel.so").c_str()), 0);
+    EXPECT_EXIT(callEngineFrom(folder.path()), ::testing::ExitedWithCode(3), "no export GetDLLVersion");
 }

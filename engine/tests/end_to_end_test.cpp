@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,37 +35,80 @@ bool waitForPosition(int32_t positionMs) {
 
 } // namespace
 
-TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
-    engine_test::useBuiltProgramDir();
-    ASSERT_TRUE(aul_init(-1, kRate, 0, nullptr)) << aul_get_last_error();
-    aul_set_config(AUL_CONFIG_BUFFER_MS, kBufferMs);
-    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kPeriodMs);
+// The layer, the wiring and the fixture files are made before each case and taken down after it, also
+// when an assertion ends the case early: the recording DSP must be off the master mix (the layer freed)
+// before its tape goes, and the files must not outlive the run.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine_test::useBuiltProgramDir();
+        ASSERT_TRUE(aul_init(-1, kRate, 0, nullptr)) << aul_get_last_error();
+        layerStarted_ = true;
+        aul_set_config(AUL_CONFIG_BUFFER_MS, kBufferMs);
+        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kPeriodMs);
 
-    // The program's wiring: event streams -> channel input mixer -> channel output mixer -> master
-    // decode mixer -> master playing mixer -> device.
-    const aul_handle playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
-    const aul_handle master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-    ASSERT_TRUE(aul_mixer_add(playing, master, 0));
-    aul_handle inputs[2], outputs[2];
-    for (int c = 0; c < 2; ++c) {
-        inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        ASSERT_TRUE(aul_mixer_add(outputs[c], inputs[c], 0));
-        ASSERT_TRUE(aul_mixer_add(master, outputs[c], 0));
+        // The program's wiring: event streams -> channel input mixer -> channel output mixer -> master
+        // decode mixer -> master playing mixer -> device.
+        playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
+        master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        ASSERT_TRUE(aul_mixer_add(playing, master, 0));
+        for (int c = 0; c < 2; ++c) {
+            inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+            outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+            ASSERT_TRUE(aul_mixer_add(outputs[c], inputs[c], 0));
+            ASSERT_TRUE(aul_mixer_add(master, outputs[c], 0));
+        }
+        recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 12, 20000);
+        ASSERT_NE(aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0), 0u);
+        tambrel::player_GetTimePos(); // bound here, not first on the update thread
+        ASSERT_TRUE(aul_channel_play(playing, false));
+
+        folder = testing_fixtures::makeTempDir("engine-e2e");
+        ASSERT_FALSE(folder.empty());
+        tambrel::initdata();
+        engineStarted_ = true;
     }
-    auto recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 12, 20000);
-    ASSERT_NE(aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0), 0u);
-    tambrel::player_GetTimePos(); // bound here, not first on the update thread
-    ASSERT_TRUE(aul_channel_play(playing, false));
 
+    void TearDown() override
+    {
+        if (engineStarted_) {
+            tambrel::player_Pause();
+            tambrel::freedata();
+        }
+        if (layerStarted_) {
+            // Freeing the layer ends its update thread, so the DSP has stopped writing to the tape.
+            for (int c = 0; c < 2; ++c) {
+                aul_stream_free(inputs[c]);
+                aul_stream_free(outputs[c]);
+            }
+            aul_stream_free(master);
+            aul_stream_free(playing);
+            aul_free();
+        }
+        if (!folder.empty())
+            testing_fixtures::removeTree(folder);
+    }
+
+    aul_handle playing = 0;
+    aul_handle master = 0;
+    aul_handle inputs[2] = {};
+    aul_handle outputs[2] = {};
+    std::unique_ptr<testing_fixtures::MasterTape> recorder;
+    std::string folder;
+
+private:
+    bool layerStarted_ = false;
+    bool engineStarted_ = false;
+};
+
+TEST_F(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     // A: a ramp (frame i holds i on the left, i + 1 on the right), so every sample tells which file
     // frame it is. B: a constant 20000 at gain 0.5 with fades. C: long, to be cut by a seek.
-    const std::string folder = testing_fixtures::makeTempDir("engine-e2e");
     ASSERT_TRUE(testing_fixtures::writeWav(folder + "/a.wav", testing_fixtures::ramp(kRate, 2, 30000)));
     ASSERT_TRUE(testing_fixtures::writeWav(folder + "/b.wav", testing_fixtures::dc(kRate, 2, kRate, 20000)));
     ASSERT_TRUE(testing_fixtures::writeWav(folder + "/c.wav", testing_fixtures::dc(kRate, 2, kRate * 3, 15000)));
 
-    tambrel::initdata();
     ASSERT_EQ(tambrel::addCC(1, inputs[0]), -1);
     ASSERT_EQ(tambrel::addCC(2, inputs[1]), -1);
     tambrel::addEvent(1, 1, 1.0, (folder + "/a.wav").c_str(), 300, 50, 550, 0, 0);
@@ -138,13 +182,4 @@ TEST(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
     EXPECT_EQ(r.left(r.frameAt(2200)), 15000);
     EXPECT_EQ(r.firstSoundFrom(afterSeek), r.frames()) << "a stream freed by the seek still sounds";
     EXPECT_GT(r.frames() - afterSeek, 200 * kFramesPerMs);
-
-    for (int c = 0; c < 2; ++c) {
-        aul_stream_free(inputs[c]);
-        aul_stream_free(outputs[c]);
-    }
-    aul_stream_free(master);
-    aul_stream_free(playing);
-    aul_free();
-    testing_fixtures::removeTree(folder);
 }

@@ -107,9 +107,9 @@ TEST_F(FaultGuardTest, CrashTestShowsItsOwnBoxAndGoesOn) {
 }
 
 TEST_F(FaultGuardTest, TheHostsBoxProgramShowsTheTextBeforeTheProcessEnds) {
-    const std::string folder = engine_test::folderBesideTheTest("engine_box_program");
-    const std::string script = folder + "/box.sh";
-    const std::string shown = folder + "/shown.txt";
+    const engine_test::FolderBesideTheTest folder("engine_box_program");
+    const std::string script = folder.path() + "/box.sh";
+    const std::string shown = folder.path() + "/shown.txt";
     {
         std::ofstream file(script);
         file << "#!/bin/sh\nsleep 0.2\nprintf '%s|%s' \"$1\" \"$2\" > '" << shown << "'\n";

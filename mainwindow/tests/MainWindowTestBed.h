@@ -24,7 +24,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 // Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
 // sanitizer build's leak checker reports at exit; that is the library's, not ours. Inline: every
@@ -35,6 +38,31 @@ extern "C" __attribute__((used, visibility("default"))) inline const char *__lsa
 }
 
 namespace mainwindow_testing {
+
+// An environment variable set for as long as the object lives, then put back as it was: the test
+// files share one process, so a setting one fixture needs must not reach the others.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 // Made once and never destroyed: destroying it among the exit handlers, after Qt's own statics,
 // crashes once a window has been shown.

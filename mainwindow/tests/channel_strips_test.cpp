@@ -43,9 +43,6 @@ using mainwindow_testing::MainWindowTestBed;
 
 namespace {
 
-// Live monitoring captures from the audio layer's virtual device, never a sound card.
-const bool virtualInput = setenv("AUL_VIRTUAL_INPUT", "tone:440", 1) == 0;
-
 // A 16-bit stereo WAV at 44.1 kHz: a square wave of the given peak, `ms` long.
 QByteArray squareWav(int ms, int16_t peak)
 {
@@ -108,6 +105,9 @@ protected:
         return project()->Undo()->CurUndo_Title() == titleBefore;
     }
 
+    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
+    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
+    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
     MainWindowTestBed bed;
 };
 
@@ -649,7 +649,6 @@ namespace {
 
 TEST_F(ChannelStrips, VoiceMetersFollowLiveSelectionAndTransport)
 {
-    ASSERT_TRUE(virtualInput);
     VoiceFrame_UserCtrl &strip = voice();
     auto live = [&strip](bool on) {
         strip.liveButton()->setValue(on);

@@ -34,18 +34,12 @@ using testing_core::BusProbe;
 
 namespace {
 
-const bool kVirtualInput = [] {
-    setenv("AUL_VIRTUAL_INPUT", "tone:440", 1);
-    return true;
-}();
-
 class MainMenus : public ::testing::Test {
 protected:
     void SetUp() override
     {
         tambrel::initdata();
         PositionTimer::instance().Reset();
-        ASSERT_TRUE(kVirtualInput);
         ASSERT_TRUE(bed.window->Form_Load(QString()));
         project = CurrentProject();
         requests = std::make_unique<BusProbe>(*project->MsgSender(), 101);
@@ -92,6 +86,9 @@ protected:
         return nullptr;
     }
 
+    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
+    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
+    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
     MainWindowTestBed bed;
     std::shared_ptr<ProjectFile_Class> project;
     std::unique_ptr<BusProbe> requests;

@@ -25,9 +25,6 @@ using mainwindow_testing::MainWindowTestBed;
 
 namespace {
 
-// The virtual input plays a tone; set before the audio layer starts.
-const bool kToneInput = qputenv("AUL_VIRTUAL_INPUT", "tone:440");
-
 // A device that never delivers, on a clock that runs on by itself: the capture's bound passes at
 // once instead of after real seconds.
 class SilentDevice final : public AudioInput_Class::FirstDataProbe {
@@ -43,7 +40,6 @@ class ProgramSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kToneInput);
         corvanta::resetSettings();
     }
     void TearDown() override
@@ -58,6 +54,9 @@ protected:
             texts << dialog.inputList()->item(row)->text();
         return texts;
     }
+    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
+    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
+    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
     MainWindowTestBed bed;
 };
 

@@ -32,19 +32,12 @@ using testing_core::BusProbe;
 
 namespace {
 
-// The virtual capture device must be chosen before the audio layer opens.
-const bool kVirtualInput = [] {
-    setenv("AUL_VIRTUAL_INPUT", "tone:440", 1);
-    return true;
-}();
-
 class Transport : public ::testing::Test {
 protected:
     void SetUp() override
     {
         tambrel::initdata();
         PositionTimer::instance().Reset();
-        ASSERT_TRUE(kVirtualInput);
         ASSERT_TRUE(bed.window->Form_Load(QString()));
         project = CurrentProject();
         ASSERT_TRUE(project);
@@ -102,6 +95,9 @@ protected:
         return n;
     }
 
+    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
+    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
+    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
     MainWindowTestBed bed;
     std::shared_ptr<ProjectFile_Class> project;
     std::unique_ptr<BusProbe> requests;

@@ -77,6 +77,12 @@ TEST(VelmaroProgram, OpensAProjectOnAVirtualDisplayAndClosesCleanly)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    // The program's instance lock and Qt's runtime folder go to the home of its own too, not to the
+    // system's temporary folder when the session has no runtime folder.
+    const QString runtime = home.path() + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("VELMARO_SCREENSHOT"), shot);
     env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions + QStringLiteral(":fast_unwind_on_malloc=0"));
     program.setProcessEnvironment(env);

@@ -1,9 +1,12 @@
 // Time texts: formatting by whole tenths, parsing with the leading-number rule.
 #include "model/TimeText.h"
 
+#include "vb/Val.h"
+
 #include <QStringList>
 
 #include <cmath>
+#include <string_view>
 
 namespace plivet {
 
@@ -28,43 +31,10 @@ QString Module1_Time_Format(double seconds, bool showNegative)
 
 double leadingNumber(const QString &text)
 {
-    QString compact;
-    compact.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            compact.append(c);
-    auto isDigit = [&](qsizetype i) { return i < compact.size() && compact[i] >= QLatin1Char('0') && compact[i] <= QLatin1Char('9'); };
-    qsizetype i = 0;
-    if (i < compact.size() && (compact[i] == QLatin1Char('+') || compact[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0;
-    while (isDigit(i)) {
-        ++i;
-        ++digits;
-    }
-    if (i < compact.size() && compact[i] == QLatin1Char('.')) {
-        ++i;
-        while (isDigit(i)) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0.0;
-    qsizetype end = i;
-    if (i < compact.size() && (compact[i] == QLatin1Char('e') || compact[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        if (j < compact.size() && (compact[j] == QLatin1Char('+') || compact[j] == QLatin1Char('-')))
-            ++j;
-        if (isDigit(j)) {
-            while (isDigit(j))
-                ++j;
-            end = j;
-        }
-    }
-    bool ok = false;
-    const double value = compact.left(end).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    // VB's Val, but a time or a field value is a decimal number: "&H10" starts with no number.
+    const double value = vb::utf16::Val(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())),
+                                        vb::utf16::Prefixes::DecimalOnly);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 double Module1_Time_Parse(const QString &text)

@@ -16,7 +16,7 @@ QString Module1_Time_Format(double seconds, bool showNegative);
 double Module1_Time_Parse(const QString &text);
 
 // The number a text starts with (sign, digits, one point, exponent), blanks, tabs and line feeds
-// inside skipped; 0 when it starts with no number.
+// inside skipped; 0 when it starts with no number or the number is too large to hold.
 double leadingNumber(const QString &text);
 
 } // namespace plivet

@@ -40,7 +40,7 @@ TEST(TimeText, FormatIgnoresTheUsersDecimalComma)
     QLocale::setDefault(saved);
 }
 
-TEST(TimeText, ParsesColonTextsAndLeadingNumbers)
+TEST(TimeText, ParsesColonTextsAndLeadingNumbersWithVbsValButNoRadixPrefixes)
 {
     struct Case {
         const char *text;
@@ -51,6 +51,8 @@ TEST(TimeText, ParsesColonTextsAndLeadingNumbers)
         {"", 0},          {"abc", 0},       {"1:2:3", 1},     {" 1 2 ", 12},   {"-3", -3},
         {"2e1x", 20},     {"2ex", 2},       {"1:abc", 60},    {"12abc", 12},   {"\t1\n:5", 65},
         {".5", 0.5},      {"1e999", 0},     {"1e307:0", 0},
+        // VB's Val as the rest of the program reads it, but decimal only: a time starts with a number.
+        {"&H10", 0},      {"1:&H10", 60},   {"1d2", 100},     {"1 d 1:0", 600}, {"1e-999", 0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Module1_Time_Parse(QString::fromLatin1(c.text)), c.seconds) << c.text;

@@ -1,6 +1,6 @@
 #include "windows/PlivetDialogs.h"
 
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 #include "windows/PlivetPrompts.h"
 
 #include <QFileInfo>

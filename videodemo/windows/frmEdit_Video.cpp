@@ -5,9 +5,9 @@
 #include "video/VideoBackend.h"
 #include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"
+#include "windows/PlivetDoEvents.h"
 #include "windows/PlivetPrompts.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -21,7 +21,7 @@ void frmEdit::LoadVideoButton_Click()
 {
     const QString caption = windowTitle();
     setWindowTitle(QStringLiteral("Loading video..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    DoEvents();
     if (!app_.clock().Media_LoadFile(text5_->text(), app_.player().videoOwner()))
         app_.prompts().message(this, QStringLiteral("Error loading video"), PlivetPrompts::Icon::Critical);
     setWindowTitle(caption);

@@ -7,7 +7,7 @@
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
 #include "graph/mix_kernels.h"
-#include "graph/sample_convert.h"
+#include "aul_sample_convert.h"
 #include "graph/play_list.h"
 #include "graph/playback_buffer.h"
 

@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-#include "graph/sample_convert.h"
+#include "aul_sample_convert.h"
 
 #define AUL_INLINE __attribute__((always_inline)) inline
 

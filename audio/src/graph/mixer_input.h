@@ -11,7 +11,7 @@
 
 #include "graph/attributes.h"
 #include "graph/channel.h"
-#include "graph/resampler.h"
+#include "aul_resampler.h"
 
 namespace aul {
 

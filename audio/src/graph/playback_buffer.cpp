@@ -7,7 +7,7 @@
 #include "graph/block_time.h"
 #include "graph/channel.h"
 #include "graph/graph_limits.h"
-#include "graph/sample_convert.h"
+#include "aul_sample_convert.h"
 
 namespace aul {
 

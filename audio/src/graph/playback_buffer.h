@@ -17,7 +17,7 @@
 #include "graph/attributes.h"
 #include "graph/counters.h"
 #include "graph/frame_ring.h"
-#include "graph/resampler.h"
+#include "aul_resampler.h"
 #include "graph/spin_lock.h"
 
 namespace aul {

@@ -2,6 +2,8 @@
 #include "EngineTest.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +12,17 @@ namespace engine_test {
 void useBuiltProgramDir() { setenv("CORVANTA_PROGRAM_DIR", TAMBREL_TEST_PROGRAM_DIR, 0); }
 std::string builtProgramDir() { return TAMBREL_TEST_PROGRAM_DIR; }
 
-std::string folderBesideTheTest(const char *name) {
+FolderBesideTheTest::FolderBesideTheTest(const char *name) {
     char exe[4096];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string folder(exe, static_cast<size_t>(length > 0 ? length : 0));
-    folder = folder.substr(0, folder.rfind('/')) + "/" + name;
-    mkdir(folder.c_str(), 0755);
-    return folder;
+    path_ = folder.substr(0, folder.rfind('/')) + "/" + name;
+    mkdir(path_.c_str(), 0755);
+}
+
+FolderBesideTheTest::~FolderBesideTheTest() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace engine_test

@@ -17,7 +17,20 @@ namespace engine_test {
 void useBuiltProgramDir();
 std::string builtProgramDir();
 // A folder beside the test executable, the same for a test and for its re-executed death-test child.
-std::string folderBesideTheTest(const char *name);
+// Removed with what it holds when the object goes; a death-test child ends without destructors, so
+// only the test itself removes it.
+class FolderBesideTheTest {
+public:
+    explicit FolderBesideTheTest(const char *name);
+    ~FolderBesideTheTest();
+    FolderBesideTheTest(const FolderBesideTheTest &) = delete;
+    FolderBesideTheTest &operator=(const FolderBesideTheTest &) = delete;
+
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 } // namespace engine_test
 

@@ -1,5 +1,5 @@
-// libsoxr wrapper; see resampler.h.
-#include "graph/resampler.h"
+// libsoxr wrapper; see aul_resampler.h.
+#include "aul_resampler.h"
 
 #include <soxr.h>
 

@@ -1,7 +1,7 @@
 // The record mapped onto QFileDialog: filters, first type, title, file mode from the flags, the
 // file-OK check before the dialog closes, and the chosen names written back as the platform writes
 // them. The dialog starts in the folder last used by a dialog of this run, else in the documents folder.
-#include "dialogs/QtCommonDialogPlatform.h"
+#include "filedialogs/QtCommonDialogPlatform.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // Qt's own (non-native) file dialog as the platform dialog of the open and save procedures.
 #pragma once
 
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 
 class QtCommonDialogPlatform final : public CommonDialogPlatform {
 public:

@@ -1,7 +1,7 @@
 // Default flags, the call, and the parsing of the chosen names.
-#include "dialogs/UTIL_CommonDialogApi.h"
+#include "filedialogs/UTIL_CommonDialogApi.h"
 
-#include "dialogs/QtCommonDialogPlatform.h"
+#include "filedialogs/QtCommonDialogPlatform.h"
 
 #include "vb/Rounding.h"
 
