@@ -79,14 +79,8 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     }
     if (itemsFound < itemsInText) {
         // Chains under a number given twice or beyond the stored count are read too.
-        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"FxChain");
-        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 1, lookedUp);
-        bool readHere = false;
-        for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k]) {
-                readItem(items[k].content);
-                readHere = true;
-            }
+        const bool readHere =
+            Util_XMLReadItemsNotFound(XMLData, u"FxChain", 1, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
         if (totalN == itemsInText && readHere)
             UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect chain(s)"));
     }

@@ -212,14 +212,8 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     }
     if (itemsFound < itemsInText) {
         // Items under numbers given twice or beyond the stored count are read too.
-        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"Fx");
-        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
-        bool readHere = false;
-        for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k]) {
-                readItem(items[k].content);
-                readHere = true;
-            }
+        const bool readHere =
+            Util_XMLReadItemsNotFound(XMLData, u"Fx", 0, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
         if (totalFx == itemsInText && readHere)
             UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect(s)"));
     }

@@ -403,22 +403,18 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         // Items the numbers looked up did not reach: beyond the stored size, given a number twice or
         // written otherwise. Each is read into a free record.
         UTIL_XMLLoadNotes::NoteValue(QStringLiteral("EventsA_Size"));
-        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"EventData");
-        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
-        for (size_t k = 0; k < items.size(); ++k) {
-            if (found[k] || items[k].content.trimmed().isEmpty())
-                continue;
-            std::optional<Record> record = readItem(items[k].content);
+        Util_XMLReadItemsNotFound(XMLData, u"EventData", 0, lookedUp, [&](const UtilXMLItem &item) {
+            std::optional<Record> record = readItem(item.content);
             if (!record)
-                continue;
-            int64_t at = items[k].index;
+                return;
+            int64_t at = item.index;
             if (at < 0 || at > kLargestUpperBound || (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)) {
                 at = 0;
                 while (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)
                     ++at;
             }
             place(at, std::move(*record));
-        }
+        });
     }
 
     if (!AssignNewIDs) {

@@ -168,14 +168,8 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     }
     if (itemsFound < itemsInText) {
         // Marks under a number given twice or beyond the stored count are read too.
-        const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, u"List");
-        const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
-        bool readHere = false;
-        for (size_t k = 0; k < items.size(); ++k)
-            if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
-                readItem(items[k].content);
-                readHere = true;
-            }
+        const bool readHere =
+            Util_XMLReadItemsNotFound(XMLData, u"List", 0, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
         // The list is kept in time order, as adding marks keeps it.
         std::stable_sort(loaded.begin(), loaded.end(), [](const Mark &a, const Mark &b) { return a.timePosMs < b.timePosMs; });
         for (size_t k = 0; k < loaded.size(); ++k)

@@ -431,15 +431,10 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         }
         if (itemsFound < itemsInText) {
             // Channels under a number given twice, beyond the count, or written otherwise.
-            const std::vector<UtilXMLItem> items = Util_XMLItems(XMLData, elementName);
-            const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, 0, lookedUp);
-            const int32_t byNumber = itemsFound;
-            for (size_t k = 0; k < items.size(); ++k)
-                if (!found[k] && !Util_TrimBlanks(items[k].content).isEmpty()) {
-                    ++itemsFound;
-                    loadChannel(items[k].content);
-                }
-            if (announced == itemsInText && itemsFound > byNumber)
+            const int32_t beyond =
+                Util_XMLReadItemsNotFound(XMLData, elementName, 0, lookedUp, [&](const UtilXMLItem &item) { loadChannel(item.content); });
+            itemsFound += beyond;
+            if (announced == itemsInText && beyond > 0)
                 UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
         }
         // A channel whose item never closes cannot be read at all; channels the count announces that

@@ -71,6 +71,18 @@ void addFile(ProjectFile_Class &project, double channelID, const QString &filePa
     project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent_Wave, p);
 }
 
+// The file's second music channel loses its mode, so that it can no longer be read.
+void breakSecondMusicChannel(const QString &file)
+{
+    QString text = Util_ReadTextFile(file);
+    const qsizetype second = text.indexOf(QStringLiteral("<MusicChannel item=\"1\">"));
+    ASSERT_GT(second, 0);
+    const qsizetype mode = text.indexOf(QStringLiteral("<ChannelMode>"), second);
+    text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
+    text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
+    ASSERT_TRUE(Util_WriteTextFile(file, text));
+}
+
 QString lockOf(const QString &folder)
 {
     return folder + QStringLiteral("/accheck.dat");
@@ -285,13 +297,7 @@ TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
     const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
     writeTake(folder + QStringLiteral("/unused.wav"));
 
-    QString text = Util_ReadTextFile(file);
-    const qsizetype second = text.indexOf(QStringLiteral("<MusicChannel item=\"1\">"));
-    const qsizetype mode = text.indexOf(QStringLiteral("<ChannelMode>"), second);
-    ASSERT_GT(second, 0);
-    text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
-    text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
-    ASSERT_TRUE(Util_WriteTextFile(file, text));
+    breakSecondMusicChannel(file);
 
     const auto reloaded = bed.openedProject(file);
     ASSERT_TRUE(reloaded);
@@ -894,14 +900,7 @@ TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
     project.reset();
     SetCurrentProject(nullptr);
 
-    // The second music channel can no longer be read.
-    QString text = Util_ReadTextFile(file);
-    const qsizetype second = text.indexOf(QStringLiteral("<MusicChannel item=\"1\">"));
-    ASSERT_GT(second, 0);
-    const qsizetype mode = text.indexOf(QStringLiteral("<ChannelMode>"), second);
-    text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
-    text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
-    ASSERT_TRUE(Util_WriteTextFile(file, text));
+    breakSecondMusicChannel(file);
     QFile original(file);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray damagedBytes = original.readAll();

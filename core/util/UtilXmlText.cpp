@@ -271,3 +271,18 @@ std::vector<bool> Util_XMLItemsFoundByNumber(const std::vector<UtilXMLItem> &ite
     }
     return found;
 }
+
+int32_t Util_XMLReadItemsNotFound(QStringView xml, QStringView name, int64_t lookedUpFrom, int64_t lookedUpTo,
+                                  const std::function<void(const UtilXMLItem &)> &read)
+{
+    const std::vector<UtilXMLItem> items = Util_XMLItems(xml, name);
+    const std::vector<bool> found = Util_XMLItemsFoundByNumber(items, lookedUpFrom, lookedUpTo);
+    int32_t handed = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (found[k] || Util_TrimBlanks(items[k].content).isEmpty())
+            continue;
+        read(items[k]);
+        ++handed;
+    }
+    return handed;
+}

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // "&" first, then < > ' " to their entities.
@@ -60,3 +61,9 @@ std::vector<UtilXMLItem> Util_XMLItems(QStringView xml, QStringView name);
 // Whether an item of `items` is the one a lookup of its number finds: the first with its tag, and its
 // number below `lookedUpTo` (the numbers a loader looked up).
 std::vector<bool> Util_XMLItemsFoundByNumber(const std::vector<UtilXMLItem> &items, int64_t lookedUpFrom, int64_t lookedUpTo);
+
+// The rest of a list after its loader looked its items up by the numbers lookedUpFrom..lookedUpTo-1:
+// each item named `name` that those lookups did not find and that holds something goes to `read`, in
+// document order. The number handed over.
+int32_t Util_XMLReadItemsNotFound(QStringView xml, QStringView name, int64_t lookedUpFrom, int64_t lookedUpTo,
+                                  const std::function<void(const UtilXMLItem &)> &read);
