@@ -118,8 +118,7 @@ TEST_F(RealtimeRules, SeeksWhileSoundingAndRapidStartsCostTheRealtimeThreadsNoAl
     ASSERT_TRUE(tf::writeWav(wav, tf::ramp(96000, 1, 96000 * 8)));
     const aul_handle input = buildGraph();
 
-    const uint64_t allocatorBefore = g_realtimeAllocatorCalls.load();
-    const uint64_t fileBefore = g_realtimeFileCalls.load();
+    const RealtimeCallsSince since;
     // Set while the graph sounds: its first block is processed on the update thread.
     EXPECT_NE(aul_fx_set(hiRes_, AUL_FX_ECHO, 10), 0u);
 
@@ -149,13 +148,8 @@ TEST_F(RealtimeRules, SeeksWhileSoundingAndRapidStartsCostTheRealtimeThreadsNoAl
     const uint64_t blocksSeen = g_realtimeDspBlocks.load();
     EXPECT_TRUE(waitFor([&] { return g_realtimeDspBlocks.load() > blocksSeen + 20; }));
 
-#if AUL_COUNTING_CALLS
-    EXPECT_EQ(g_realtimeAllocatorCalls.load() - allocatorBefore, 0u) << "allocator calls on a real-time thread";
-    EXPECT_EQ(g_realtimeFileCalls.load() - fileBefore, 0u) << "file calls on a real-time thread";
-#else
-    (void)allocatorBefore;
-    (void)fileBefore;
-#endif
+    EXPECT_EQ(since.allocatorCalls(), 0u) << "allocator calls on a real-time thread";
+    EXPECT_EQ(since.fileCalls(), 0u) << "file calls on a real-time thread";
 }
 
 // A decoder of `length` frames of the value 7 that counts its reads.

@@ -72,8 +72,7 @@ TEST(FirstFfmpegLoad, CostsTheRealtimeThreadsNoAllocationOrFileCall) {
     ASSERT_TRUE(aul_channel_play(master, false));
     ASSERT_TRUE(waitFor([] { return g_onDevice.load() > 10; }));
 
-    const uint64_t allocatorBefore = g_realtimeAllocatorCalls.load();
-    const uint64_t fileBefore = g_realtimeFileCalls.load();
+    const RealtimeCallsSince since;
     // Anything that decodes or encodes through FFmpeg loads it: the encoder's rate table does.
     EXPECT_NE(aul_wma_get_rates(44100, 2, 0), nullptr);
     EXPECT_EQ(aul_stream_open_file_alt("/nonexistent/first-load.wma", AUL_STREAM_DECODE), 0u);
@@ -86,13 +85,8 @@ TEST(FirstFfmpegLoad, CostsTheRealtimeThreadsNoAllocationOrFileCall) {
     const uint64_t onUpdate = g_onUpdate.load();
     EXPECT_TRUE(waitFor([&] { return g_onUpdate.load() > onUpdate + 10; }));
 
-#if AUL_COUNTING_CALLS
-    EXPECT_EQ(g_realtimeAllocatorCalls.load() - allocatorBefore, 0u) << "allocator calls on a real-time thread";
-    EXPECT_EQ(g_realtimeFileCalls.load() - fileBefore, 0u) << "file calls on a real-time thread";
-#else
-    (void)allocatorBefore;
-    (void)fileBefore;
-#endif
+    EXPECT_EQ(since.allocatorCalls(), 0u) << "allocator calls on a real-time thread";
+    EXPECT_EQ(since.fileCalls(), 0u) << "file calls on a real-time thread";
     EXPECT_TRUE(aul_stream_free(master));
     EXPECT_TRUE(aul_stream_free(decode));
     aul_free();

@@ -33,6 +33,15 @@ inline void noteAllocator() {
 inline void noteFile() {
     if (realtimeCallsCounted()) g_realtimeFileCalls.fetch_add(1, std::memory_order_relaxed);
 }
+
+// The real-time threads' allocator and file calls from its making on; both 0 where the calls cannot be
+// counted (under a sanitizer, whose runtime owns the allocator).
+struct RealtimeCallsSince {
+    uint64_t allocatorBefore = g_realtimeAllocatorCalls.load();
+    uint64_t fileBefore = g_realtimeFileCalls.load();
+    uint64_t allocatorCalls() const { return AUL_COUNTING_CALLS ? g_realtimeAllocatorCalls.load() - allocatorBefore : 0; }
+    uint64_t fileCalls() const { return AUL_COUNTING_CALLS ? g_realtimeFileCalls.load() - fileBefore : 0; }
+};
 } // namespace
 
 #if AUL_COUNTING_CALLS
