@@ -225,6 +225,9 @@ typedef struct aul_mixer_clock {
   uint64_t block_age_us; /* microseconds since the last block began (monotonic clock) */
 } aul_mixer_clock;
 AUL_API bool aul_mixer_get_clock(aul_handle mixer, aul_mixer_clock *clock);
+/* Tests: the monotonic clock (nanoseconds) mixers' clocks are read on, so that a test pulling mixers
+ * by hand can run them on its own time; NULL restores the system's. Set it while no mixer is pulled. */
+AUL_API void aul_mixer_set_time_source(int64_t (*now_ns)(void));
 
 /* ---- Attributes and slides -------------------------------------------------------------------- */
 AUL_API bool aul_attr_set(aul_handle h, uint32_t attr, float value);

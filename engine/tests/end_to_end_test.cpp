@@ -1,14 +1,16 @@
-// The engine playing real files through the program's mixer wiring on the "no sound" device, with a
-// DSP on the master mix recording what would be heard: events start on time and in sample alignment,
-// their gain and fades are in the samples, and a stream freed by a seek no longer sounds.
+// The engine playing real files through the program's mixer wiring, with a DSP on the master mix
+// recording what would be heard: events start on time and in sample alignment, their gain and fades are
+// in the samples, and a stream freed by a seek no longer sounds.
+//
+// Time is the test's own: the player runs on a stepped clock, the layer's mixers read the same clock,
+// and the test pulls the master mix itself, 5 ms at a time, as the device would. Every position below is
+// then exact however busy the machine is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "EngineTest.h"
@@ -18,26 +20,23 @@
 namespace {
 
 constexpr uint32_t kRate = 44100;
-constexpr uint32_t kBufferMs = 40;
-constexpr uint32_t kPeriodMs = 20;
+constexpr uint32_t kStepMs = 5; // one pass of the player, and the block pulled after it
 constexpr double kFramesPerMs = kRate / 1000.0;
 
-// False when the position is not reached within a generous bound (a stalled clock must not hang the
-// suite).
-bool waitForPosition(int32_t positionMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (tambrel::player_GetTimePos() < positionMs) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+tambrel::SteppedPlayerClock *g_clock = nullptr;
+uint32_t g_originTick = 0;
+
+// The stepped clock as the layer's mixers read it.
+int64_t steppedNowNs()
+{
+    const uint32_t ms = g_clock->tickCountMs() - g_originTick;
+    return (int64_t{1000} + ms) * 1000000; // a second in, so no block begins at 0
 }
 
 } // namespace
 
 // The layer, the wiring and the fixture files are made before each case and taken down after it, also
-// when an assertion ends the case early: the recording DSP must be off the master mix (the layer freed)
-// before its tape goes, and the files must not outlive the run.
+// when an assertion ends the case early; the files must not outlive the run.
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,14 +44,14 @@ protected:
         engine_test::useBuiltProgramDir();
         ASSERT_TRUE(aul_init(-1, kRate, 0, nullptr)) << aul_get_last_error();
         layerStarted_ = true;
-        aul_set_config(AUL_CONFIG_BUFFER_MS, kBufferMs);
-        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kPeriodMs);
+        g_clock = &clock;
+        g_originTick = clock.tickCountMs();
+        footingTick_ = g_originTick;
+        aul_mixer_set_time_source(steppedNowNs);
 
         // The program's wiring: event streams -> channel input mixer -> channel output mixer -> master
-        // decode mixer -> master playing mixer -> device.
-        playing = aul_mixer_create(kRate, 2, AUL_MIXER_NONSTOP);
+        // decode mixer, which the playing mixer would pull for the device; here the test pulls it.
         master = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        ASSERT_TRUE(aul_mixer_add(playing, master, 0));
         for (int c = 0; c < 2; ++c) {
             inputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
             outputs[c] = aul_mixer_create(kRate, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
@@ -61,36 +60,79 @@ protected:
         }
         recorder = std::make_unique<testing_fixtures::MasterTape>(kRate, 12, 20000);
         ASSERT_NE(aul_dsp_set(master, testing_fixtures::MasterTape::record, recorder.get(), 0), 0u);
-        tambrel::player_GetTimePos(); // bound here, not first on the update thread
-        ASSERT_TRUE(aul_channel_play(playing, false));
 
         folder = testing_fixtures::makeTempDir("engine-e2e");
         ASSERT_FALSE(folder.empty());
+        testing = tambrel::testingSeams();
+        testing->setPlayerClock(&clock);
         tambrel::initdata();
         engineStarted_ = true;
+        ASSERT_TRUE(clock.waitUntilParked());
     }
 
     void TearDown() override
     {
         if (engineStarted_) {
+            // The player thread must not stay parked while freedata waits for it to end.
+            clock.runFree();
             tambrel::player_Pause();
             tambrel::freedata();
+            testing->setPlayerClock(nullptr);
         }
         if (layerStarted_) {
-            // Freeing the layer ends its update thread, so the DSP has stopped writing to the tape.
             for (int c = 0; c < 2; ++c) {
                 aul_stream_free(inputs[c]);
                 aul_stream_free(outputs[c]);
             }
             aul_stream_free(master);
-            aul_stream_free(playing);
+            aul_mixer_set_time_source(nullptr);
             aul_free();
         }
+        g_clock = nullptr;
         if (!folder.empty())
             testing_fixtures::removeTree(folder);
     }
 
-    aul_handle playing = 0;
+    // The mix of the next step is pulled at the time it begins, then the clock moves on and the player
+    // makes one pass. The frames pulled follow the clock: over any stretch, its length at the rate.
+    bool step()
+    {
+        const uint32_t ms = clock.tickCountMs() - footingTick_;
+        const auto until = static_cast<uint64_t>(std::llround((ms + kStepMs) * kFramesPerMs));
+        std::vector<int16_t> block((until - framesPulled_) * 2);
+        const uint32_t bytes = static_cast<uint32_t>(block.size() * sizeof(int16_t));
+        if (aul_channel_get_data(master, block.data(), bytes) != bytes)
+            return false;
+        framesPulled_ = until;
+        clock.advanceMs(kStepMs);
+        return clock.runPass();
+    }
+    // Steps until the position is reached; false when a step failed (the player thread ended, the mix
+    // ran short).
+    bool stepTo(int32_t positionMs)
+    {
+        while (tambrel::player_GetTimePos() < positionMs)
+            if (!step())
+                return false;
+        return true;
+    }
+    // A seek waits on the clock with no mix pulled meanwhile: the mix goes on from where it stood, at
+    // the time the wait ended.
+    void seek(int32_t positionMs)
+    {
+        const uint32_t before = clock.tickCountMs();
+        tambrel::player_SetTimePos(positionMs);
+        footingTick_ += clock.tickCountMs() - before;
+    }
+    void play()
+    {
+        const uint32_t before = clock.tickCountMs();
+        tambrel::player_Play();
+        footingTick_ += clock.tickCountMs() - before;
+    }
+
+    tambrel::SteppedPlayerClock clock;
+    const tambrel::TestingSeams *testing = nullptr;
     aul_handle master = 0;
     aul_handle inputs[2] = {};
     aul_handle outputs[2] = {};
@@ -100,6 +142,8 @@ protected:
 private:
     bool layerStarted_ = false;
     bool engineStarted_ = false;
+    uint32_t footingTick_ = 0; // the tick of the mix's frame 0, as the frames pulled so far stand
+    uint64_t framesPulled_ = 0;
 };
 
 TEST_F(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) {
@@ -115,22 +159,18 @@ TEST_F(EndToEndTest, EventsSoundOnTimeWithTheirGainAndFadesUntilASeekFreesThem) 
     tambrel::addEvent(2, 2, 0.5, (folder + "/b.wav").c_str(), 1000, 100, 600, 200, 300);
     tambrel::addEvent(1, 3, 1.0, (folder + "/c.wav").c_str(), 2000, 0, 3000, 0, 0);
 
-    tambrel::player_Play();
-    const bool reachedSeek = waitForPosition(2300);
-    tambrel::player_SetTimePos(30000);
+    play();
+    ASSERT_TRUE(stepTo(2300)) << "the player thread ended";
+    seek(30000);
     const uint64_t afterSeek = recorder->frames();
-    const bool reachedEnd = waitForPosition(30300);
-    tambrel::player_Pause();
-    tambrel::freedata();
-    ASSERT_TRUE(reachedSeek && reachedEnd) << "the clock stalled";
+    ASSERT_TRUE(stepTo(30300)) << "the player thread ended";
     const testing_fixtures::MasterTape &r = *recorder;
 
     // Starts at its time by the position at which it was pulled: the player hands the stream to the
-    // mixer ahead, placed by the mixer's clock; the pulls themselves come a little early or late on a
-    // busy machine, hence the slack (late: one pass plus one buffer and then some). The file frame it
-    // starts with puts the event's first frame at its time, give or take a block.
-    const double lateBoundMs = 5 + kBufferMs + 60;
-    const double earlyBoundMs = 5;
+    // mixer ahead, placed by the mixer's clock, so its first frame is the one its time falls on, to the
+    // frame. The file frame it starts with puts the event's first frame at its time.
+    const double lateBoundMs = 1;
+    const double earlyBoundMs = 1;
     const uint64_t aStart = r.firstSoundFrom(0);
     const double aOnsetMs = r.pulledAtMs(aStart);
     EXPECT_GE(aOnsetMs, 300 - earlyBoundMs);

@@ -121,4 +121,8 @@ AUL_API bool aul_mixer_get_clock(aul_handle mixerHandle, aul_mixer_clock *clock)
     return true;
 }
 
+AUL_API void aul_mixer_set_time_source(int64_t (*nowNs)(void)) {
+    MixerClock::timeSource().store(nowNs, std::memory_order_release);
+}
+
 } // extern "C"

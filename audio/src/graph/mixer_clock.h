@@ -4,6 +4,7 @@
 // few instructions.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -89,10 +90,17 @@ public:
         return Reading{frames_, blockFrames_, blockStartNs_};
     }
 
-    // The monotonic clock the notes are taken on, in nanoseconds.
+    // The monotonic clock the notes are taken on, in nanoseconds: the system's, or the one a test set
+    // to run the layer's mixers in lockstep with a clock of its own.
     static int64_t nowNs() {
+        if (int64_t (*source)() = timeSource().load(std::memory_order_acquire)) return source();
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
+    }
+
+    static std::atomic<int64_t (*)()> &timeSource() {
+        static std::atomic<int64_t (*)()> source{nullptr};
+        return source;
     }
 
 private:

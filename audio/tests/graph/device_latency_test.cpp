@@ -1,7 +1,9 @@
 // What the "no sound" device takes, seen from the device thread: data added to a playing mixer are
 // taken about one playback buffer later, while a restarted stream is taken at once (its buffer was
 // flushed and refilled). Latency is counted in the frames the device took in between, not in wall
-// time, so a loaded machine that runs the device late changes nothing.
+// time, and a restart is placed among the device's blocks by what the device thread had seen when it
+// finished each one, so a loaded machine that runs the device late, in long catch-up blocks, changes
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,9 +36,20 @@ protected:
         ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20));
         aul::AudioSystem::instance().deviceMixer()->setMonitor([this](const int16_t *s, uint32_t frames) {
             const uint64_t first = taken_.load();
+            // Block b + 1 is rendered after this call: when the restart had returned by now, it
+            // renders the refilled buffer.
+            const size_t b = blocks_.load();
+            if (b < kMaxBlocks) {
+                blockFirst_[b] = first;
+                blockSawRestart_[b] = restarted_.load();
+                blocks_.store(b + 1);
+            }
             for (uint32_t i = 0; i < frames * 2; ++i) {
                 if (s[i] == 0) continue;
-                if (!heard_.exchange(true)) heardAtFrame_ = first + i / 2;
+                if (!heard_) {
+                    heardAtFrame_ = first + i / 2; // before the flag: the test reads it once the flag is up
+                    heard_ = true;
+                }
                 peak_ = std::max<int>(peak_, std::abs(s[i]));
             }
             taken_ += frames;
@@ -63,6 +76,26 @@ protected:
         while (taken_ < until && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     void rearm() { heard_ = false; }
+    // The device's block holding `frame`; blocks() when it is not recorded.
+    size_t blockOf(uint64_t frame) const {
+        const size_t n = blocks_.load();
+        size_t b = 0;
+        while (b + 1 < n && blockFirst_[b + 1] <= frame) ++b;
+        return b < n && blockFirst_[b] <= frame ? b : n;
+    }
+    // The first block the device finished after the restart had returned; blocks() when none was.
+    size_t firstBlockAfterRestart() const {
+        const size_t n = blocks_.load();
+        size_t b = 0;
+        while (b < n && !blockSawRestart_[b]) ++b;
+        return b;
+    }
+
+    static constexpr size_t kMaxBlocks = 4096;
+    std::atomic<bool> restarted_{false};
+    std::atomic<size_t> blocks_{0};
+    uint64_t blockFirst_[kMaxBlocks] = {};
+    bool blockSawRestart_[kMaxBlocks] = {};
 
     std::atomic<bool> heard_{false};
     std::atomic<uint64_t> taken_{0};
@@ -99,9 +132,17 @@ TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnceAtTheDeviceRate) {
     rearm();
     const uint64_t t0 = taken();
     ASSERT_TRUE(aul_channel_play(h, true));
+    restarted_ = true;
     const double ms = waitHeard(t0);
     EXPECT_GE(ms, 0.0);
-    EXPECT_LT(ms, 100.0) << "not a playback buffer later";
+    // Not a playback buffer later: in the first block the device began after the restart had
+    // returned, or in one it was rendering meanwhile, whatever their lengths, and from that block's
+    // first frame, where the refilled buffer begins.
+    const size_t after = firstBlockAfterRestart();
+    const size_t heardIn = blockOf(heardAtFrame_.load());
+    ASSERT_LT(after, blocks_.load());
+    EXPECT_LE(heardIn, after + 1) << "heard " << ms << " ms after the restart";
+    EXPECT_EQ(heardAtFrame_.load(), blockFirst_[heardIn]) << "heard " << ms << " ms after the restart";
     waitTaken(50);
     // The click's square edges ring through the converter's band limit (a Gibbs overshoot of 10-15 %).
     EXPECT_GT(peak_.load(), 18000) << "the click arrives whole at the device rate";

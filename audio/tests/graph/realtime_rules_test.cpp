@@ -368,10 +368,14 @@ TEST_F(RealtimeRules, OnNoSoundTheDeviceRunsTheRoundsAndTheUpdateThreadSleepsMea
     ASSERT_NE(aul_dsp_set(master, threadNamingDsp, nullptr, 0), 0u);
     ASSERT_TRUE(aul_channel_play(master, false));
     ASSERT_TRUE(waitFor([] { return g_roundsOnDevice.load() > 10; }));
+    // The update thread names itself once it first runs, which on a busy machine may come after the
+    // device's first rounds.
     pid_t update = 0;
-    for (const auto &[tid, name] : realtimeThreads())
-        if (name == "aul-update") update = tid;
-    ASSERT_NE(update, 0);
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto &[tid, name] : realtimeThreads())
+            if (name == "aul-update") update = tid;
+        return update != 0;
+    })) << "no update thread";
     // Woken at the hand-over, it may not have gone back to sleep yet on a busy machine.
     ASSERT_TRUE(waitFor([&] { return threadState(update) == 'S'; }));
     const long switches = voluntarySwitches(update);
