@@ -155,6 +155,16 @@ protected:
         return project;
     }
 
+    // The project saved under `fileName` in the test's folder and closed; its path.
+    QString savedAndClosed(std::shared_ptr<ProjectFile_Class> project, const QString &fileName)
+    {
+        const QString file = bed.path(fileName);
+        EXPECT_TRUE(project->SaveProject(file));
+        project.reset();
+        SetCurrentProject(nullptr);
+        return file;
+    }
+
     QStringList messages() const
     {
         QStringList texts;
@@ -310,11 +320,7 @@ TEST_F(ProjectFile, ABrokenChannelIsDroppedReportedAndStopsTheSweep)
 // Events that a damaged file holds but that cannot be loaded are reported, not dropped silently.
 TEST_F(ProjectFile, EventsThatCannotBeLoadedAreReported)
 {
-    auto project = newProjectWithTakes();
-    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
     QString text = Util_ReadTextFile(file);
     // The second take's record loses its type: the store cannot take it.
     const qsizetype second = text.indexOf(QStringLiteral("<EventType>"), text.indexOf(QStringLiteral("<EventType>")) + 1);
@@ -717,16 +723,13 @@ TEST_F(ProjectFile, ALockRefusedByPermissionsIsToldApartFromOneInUse)
 // writable again.
 TEST_F(ProjectFile, AProjectInAFolderThatCannotBeWrittenOpensReadOnlyUntilSavedElsewhere)
 {
-    auto project = newProjectWithTakes();
-    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
     const QString folder = bed.path(QStringLiteral("Demo - Audio files"));
     ASSERT_TRUE(QFile::remove(lockOf(folder)));
     ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(bed.root));
     ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(folder));
     const QStringList before = QDir(folder).entryList(QDir::Files);
+    std::shared_ptr<ProjectFile_Class> project;
     {
         FileAccessAsNobody nobody;
         if (!nobody.works())
@@ -807,11 +810,7 @@ TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
 
 TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
 {
-    auto project = newProjectWithTakes();
-    const QString file = bed.path(QStringLiteral("My.song.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("My.song.audioproj"));
     const QString folder = bed.path(QStringLiteral("My - Audio files"));
     writeTake(folder + QStringLiteral("/a1- Record 1.wav")); // the other project's take
     writeText(bed.path(QStringLiteral("My.other.audioproj")), "<AudioProject></AudioProject>");
@@ -826,12 +825,8 @@ TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
 // take the file does not name still goes, which shows that the sweep ran.
 TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
 {
-    auto project = newProjectWithTakes();
-    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    const QString folder = project->GetAudioPath();
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
+    const QString folder = ProjectFile_Class::AudioFolderOf(file);
 
     const struct {
         QByteArray inFile;
@@ -871,12 +866,8 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
 // sweep keeps everything, even a take the file does not name.
 TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
 {
-    auto project = newProjectWithTakes();
-    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    const QString folder = project->GetAudioPath();
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
+    const QString folder = ProjectFile_Class::AudioFolderOf(file);
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/a0- Record 2.wav")));
     writeTake(folder + QStringLiteral("/unused.wav"));
 
