@@ -831,39 +831,27 @@ QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath)
 
 namespace {
 
-// XML's character references and the five named ones, as the writer produces them.
-QString withEntitiesResolved(const QString &text)
+// Numeric character references ("&#39;", "&#x27;"): the program never writes them, another editor may.
+QString withNumericReferencesResolved(const QString &text)
 {
-    if (!text.contains(QLatin1Char('&')))
+    if (!text.contains(QLatin1String("&#")))
         return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const qsizetype semicolon = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (semicolon < 0 || semicolon - i > 10) {
-            out.append(c);
+        const qsizetype semicolon = text.mid(i, 2) == QLatin1String("&#") ? text.indexOf(QLatin1Char(';'), i) : -1;
+        bool ok = false;
+        uint value = 0;
+        if (semicolon > i + 2 && semicolon - i <= 10) {
+            const QStringView number = QStringView(text).mid(i + 2, semicolon - i - 2);
+            value = number.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
+        }
+        if (!ok || value == 0 || value > 0x10FFFF) {
+            out.append(text[i]);
             continue;
         }
-        const QStringView entity = QStringView(text).mid(i + 1, semicolon - i - 1);
-        static const std::pair<const char *, char16_t> named[] = {{"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
-        std::optional<char32_t> resolved;
-        for (const auto &[entityName, character] : named)
-            if (entity.compare(QLatin1String(entityName), Qt::CaseInsensitive) == 0)
-                resolved = character;
-        if (!resolved && entity.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const uint value = entity.size() > 1 && (entity[1] == QLatin1Char('x') || entity[1] == QLatin1Char('X'))
-                                   ? entity.mid(2).toUInt(&ok, 16)
-                                   : entity.mid(1).toUInt(&ok, 10);
-            if (ok && value > 0 && value <= 0x10FFFF)
-                resolved = static_cast<char32_t>(value);
-        }
-        if (!resolved) {
-            out.append(c);
-            continue;
-        }
-        out.append(QString::fromUcs4(&*resolved, 1));
+        const char32_t character = value;
+        out.append(QString::fromUcs4(&character, 1));
         i = semicolon;
     }
     return out;
@@ -877,7 +865,8 @@ QString comparableName(const QString &text)
 
 // The project file's raw text in every reading the program knows, for the question whether it names a
 // file: as UTF-8, in the code page (the configured one and Windows-1252), run by run, each with its
-// character references resolved. Nothing when the file cannot be read whole or its tags do not pair up.
+// character references resolved. Nothing when the file cannot be read whole. (Whether its tags pair up
+// was told by the load, which then was not whole.)
 std::optional<QStringList> readingsOfProjectFile(const QString &projectPath)
 {
     QFile file(corvanta::toOsPath(projectPath));
@@ -886,17 +875,16 @@ std::optional<QStringList> readingsOfProjectFile(const QString &projectPath)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() != file.size() || bytes.isEmpty())
         return std::nullopt;
-    const QString asRead = corvanta::LegacyCodePage::decodeText(bytes);
-    if (!Util_XMLCheckBalance(asRead).balanced)
-        return std::nullopt;
-    QStringList decoded{asRead, QString::fromUtf8(bytes), corvanta::LegacyCodePage::current().decode(bytes),
+    QStringList decoded{corvanta::LegacyCodePage::decodeText(bytes), QString::fromUtf8(bytes), corvanta::LegacyCodePage::current().decode(bytes),
                         corvanta::LegacyCodePage::windows1252().decode(bytes)};
     decoded.removeDuplicates();
     QStringList readings;
     for (const QString &text : decoded) {
         const QString plain = comparableName(text);
         readings << plain;
-        const QString resolved = comparableName(withEntitiesResolved(text));
+        // Case folded first, so that the named entities are found in any case ("&AMP;").
+        const QString resolved =
+            Util_XMLUnescape(withNumericReferencesResolved(text).toCaseFolded()).normalized(QString::NormalizationForm_C);
         if (resolved != plain)
             readings << resolved;
     }
@@ -951,7 +939,7 @@ void ProjectFile_Class::DeleteUnusedFiles()
         return;
 
     // What the events hold is only what the reader made of the file. The file itself decides: it must
-    // read back whole and balanced, and a file whose name it holds anywhere, in any letter case and
+    // read back whole, and a file whose name it holds anywhere, in any letter case and
     // any reading, with or without folders, stays.
     const std::optional<QStringList> readings = readingsOfProjectFile(projectPath_);
     if (!readings)
