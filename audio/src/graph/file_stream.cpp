@@ -78,7 +78,7 @@ void FileStream::setReadAhead(bool on) {
 }
 
 void FileStream::fillAhead() {
-    if (!readAhead() || ring_.freeFrames() < ring_.capacityFrames() / 4) return;
+    if (!readAhead() || !refillDue()) return;
     std::unique_lock lk(decoderMutex_, std::try_to_lock);
     if (!lk.owns_lock()) return;
     // At least twice what the stream plays between two turns of the reader.
@@ -88,8 +88,8 @@ void FileStream::fillAhead() {
 uint32_t FileStream::produce(int16_t *out, uint32_t frames) {
     if (ended_) return 0;
     uint32_t done = ring_.read(out, frames);
-    if (done == frames) return done;
     if (onRealtimeThread()) {
+        if (done == frames) return done;
         // Every frame the decoder gave was in the ring before it was marked ended, so after this
         // second look a short ring means the end.
         const bool drained = decoderEnded_.load(std::memory_order_acquire);
@@ -109,6 +109,11 @@ uint32_t FileStream::produce(int16_t *out, uint32_t frames) {
     // ring rather than the pull's few hundred frames, so that small pulls do not each cost a read of
     // the file (a 16-bit file is then one read straight into the ring); the ring is empty whenever it
     // is filled, so its order is the file's.
+    //
+    // A stream that reads ahead is topped up here as the reader would: such a pull is the start of play
+    // filling the playback buffer, which may take all the ring holds (a buffer as long as the ring),
+    // and the update thread's first pull may come before the reader's next turn.
+    if (done == frames && !(readAhead() && refillDue())) return done;
     std::lock_guard lk(decoderMutex_);
     for (;;) {
         done += ring_.read(out + static_cast<size_t>(done) * chans(), frames - done);
@@ -118,6 +123,7 @@ uint32_t FileStream::produce(int16_t *out, uint32_t frames) {
         fillLocked(ring_.capacityFrames());
     }
     if (done < frames) ended_ = true;
+    else if (readAhead()) fillLocked(ring_.capacityFrames());
     return done;
 }
 

@@ -6,7 +6,9 @@
 // ring run short there, the rest of the block is silence and counted (Counters::readAheadMisses).
 // Ordinary threads that pull faster than the reader keeps up (an offline export) decode the rest
 // themselves: the ring holds the frames just before the decoder's position, and the decoder lock keeps
-// the reader out while a puller decodes, so the order of frames never changes.
+// the reader out while a puller decodes, so the order of frames never changes. An ordinary thread that
+// pulls a stream reading ahead also tops its ring up as the reader would (the start of play filling a
+// long playback buffer may take all of it just before the update thread's first pull).
 //
 // Seeks decode and read the file holding only the decoder lock, never the processing lock that the
 // update thread takes to pull the stream; the frames read ahead of the old position are dropped
@@ -50,6 +52,8 @@ protected:
 private:
     // Decoder lock held: decodes into the ring's free space, at most `maxFrames`.
     void fillLocked(uint32_t maxFrames);
+    // Once a quarter of the ring is free, a stream reading ahead is due a refill.
+    bool refillDue() const { return ring_.freeFrames() >= ring_.capacityFrames() / 4; }
 
     std::mutex decoderMutex_;
     std::unique_ptr<Decoder> decoder_;  // decoder lock

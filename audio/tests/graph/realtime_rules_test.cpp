@@ -227,6 +227,27 @@ TEST(FileStreamReadAhead, AnEmptyReadAheadIsSilenceOnARealtimeThreadAndCounted) 
     EXPECT_EQ(misses(), before + 1) << "the end is not a miss";
 }
 
+// The start of play fills the playback buffer on an ordinary thread; with a buffer as long as the ring
+// (half a second) that takes everything the ring holds. The stream tops its ring up itself then, so the
+// update thread's first pull, which may come before the reader's next turn, still finds the file's frames.
+TEST(FileStreamReadAhead, AnOrdinaryPullLeavesTheRingFullForTheRealtimeThread) {
+    std::atomic<int> reads{0};
+    aul::FileStream stream(1, std::make_unique<CountingDecoder>(&reads), AUL_STREAM_DECODE);
+    stream.setReadAhead(true);
+    const uint64_t before = aul::counters().readAheadMisses.load();
+
+    const uint32_t ring = 44100 / 2;
+    for (uint32_t left = ring; left > 0;) {  // in the largest blocks a pull takes
+        const uint32_t n = std::min<uint32_t>(left, aul::kMaxBlockFrames);
+        ASSERT_EQ(pullOn(false, stream, n), std::vector<int16_t>(size_t{n} * 2, 7));
+        left -= n;
+    }
+    const int readsBefore = reads.load();
+    EXPECT_EQ(pullOn(true, stream, 882), std::vector<int16_t>(882 * 2, 7));
+    EXPECT_EQ(aul::counters().readAheadMisses.load(), before) << "the first real-time pull found the ring empty";
+    EXPECT_EQ(reads.load(), readsBefore) << "the real-time thread decoded";
+}
+
 // A seek decodes and reads the file holding no lock a real-time pull of the stream needs: while one is
 // stuck inside the decoder, the update thread still gets its block (what was read ahead) at once.
 TEST(FileStreamReadAhead, ARealtimePullIsNotHeldUpByASeekInProgress) {
