@@ -39,6 +39,11 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     for (Mixer *m = mixer; m; m = m->owner())
         if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
 
+    // A converter asks its source for blocks of its own length, longer than an update period: a mixer
+    // at another rate than its consumer's is made to hold them, so the real-time threads never mix it in
+    // pieces.
+    if (source->kind() == AUL_KIND_MIXER && source->rateHz() != mixer->rateHz())
+        static_cast<Mixer &>(*source).reserveBlockFrames(kMaxBlockFrames);
     const uint64_t limitFrames = limitBytes / source->frameBytes();
     auto input =
         std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
@@ -69,7 +74,8 @@ AUL_API aul_handle aul_mixer_create(uint32_t rate, uint32_t chans, uint32_t flag
     if (!requireInit()) return 0;
     if (rate < kMinRateHz || rate > kMaxRateHz || chans == 0 || chans > kMaxMixerChannels)
         return fail(AUL_ERROR_FORMAT, 0u);
-    return publishChannel(std::make_shared<Mixer>(newHandle(), rate, chans, flags));
+    return publishChannel(
+        std::make_shared<Mixer>(newHandle(), rate, chans, flags, AudioSystem::instance().periodFrames(rate)));
 }
 
 AUL_API bool aul_mixer_add(aul_handle mixer, aul_handle source, uint32_t) {

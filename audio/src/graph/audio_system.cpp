@@ -8,10 +8,12 @@
 #include "graph/device_mixer.h"
 #include "graph/graph_limits.h"
 #include "graph/graph_ops.h"
+#include "graph/mixer.h"
 #include "graph/null_output.h"
 #include "graph/playback_buffer.h"
 #include "graph/portaudio_host.h"
 #include "graph/portaudio_output.h"
+#include "graph/registry.h"
 #include "graph/update_thread.h"
 
 namespace aul {
@@ -125,9 +127,14 @@ bool AudioSystem::setConfig(uint32_t option, uint32_t value) {
         // restore saved pairs in that order too.
         bufferMs_.store(std::clamp<uint32_t>(value, 1, kMaxBufferMs));
         break;
-    case AUL_CONFIG_UPDATE_PERIOD_MS:
-        periodMs_.store(std::clamp(value, kMinPeriodMs, kMaxPeriodMs));
+    case AUL_CONFIG_UPDATE_PERIOD_MS: {
+        // The mixers' buffers grow before the rounds pull the longer blocks (a mixer that is made
+        // meanwhile with the old length mixes them in pieces).
+        const uint32_t period = std::clamp(value, kMinPeriodMs, kMaxPeriodMs);
+        if (period > periodMs_.load()) growMixers(period);
+        periodMs_.store(period);
         break;
+    }
     case AUL_CONFIG_VOLUME_CURVE:
         volumeCurve_.store(value); // only the linear curve is implemented; the value is kept for get
         break;
@@ -148,6 +155,19 @@ uint32_t AudioSystem::getConfig(uint32_t option) const {
     }
     setError(AUL_OK);
     return v;
+}
+
+uint32_t AudioSystem::periodFrames(uint32_t rateHz) const {
+    return static_cast<uint32_t>((uint64_t{rateHz} * periodMs_.load() + 999) / 1000);
+}
+
+void AudioSystem::growMixers(uint32_t periodMs) {
+    Registry &reg = Registry::instance();
+    for (aul_handle h : reg.channelHandles()) {
+        const std::shared_ptr<Channel> ch = reg.findChannel(h);
+        if (!ch || ch->kind() != AUL_KIND_MIXER) continue;
+        static_cast<Mixer &>(*ch).reserveBlockFrames(static_cast<uint32_t>((uint64_t{ch->rateHz()} * periodMs + 999) / 1000));
+    }
 }
 
 uint32_t AudioSystem::bufferLengthMs() const {

@@ -35,6 +35,8 @@ public:
 
     uint32_t deviceRateHz() const { return deviceRateHz_; }
     uint32_t updatePeriodMs() const { return periodMs_.load(std::memory_order_relaxed); }
+    // The frames one update period holds at `rateHz`: the block a mixer's working buffers are made for.
+    uint32_t periodFrames(uint32_t rateHz) const;
     PlayList &playList() { return playList_; }
     DiskReader &diskReader() { return diskReader_; }
     DeviceMixer *deviceMixer() { return deviceMixer_.get(); }
@@ -47,6 +49,8 @@ private:
     AudioSystem();
     bool openOutput(int device, uint32_t rateHz, int *opened);
     uint32_t bufferLengthMs() const;
+    // API thread: every mixer's working buffers made to hold a block of `periodMs`.
+    static void growMixers(uint32_t periodMs);
 
     std::mutex mutex_;
     std::atomic<bool> initialised_{false};

@@ -3,30 +3,47 @@
 
 #include <algorithm>
 
+#include "common/realtime_thread.h"
 #include "graph/block_time.h"
 #include "graph/graph_limits.h"
 #include "graph/mix_kernels.h"
 
 namespace aul {
 
-Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags)
-    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), sum_(static_cast<size_t>(kMaxBlockFrames) * chans),
-      clock_(rateHz) {
-    scratch_.vol.resize(kMaxBlockFrames);
-    scratch_.pan.resize(kMaxBlockFrames);
-}
+Mixer::Work::Work(uint32_t blockFrames, uint32_t chans)
+    : sum(new float[static_cast<size_t>(blockFrames) * chans]), vol(new float[blockFrames]), pan(new float[blockFrames]),
+      frames(blockFrames) {}
+
+Mixer::Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags, uint32_t blockFrames)
+    : Channel(handle, AUL_KIND_MIXER, rateHz, chans, flags), work_(std::clamp(blockFrames, 1u, kMaxBlockFrames), chans),
+      clock_(rateHz) {}
 
 Mixer::~Mixer() = default;
 
+void Mixer::reserveBlockFrames(uint32_t frames) {
+    frames = std::min(frames, kMaxBlockFrames);
+    {
+        std::lock_guard lk(processMutex());
+        if (work_.frames >= frames) return;
+    }
+    Work bigger(frames, chans());
+    {
+        std::lock_guard lk(processMutex());
+        if (work_.frames < frames) std::swap(work_, bigger);
+    }
+    // The smaller buffers go here, outside the lock.
+}
+
 BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
     const size_t chans = this->chans();
-    float *sum = sum_.data();
+    float *sum = work_.sum.get();
+    const MixScratch scratch{work_.vol.get(), work_.pan.get()};
     // Frames of sum_ that hold a sum so far; the sources beyond write rather than add, so the sum is
     // never cleared first.
     uint32_t filled = 0;
     if (inputs_.size() == 1) {
         BlockView passed;
-        filled = inputs_[0]->mixInto(sum, 0, frames, scratch_, pcm, &passed);
+        filled = inputs_[0]->mixInto(sum, 0, frames, scratch, pcm, &passed);
         if (passed.pcm || passed.sum) {
             const uint32_t n = nonstop() ? frames : passed.frames;
             const size_t have = passed.frames * chans, want = n * chans;
@@ -41,7 +58,7 @@ BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
         }
     } else {
         for (const auto &input : inputs_)
-            filled = std::max(filled, input->mixInto(sum, filled, frames, scratch_, pcm, nullptr));
+            filled = std::max(filled, input->mixInto(sum, filled, frames, scratch, pcm, nullptr));
     }
     const uint32_t n = nonstop() ? frames : filled;
     const size_t have = filled * chans, want = n * chans;
@@ -55,21 +72,39 @@ BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
     return {nullptr, sum, n};
 }
 
+bool Mixer::fitBlockLocked(uint32_t frames) {
+    if (frames <= work_.frames) return true;
+    if (onRealtimeThread()) return false;
+    Work bigger(std::min(frames, kMaxBlockFrames), chans());
+    std::swap(work_, bigger);
+    return true;
+}
+
 uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
     const int64_t dueNs = blockDueNs();
     const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
-    const uint32_t n = mixLocked(out, frames, true).frames;
+    fitBlockLocked(frames);
+    // Otherwise in pieces of what the working buffers hold: each source goes on from where the piece
+    // before left it.
+    uint32_t n = 0;
+    while (n < frames) {
+        const uint32_t piece = std::min(frames - n, work_.frames);
+        const uint32_t got = mixLocked(out + static_cast<size_t>(n) * chans(), piece, true).frames;
+        n += got;
+        if (got < piece) break;
+    }
     if (n != 0) clock_.noteBlock(n, startNs, dueNs != 0);
     return n;
 }
 
 BlockView Mixer::pullViewLocked(int16_t *pcm, uint32_t frames) {
-    // Whatever sees this mixer's own blocks sees them as int16: then they are made as usual.
-    if (!chain().empty() || !sinks().empty()) return Channel::pullViewLocked(pcm, frames);
+    // Whatever sees this mixer's own blocks sees them as int16: then they are made as usual; so is a
+    // block longer than the sum holds (in pieces, into `pcm`).
+    if (!chain().empty() || !sinks().empty() || !fitBlockLocked(frames)) return Channel::pullViewLocked(pcm, frames);
     if (freedLocked() || stoppedLocked() || frames == 0) return {pcm, nullptr, 0};
     const int64_t dueNs = blockDueNs();
     const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
-    const BlockView view = mixLocked(pcm, std::min(frames, kMaxBlockFrames), false);
+    const BlockView view = mixLocked(pcm, frames, false);
     if (view.frames != 0) clock_.noteBlock(view.frames, startNs, dueNs != 0);
     return view;
 }

@@ -9,12 +9,20 @@
 // its consumer the rounded and clipped sum as float rather than converting it to int16 and back, and a
 // mixer with one source at its own rate and layout, taken at unity gain, hands that source's block on
 // untouched, since summing it alone would give it back sample for sample.
+//
+// Its working buffers (the float sum, and the per-frame gains of the source being mixed) hold one
+// block of the update period in use, not the longest block the graph allows: with several mixers per
+// channel, that would be most of what a project's mixers cost. They grow when the update period grows
+// (aul_set_config, on the calling thread), and when an ordinary thread pulls a longer block (an offline
+// pull). A real-time thread never allocates: should it ask for more than they hold (a period that grew
+// after the mixer read it), the block is mixed in pieces of what they hold.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "graph/channel.h"
+#include "graph/graph_limits.h"
 #include "graph/mixer_clock.h"
 #include "graph/mixer_input.h"
 
@@ -22,7 +30,8 @@ namespace aul {
 
 class Mixer final : public Channel {
 public:
-    Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags);
+    // `blockFrames`: the frames its buffers hold at first (one update period at its rate).
+    Mixer(aul_handle handle, uint32_t rateHz, uint32_t chans, uint32_t flags, uint32_t blockFrames = kMaxBlockFrames);
     ~Mixer() override;
 
     bool nonstop() const { return (flags() & AUL_MIXER_NONSTOP) != 0; }
@@ -37,19 +46,38 @@ public:
     BlockView pullViewLocked(int16_t *pcm, uint32_t frames) override;
     // Any thread: where the output stands (aul_mixer_get_clock).
     const MixerClock &clock() const { return clock_; }
+    // API thread, no processing lock held: makes the working buffers hold at least `frames` frames
+    // (allocated here, swapped in under the processing lock).
+    void reserveBlockFrames(uint32_t frames);
+    // Processing lock held: the frames the working buffers hold.
+    uint32_t blockFramesLocked() const { return work_.frames; }
 
 protected:
     uint32_t produce(int16_t *out, uint32_t frames) override;
     bool sourceEndedLocked() const override { return false; }
 
 private:
-    // Processing lock held: the next block, in `pcm` (room for `frames` frames, also the sources'
-    // scratch space) or in sum_ as rounded floats; with `toPcm`, always in `pcm`.
+    // Working buffers of `frames` frames. Left uninitialised: every frame is written before it is read,
+    // and pages a short period never reaches are never touched.
+    struct Work {
+        std::unique_ptr<float[]> sum; // frames x chans
+        std::unique_ptr<float[]> vol; // frames
+        std::unique_ptr<float[]> pan; // frames
+        uint32_t frames = 0;
+        Work() = default;
+        Work(uint32_t frames, uint32_t chans);
+    };
+
+    // Processing lock held: makes the working buffers hold `frames` frames, when the calling thread may
+    // allocate; true when they do.
+    bool fitBlockLocked(uint32_t frames);
+    // Processing lock held: the next block of at most blockFramesLocked() frames, in `pcm` (room for
+    // `frames` frames, also the sources' scratch space) or in the sum as rounded floats; with `toPcm`,
+    // always in `pcm`.
     BlockView mixLocked(int16_t *pcm, uint32_t frames, bool toPcm);
 
     std::vector<std::shared_ptr<MixerInput>> inputs_;
-    std::vector<float> sum_;
-    MixScratch scratch_;
+    Work work_;
     MixerClock clock_;
 };
 

@@ -95,7 +95,7 @@ void MixerInput::accumulate(const BlockView &block, uint32_t stride, bool averag
     else run(block.pcm);
 }
 
-uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames, const MixScratch &scratch, int16_t *pcm,
                              BlockView *passed) {
     if (waitFrames_ == 0) return mixJoined(sum, filledFrames, frames, scratch, pcm, passed);
     // Added with a start: the source is not pulled (nor its slides run) until that many of the mixer's
@@ -115,7 +115,7 @@ uint32_t MixerInput::mixInto(float *sum, uint32_t filledFrames, uint32_t frames,
                             nullptr);
 }
 
-uint32_t MixerInput::mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+uint32_t MixerInput::mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, const MixScratch &scratch, int16_t *pcm,
                                BlockView *passed) {
     Attributes &attrs = source_->attributes();
     std::unique_lock lk(source_->processMutex());
@@ -149,8 +149,8 @@ uint32_t MixerInput::mixJoined(float *sum, uint32_t filledFrames, uint32_t frame
         block = pullRaw(pullBuffer_.empty() ? pcm : pullBuffer_.data(), frames);
     }
 
-    float *vol = scratch.vol.data();
-    float *pan = scratch.pan.data();
+    float *vol = scratch.vol;
+    float *pan = scratch.pan;
     const bool constant = attrs.renderGains(gains_, frames, mixerRateHz_, vol, pan);
     if (block.frames == 0) return 0;
     // Balance law: each side keeps full level until the pan moves away from it. vol[] and pan[] are

@@ -15,10 +15,11 @@
 
 namespace aul {
 
-// Per-frame gains of the source being mixed; shared by a mixer's inputs, which are mixed one by one.
+// Per-frame gains of the source being mixed, room for a block; the mixer's, shared by its inputs,
+// which are mixed one by one.
 struct MixScratch {
-    std::vector<float> vol;
-    std::vector<float> pan;
+    float *vol;
+    float *pan;
 };
 
 class MixerInput {
@@ -44,12 +45,12 @@ public:
     // With `passed`, the source's block may instead be handed over unchanged when mixing it alone would
     // give it back (unity gain, the mixer's rate and layout): then *passed is set, pointing into `pcm`,
     // or into `sum` for a float block. Returns how many frames the source really delivered.
-    uint32_t mixInto(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+    uint32_t mixInto(float *sum, uint32_t filledFrames, uint32_t frames, const MixScratch &scratch, int16_t *pcm,
                      BlockView *passed);
 
 private:
     // mixInto once the source has joined.
-    uint32_t mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, MixScratch &scratch, int16_t *pcm,
+    uint32_t mixJoined(float *sum, uint32_t filledFrames, uint32_t frames, const MixScratch &scratch, int16_t *pcm,
                        BlockView *passed);
     static uint32_t pullThunk(void *self, float *out, uint32_t frames);
     // Source's processing lock held: up to `frames` source frames (limit applied), into `pcm` or

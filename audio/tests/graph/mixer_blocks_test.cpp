@@ -1,0 +1,98 @@
+// A mixer's working buffers hold one block of the update period in use: made for it, grown when the
+// period grows (never shrunk), grown by an ordinary thread that pulls a longer block, and never by a
+// real-time thread, which mixes such a block in pieces to the same samples.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "aul.h"
+#include "common/realtime_thread.h"
+#include "graph/mixer.h"
+#include "graph/registry.h"
+
+namespace {
+
+// A stereo ramp with a step of 3 per frame, and a slide on it: every frame of a pull tells whether it
+// was mixed right.
+uint32_t rampProc(aul_handle, void *buffer, uint32_t length, void *user) {
+    auto *next = static_cast<int *>(user);
+    auto *out = static_cast<int16_t *>(buffer);
+    for (uint32_t i = 0; i < length / 4; ++i, ++*next) {
+        out[2 * i] = static_cast<int16_t>(*next * 3 % 20000);
+        out[2 * i + 1] = static_cast<int16_t>(-(*next * 3 % 20000));
+    }
+    return length;
+}
+
+aul::Mixer &mixerOf(aul_handle h) {
+    return static_cast<aul::Mixer &>(*aul::Registry::instance().findChannel(h));
+}
+
+uint32_t blockFrames(aul_handle h) {
+    aul::Mixer &m = mixerOf(h);
+    std::lock_guard lk(m.processMutex());
+    return m.blockFramesLocked();
+}
+
+class MixerBlocks : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(aul_init(0, 44100, 0, nullptr));
+        aul_set_config(AUL_CONFIG_BUFFER_MS, 60);
+        aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10);
+    }
+    void TearDown() override { aul_free(); }
+
+    // A decode mixer with the ramp as its source, sliding in; `frames` pulled on a thread of the kind.
+    std::vector<int16_t> pull(bool realtime, uint32_t frames, uint32_t *framesAfter) {
+        const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        int next = 0;
+        const aul_handle ramp = aul_stream_create(44100, 2, AUL_STREAM_DECODE, rampProc, &next);
+        EXPECT_TRUE(aul_attr_set(ramp, AUL_ATTR_VOL, 0.25f));
+        EXPECT_TRUE(aul_attr_slide(ramp, AUL_ATTR_VOL, 1.0f, 50));
+        EXPECT_TRUE(aul_mixer_add(mixer, ramp, 0));
+        std::vector<int16_t> out(size_t{frames} * 2);
+        std::thread([&] {
+            if (realtime) aul::markRealtimeThread();
+            aul::Mixer &m = mixerOf(mixer);
+            std::lock_guard lk(m.processMutex());
+            EXPECT_EQ(m.pullLocked(out.data(), frames), frames);
+        }).join();
+        *framesAfter = blockFrames(mixer);
+        aul_stream_free(mixer);
+        aul_stream_free(ramp);
+        return out;
+    }
+};
+
+TEST_F(MixerBlocks, HoldOnePeriodAndGrowWithIt) {
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    const aul_handle fast = aul_mixer_create(96000, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    EXPECT_EQ(blockFrames(mixer), 441u);
+    EXPECT_EQ(blockFrames(fast), 960u);
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 50);
+    EXPECT_EQ(blockFrames(mixer), 2205u);
+    EXPECT_EQ(blockFrames(fast), 4800u);
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20);
+    EXPECT_EQ(blockFrames(mixer), 2205u) << "shrunk";
+    // Converted for a consumer at another rate, whose converter asks for long blocks.
+    const aul_handle master = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    ASSERT_TRUE(aul_mixer_add(master, fast, 0));
+    EXPECT_EQ(blockFrames(fast), 8192u);
+    aul_stream_free(master);
+    aul_stream_free(fast);
+    aul_stream_free(mixer);
+}
+
+TEST_F(MixerBlocks, ALongerPullGrowsThemOnAnOrdinaryThreadAndIsMixedInPiecesOnARealtimeOne) {
+    uint32_t ordinaryAfter = 0, realtimeAfter = 0;
+    const std::vector<int16_t> whole = pull(false, 3000, &ordinaryAfter);
+    const std::vector<int16_t> pieces = pull(true, 3000, &realtimeAfter);
+    EXPECT_EQ(ordinaryAfter, 3000u);
+    EXPECT_EQ(realtimeAfter, 441u) << "a real-time thread allocated";
+    EXPECT_EQ(pieces, whole);
+}
+
+} // namespace
