@@ -22,6 +22,9 @@ namespace {
 constexpr uint32_t kMaxBufferMs = 5000;
 constexpr uint32_t kMinPeriodMs = 5;
 constexpr uint32_t kMaxPeriodMs = 100;
+
+// The frames `ms` milliseconds hold at `rateHz`, a part frame counted whole.
+uint32_t framesIn(uint32_t ms, uint32_t rateHz) { return static_cast<uint32_t>((uint64_t{rateHz} * ms + 999) / 1000); }
 } // namespace
 
 AudioSystem &AudioSystem::instance() {
@@ -158,7 +161,7 @@ uint32_t AudioSystem::getConfig(uint32_t option) const {
 }
 
 uint32_t AudioSystem::periodFrames(uint32_t rateHz) const {
-    return static_cast<uint32_t>((uint64_t{rateHz} * periodMs_.load() + 999) / 1000);
+    return framesIn(periodMs_.load(), rateHz);
 }
 
 void AudioSystem::growMixers(uint32_t periodMs) {
@@ -166,7 +169,7 @@ void AudioSystem::growMixers(uint32_t periodMs) {
     for (aul_handle h : reg.channelHandles()) {
         const std::shared_ptr<Channel> ch = reg.findChannel(h);
         if (!ch || ch->kind() != AUL_KIND_MIXER) continue;
-        static_cast<Mixer &>(*ch).reserveBlockFrames(static_cast<uint32_t>((uint64_t{ch->rateHz()} * periodMs + 999) / 1000));
+        static_cast<Mixer &>(*ch).reserveBlockFrames(framesIn(periodMs, ch->rateHz()));
     }
 }
 
@@ -175,7 +178,7 @@ uint32_t AudioSystem::bufferLengthMs() const {
 }
 
 bool AudioSystem::makePlaying(const std::shared_ptr<Channel> &channel) {
-    const uint32_t frames = static_cast<uint32_t>((uint64_t{bufferLengthMs()} * deviceRateHz_ + 999) / 1000);
+    const uint32_t frames = framesIn(bufferLengthMs(), deviceRateHz_);
     auto pb = std::make_unique<PlaybackBuffer>(channel.get(), frames, deviceRateHz_);
     if (!pb->ok()) return fail(AUL_ERROR_FORMAT, false);
     channel->attachPlayback(std::move(pb));
