@@ -57,13 +57,13 @@ inline void send(ProjectFile_Class &project, int32_t msg, MsgParametersClass &re
     project.MsgSender()->SendMsg(Msg_AnonymousSender, msg, record);
 }
 
-// A WAV event at the channel's start, sounding until endMs.
+// A WAV event at atMs on the channel (its start by default), sounding until endMs.
 inline void addWaveEvent(ProjectFile_Class &project, const Channel_Class &channel, const QString &file, double gain,
-                         int32_t endMs)
+                         int32_t endMs, int32_t atMs = 0)
 {
     MsgParametersClass event;
     event.wChannelClassID = channel.ClassID();
-    event.Timepos = 0;
+    event.Timepos = atMs;
     event.EventType = 0;
     event.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
     event.waveEventOBJ->FilePath = file;

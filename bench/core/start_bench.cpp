@@ -94,19 +94,6 @@ void seek(ProjectFile_Class &project, int32_t ms)
     send(project, Msg_Player_Seek, record);
 }
 
-void addBeat(ProjectFile_Class &project, const Channel_Class &channel, const QString &file, int32_t atMs)
-{
-    MsgParametersClass event;
-    event.wChannelClassID = channel.ClassID();
-    event.Timepos = atMs;
-    event.EventType = 0;
-    event.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
-    event.waveEventOBJ->FilePath = file;
-    event.waveEventOBJ->GainFactor = 1.0;
-    event.waveEventOBJ->EndMS = kBeatMs;
-    send(project, Msg_AddEvent, event);
-}
-
 // The project saved once; every run opens it afresh.
 QString buildProject(const QString &folder, const QString &beat)
 {
@@ -129,7 +116,7 @@ QString buildProject(const QString &folder, const QString &beat)
     }
     int k = 0;
     for (const StartCase &c : kStarts)
-        addBeat(*project, *project->Chn_GetChannelObj_by_Index(k++ % 2), beat, c.eventMs);
+        addWaveEvent(*project, *project->Chn_GetChannelObj_by_Index(k++ % 2), beat, 1.0, kBeatMs, c.eventMs);
     project->MarkList()->AddMark(11000, QStringLiteral("Chorus"));
     const QString path = folder + QStringLiteral("/Starts.audioproj");
     if (!project->SaveProject(path))

@@ -4,6 +4,7 @@
 #include "DocumentPaths.h"
 #include "FakeUi.h"
 #include "QtPrinters.h"
+#include "ScopedEnvironment.h"
 #include "TempFiles.h"
 
 #include "app/AppPaths_Class.h"
@@ -27,6 +28,7 @@ using testing_core::readBytes;
 using testing_core::TempDir;
 using testing_core::touch;
 using testing_core::writeBytes;
+using testing_fixtures::ScopedEnvironment;
 
 // A configuration folder of its own, fresh settings, recent list and folder table, fake windows.
 class SettingsTest : public ::testing::Test {
@@ -53,39 +55,15 @@ protected:
     testing_core::FakeUi ui;
 };
 
-// Special folders follow the XDG variables, so the test points them at its own folders.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QString &value) : name_(name)
-    {
-        if (const char *old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value.toUtf8().constData(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 TEST(AppPaths, TableLinesPlaceholdersAndLookups)
 {
     TempDir dir;
     testing_core::FakeUi ui;
-    const ScopedEnv home("HOME", dir.file("home"));
-    const ScopedEnv config("XDG_CONFIG_HOME", dir.file("cfg"));
-    const ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
-    const ScopedEnv system("XDG_DATA_DIRS", dir.file("sys1") + ":" + dir.file("sys2"));
+    // Special folders follow the XDG variables, so the test points them at its own folders.
+    const ScopedEnvironment home("HOME", dir.file("home").toUtf8().constData());
+    const ScopedEnvironment config("XDG_CONFIG_HOME", dir.file("cfg").toUtf8().constData());
+    const ScopedEnvironment data("XDG_DATA_HOME", dir.file("data").toUtf8().constData());
+    const ScopedEnvironment system("XDG_DATA_DIRS", (dir.file("sys1") + ":" + dir.file("sys2")).toUtf8().constData());
     corvanta::setProgramFolder(dir.file("program"));
 
     writeBytes(dir.file("paths.cfg"),

@@ -500,13 +500,8 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = QStringLiteral("Damage %1").arg(&c - cases);
-        auto project = bed.newProject();
-        const QString temp = project->GetAudioPath();
-        writeTake(temp + QStringLiteral("/a0- Record 1.wav"));
-        writeTake(temp + QStringLiteral("/a0- Record 2.wav"));
+        auto project = newProjectWithTakes();
         const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
-        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 1.wav"), 0);
-        addFile(*project, voice->ClassID(), QStringLiteral("a0- Record 2.wav"), 1000);
         auto echo = std::make_shared<FX_Data_Class>();
         ASSERT_TRUE(echo->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo)));
         voice->FXChannelContainerOBJ->Get_FXChainObj_by_Index(1)->AddFX(10, true, echo);
@@ -514,11 +509,12 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         project->MarkList()->AddMark(500, QStringLiteral("verse"));
         project->MarkList()->AddMark(1500, QStringLiteral("chorus"));
         const Held saved = heldBy(*project);
-        const QString file = bed.path(name + QStringLiteral(".audioproj"));
-        ASSERT_TRUE(project->SaveProject(file));
-        project.reset();
-        SetCurrentProject(nullptr);
+        const QString file = savedAndClosed(std::move(project), name + QStringLiteral(".audioproj"));
         const QString folder = bed.path(name + QStringLiteral(" - Audio files"));
+        const auto expectTakesKept = [&] {
+            for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
+                EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+        };
 
         QString text = Util_ReadTextFile(file);
         const qsizetype after = text.indexOf(QLatin1String(c.after));
@@ -537,8 +533,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         const Held expected{saved.channels - c.channelsLost, saved.chains - c.chainsLost, saved.effects - c.effectsLost,
                             saved.events - c.eventsLost, saved.marks - c.marksLost};
         EXPECT_EQ(heldBy(*opened), expected);
-        for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
-            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+        expectTakesKept();
 
         // Saved over and opened again: what the first open showed, without a word, the damaged file
         // kept beside it, and still no take deleted.
@@ -552,8 +547,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         ASSERT_TRUE(again);
         EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
         EXPECT_EQ(heldBy(*again), shown);
-        for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
-            EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+        expectTakesKept();
         SetCurrentProject(nullptr);
     }
 }
@@ -885,11 +879,8 @@ TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
     project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddChannel_Music, add);
     addFile(*project, project->Chn_GetMusicChannelObj_by_Index(1)->ClassID(), QStringLiteral("music take.wav"), 0);
     writeTake(project->GetAudioPath() + QStringLiteral("/music take.wav"));
-    const QString file = bed.path(QStringLiteral("Demo.audioproj"));
-    ASSERT_TRUE(project->SaveProject(file));
-    const QString folder = project->GetAudioPath();
-    project.reset();
-    SetCurrentProject(nullptr);
+    const QString file = savedAndClosed(std::move(project), QStringLiteral("Demo.audioproj"));
+    const QString folder = ProjectFile_Class::AudioFolderOf(file);
 
     breakSecondMusicChannel(file);
     QFile original(file);

@@ -8,8 +8,7 @@
 #include "wave/WaveOverview.h"
 
 #include "DocumentPaths.h"
-
-#include "audio_fixtures.h"
+#include "TempFiles.h"
 
 #include <QRegularExpression>
 
@@ -51,8 +50,8 @@ TEST(StoredDocuments, EveryAttributeOfAnOverviewAndOfTheCacheFileReadsBack)
     expectSame(WaveOverview::LoadXMLData(first->GetXMLData()), first);
 
     // Two entries with their keys (path, time, size) and a long overview that needs the second version.
-    const std::string dir = testing_fixtures::makeTempDir("stored-cache");
-    const QString file = QString::fromStdString(dir) + QStringLiteral("/wavecache.dat");
+    const testing_core::TempDir dir;
+    const QString file = dir.file(QStringLiteral("wavecache.dat"));
     const auto second = overview(QStringLiteral("/takes/b.wav"), 10, 40000, 3);
     UTIL_WaveSnapshot_Cache cache;
     cache.AddFile_Snapshot(QStringLiteral("/takes/\u0434\u0435\u043c\u043e & <1>.wav"), 45123.625, 88200, first);
@@ -68,7 +67,6 @@ TEST(StoredDocuments, EveryAttributeOfAnOverviewAndOfTheCacheFileReadsBack)
     }
     expectSame(loaded.GetFile_Snapshot(QStringLiteral("/takes/b.wav"), 1.5e9, 2000000000), second);
     expectSame(loaded.GetFile_Snapshot(QStringLiteral("/takes/\u0434\u0435\u043c\u043e & <1>.wav"), 45123.625, 88200), first);
-    testing_fixtures::removeTree(dir);
 }
 
 TEST(StoredDocuments, EveryAttributeOfTheEditorStateDocumentReadsBack)

@@ -10,6 +10,7 @@
 #include "frmMain.h"
 
 #include "FakeUi.h"
+#include "ScopedEnvironment.h"
 #include "app/AppPaths_Class.h"
 #include "app/LRU_Class.h"
 #include "app/Module1.h"
@@ -24,10 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
-#include <string>
 
 // Fontconfig keeps its configuration to the end of the process and Qt never releases it, which the
 // sanitizer build's leak checker reports at exit; that is the library's, not ours. Inline: every
@@ -39,29 +37,11 @@ extern "C" __attribute__((used, visibility("default"))) inline const char *__lsa
 
 namespace mainwindow_testing {
 
-// An environment variable set for as long as the object lives, then put back as it was: the test
-// files share one process, so a setting one fixture needs must not reach the others.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, const char *value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            ::unsetenv(name_.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
+// Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
+// while this lives (the layer reads the variable whenever a capture starts). A fixture makes it before
+// its bed.
+struct ToneInput : testing_fixtures::ScopedEnvironment {
+    ToneInput() : ScopedEnvironment("AUL_VIRTUAL_INPUT", "tone:440") {}
 };
 
 // Made once and never destroyed: destroying it among the exit handlers, after Qt's own statics,

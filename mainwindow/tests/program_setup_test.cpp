@@ -54,9 +54,7 @@ protected:
             texts << dialog.inputList()->item(row)->text();
         return texts;
     }
-    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
-    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
-    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
+    mainwindow_testing::ToneInput toneInput; // before the bed
     MainWindowTestBed bed;
 };
 

@@ -95,9 +95,7 @@ protected:
         return n;
     }
 
-    // Live monitoring and recording capture from the audio layer's virtual device, which plays a tone
-    // while this fixture runs (it reads the variable whenever a capture starts). Made before the bed.
-    mainwindow_testing::ScopedEnvironment toneInput{"AUL_VIRTUAL_INPUT", "tone:440"};
+    mainwindow_testing::ToneInput toneInput; // before the bed
     MainWindowTestBed bed;
     std::shared_ptr<ProjectFile_Class> project;
     std::unique_ptr<BusProbe> requests;

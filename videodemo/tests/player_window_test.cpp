@@ -1,5 +1,6 @@
 // The player window and the program start on the fake video: the command line, playing a script,
 // the transport buttons, paged texts, one runner at a time, the volume and the layout.
+#include "ScopedEnvironment.h"
 #include "WindowRig.h"
 
 #include "model/ScriptPaths.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 using namespace plivet;
+using testing_fixtures::ScopedEnvironment;
 
 namespace {
 
@@ -116,39 +118,13 @@ TEST(PlayerStart, WithoutVideoPlaybackTheProgramSaysSoAndEnds)
     EXPECT_EQ(prompts->messages, QStringList{PlivetApp::CantStartVideoText()});
 }
 
-// Sets an environment variable (or removes it, for null) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray *value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
-
 TEST(PlayerStart, HoldsItsNamedMutexAndALockThatCannotBeMadeNeverStopsTheStart)
 {
     WindowRig fixtures;
     const QByteArray runtime = QFile::encodeName(fixtures.path("run"));
     ASSERT_TRUE(QDir().mkpath(fixtures.path("run")));
     {
-        const ScopedEnv env("XDG_RUNTIME_DIR", &runtime);
+        const ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.constData());
         WindowRig first;
         ASSERT_TRUE(first.start({}));
         EXPECT_TRUE(first.app->instanceMutex().isHeld());
@@ -164,8 +140,8 @@ TEST(PlayerStart, HoldsItsNamedMutexAndALockThatCannotBeMadeNeverStopsTheStart)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QByteArray noFolder = QFile::encodeName(fixtures.path("file/tmp"));
-    const ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-    const ScopedEnv tmp("TMPDIR", &noFolder);
+    const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const ScopedEnvironment tmp("TMPDIR", noFolder.constData());
     WindowRig rig;
     ASSERT_TRUE(rig.start({}));
     EXPECT_FALSE(rig.app->instanceMutex().isHeld());
