@@ -23,6 +23,7 @@
 #include "bench_project.h"
 #include "folder_table.h"
 #include "master_tape.h"
+#include "../engine/start_judge.h"
 #include "tambrel/TambrelBinding.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -42,7 +44,6 @@ namespace {
 using namespace bench_project;
 
 constexpr uint32_t kRate = 44100;
-constexpr double kFramesPerMs = kRate / 1000.0;
 constexpr int32_t kBeatMs = 200;
 
 enum class Press { Play, Seek, Mark };
@@ -185,23 +186,11 @@ double runOnce(const QString &path, int run)
     double worst = 0.0;
     for (size_t k = 0; k < std::size(kStarts); ++k) {
         const StartCase &c = kStarts[k];
-        const uint64_t limit = std::min<uint64_t>(tape->frames(), pressedAt[k] + kRate);
-        uint64_t f = pressedAt[k];
-        while (f < limit && static_cast<uint16_t>(tape->right(f) - tape->left(f)) != 1)
-            ++f;
-        if (f >= limit) {
-            std::printf("  %-48s not heard\n", c.what);
+        const std::optional<double> lostMs = judgeStart(*tape, kRate, c.what, pressedAt[k], c.eventMs, c.fromMs);
+        if (!lostMs)
             worst = -1;
-            continue;
-        }
-        const int expected = static_cast<int>(std::lround((c.fromMs - c.eventMs) * kFramesPerMs));
-        const int first = static_cast<uint16_t>(tape->left(f));
-        const double lostMs = (first - expected) / kFramesPerMs;
-        std::printf("  %-48s first file frame %5d (expected %5d): %4d frames lost (%.2f ms); began %.1f ms of mix "
-                    "after the press\n",
-                    c.what, first, expected, first - expected, lostMs, static_cast<double>(f - pressedAt[k]) / kFramesPerMs);
-        if (worst >= 0)
-            worst = std::max(worst, std::abs(lostMs));
+        else if (worst >= 0)
+            worst = std::max(worst, std::abs(*lostMs));
     }
     return worst;
 }

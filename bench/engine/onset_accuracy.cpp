@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "audio_fixtures.h"
 #include "program_dir.h"
 #include "master_tape.h"
+#include "start_judge.h"
 #include "tambrel/TambrelBinding.h"
 
 namespace {
@@ -249,7 +251,7 @@ constexpr StartCase kStarts[] = {
 constexpr int32_t kStartLengthMs = 150;
 
 struct StartResult {
-    std::vector<double> lostMs; // by case; negative: not heard
+    std::vector<std::optional<double>> lostMs; // by case; none: not heard
     uint64_t underruns = 0;
 };
 
@@ -279,26 +281,8 @@ StartResult runStarts(uint32_t bufferMs, uint32_t periodMs, const std::string &f
     result.underruns = wiring.underruns();
     std::printf("buffer %4u ms, period %3u ms, %llu underruns, starts:\n", bufferMs, periodMs,
                 static_cast<unsigned long long>(result.underruns));
-    for (size_t k = 0; k < std::size(kStarts); ++k) {
-        const StartCase &c = kStarts[k];
-        // The first frame with an event's ramp in it (left i, right i + 1): its left value is the file
-        // frame the event begins with in the mix.
-        const uint64_t limit = std::min<uint64_t>(tape.frames(), pressedAt[k] + kRate);
-        uint64_t f = pressedAt[k];
-        while (f < limit && static_cast<uint16_t>(tape.right(f) - tape.left(f)) != 1) ++f;
-        if (f >= limit) {
-            std::printf("  %-48s not heard\n", c.what);
-            result.lostMs.push_back(-1.0);
-            continue;
-        }
-        const int expected = static_cast<int>(std::lround((c.fromMs - c.eventMs) * kFramesPerMs));
-        const int first = static_cast<uint16_t>(tape.left(f));
-        const double lostMs = (first - expected) / kFramesPerMs;
-        std::printf("  %-48s first file frame %5d (expected %5d): %4d frames lost (%.2f ms); "
-                    "began %.1f ms of mix after the press\n",
-                    c.what, first, expected, first - expected, lostMs, static_cast<double>(f - pressedAt[k]) / kFramesPerMs);
-        result.lostMs.push_back(lostMs);
-    }
+    for (size_t k = 0; k < std::size(kStarts); ++k)
+        result.lostMs.push_back(judgeStart(tape, kRate, kStarts[k].what, pressedAt[k], kStarts[k].eventMs, kStarts[k].fromMs));
     return result;
 }
 
@@ -345,9 +329,9 @@ int main(int argc, char **argv) {
     for (int r = 0; r < runs; ++r) {
         const StartResult result = runStarts(20, 10, file);
         double worst = 0.0;
-        for (double lost : result.lostMs) {
-            if (lost < 0) ++unheard;
-            worst = std::max(worst, lost < 0 ? 1e9 : std::abs(lost));
+        for (const std::optional<double> &lost : result.lostMs) {
+            if (!lost) ++unheard;
+            worst = std::max(worst, lost ? std::abs(*lost) : 1e9);
         }
         if (result.underruns == 0) {
             ++cleanStartRuns;

@@ -106,7 +106,7 @@ double residentMiB(qint64 pid)
 }
 
 // Seconds from exec to the painted mark, or a negative number when the program did not get there;
-// `residentMiB`: what it held then (negative when it could not be read in time).
+// `resident`: what it held then, in MiB (negative when it could not be read in time).
 double openOnce(const QString &velmaro, const QString &project, const QString &home, const QString &display,
                 double *resident = nullptr)
 {

@@ -212,7 +212,7 @@ TEST_F(OwnedWindows, TheMainWindowHasTheKeyboardAfterAnExportAndTheSetup)
         expectKeyboardOnMain();
     }
     // Options > Setup... disables the main window while the setup is open; the setup itself stays
-    // usable. Its close box, OK and Escape all give the window back.
+    // usable. Its close box and Escape both give the window back.
     const std::pair<const char *, std::function<void(frmProgramSetup *)>> closings[] = {
         {"close box", [](frmProgramSetup *setup) { setup->close(); }},
         {"Escape", [](frmProgramSetup *setup) { setup->reject(); }},
