@@ -437,10 +437,3 @@ void CoolToolBar::paintEvent(QPaintEvent *)
         }
     }
 }
-
-void CoolToolBar::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
-}

@@ -25,7 +25,6 @@ const char *const kPictureKeys[6] = {"onClickImg", "onNormalImg", "onMouseOverIm
 
 QString pictureKey(int which) { return QString::fromLatin1(kPictureKeys[which]); }
 
-
 // Half of the inner size less half of the element's, rounded down.
 int centred(int inner, int element) { return static_cast<int>(std::floor(inner / 2.0 - element / 2.0)); }
 
@@ -225,13 +224,6 @@ void imgButton::resizeEvent(QResizeEvent *event)
     focusButton_->move(0, height() + 10);
     CentreIcon();
     CentreCaption();
-}
-
-void imgButton::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
 }
 
 void imgButton::paintEvent(QPaintEvent *)

@@ -1,8 +1,9 @@
 // The editor's time ruler: tick lines at up to three levels (every second, half second and tenth of a
 // second) standing on the strip's bottom edge, labels for the first two that never crowd each other,
-// and the project's marks as bold labels with their titles. A mark's title never covers the next mark's
-// (it is shortened, or left out where nothing fits) and time labels under a mark's title are left out. A drawing rebuilds the lists of lines and
-// labels for the current view and the strip paints them; label widths come from the font's metrics.
+// and the project's marks as bold labels with their titles. A mark's title never covers the next
+// mark's (it is shortened, or left out where nothing fits) and time labels under a mark's title are
+// left out. A drawing rebuilds the lists of lines and labels for the current view and the strip paints
+// them; label widths come from the font's metrics.
 // A click on a mark label opens the mark menu; the chosen command goes to onMarkCommand.
 // UI thread only.
 #pragma once
@@ -75,14 +76,14 @@ protected:
 
 private:
     void paint();
+    // Each mark's shown title and width, and labels_ from allLabels_.
+    void placeMarkTitles();
 
     EventsEditor_UserCtrl &editor_;
     QWidget &strip_;
     QFont labelFont_;
     QFont markFont_;
     std::vector<Line> lines_;
-    void placeMarkTitles();
-
     // Every label the levels give; labels_ leaves out those a mark's title covers.
     std::vector<Label> allLabels_;
     std::vector<Label> labels_;

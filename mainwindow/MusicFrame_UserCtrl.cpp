@@ -156,12 +156,12 @@ void MusicFrame_UserCtrl::loadMusicFile()
     if (!p || !currentChannel())
         return;
     p->util_StopIfPlayingOrRecording();
-    QWidget *owner = window();
-    owner->setEnabled(false);
+    corvanta::MainWindowSeam &main = corvanta::Ui().mainWindow();
+    main.SetEnabled(false);
     const QString file = corvanta::Ui().fileDialogs().openFile(QStringLiteral("Load music file"), audioFileTypes());
     // The double-click that chose the file must not reach the timeline or the strip below it.
     Util_WaitWhileMouseDown(1);
-    owner->setEnabled(true);
+    main.SetEnabled(true);
     Util_ChDirToAppPath();
     if (file.isEmpty())
         return;

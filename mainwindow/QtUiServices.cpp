@@ -238,6 +238,15 @@ void KeepFrameOnScreen(QWidget *window)
         new FrameOnScreenWatch(window);
 }
 
+void PlaceWindow(QWidget *window, const QRect &client)
+{
+    const QMargins frame = UsualWindowFrame();
+    window->resize(client.size());
+    // The window manager puts the frame at the position asked, not the client area.
+    window->move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    KeepFrameOnScreen(window);
+}
+
 HelpWindow::HelpWindow(QWidget *owner)
     : QWidget(owner, Qt::Window)
 {
@@ -301,12 +310,7 @@ void HelpWindow::placeOnScreen()
     const QRect available = screen->availableGeometry();
     QRect wanted(QPoint(), size());
     wanted.moveCenter(owner ? owner->frameGeometry().center() : available.center());
-    const QMargins frame = UsualWindowFrame();
-    const QRect fit = FitWindowInto(wanted, available, frame);
-    // A window's position is its frame's: the window manager puts the frame there, not the client area.
-    resize(fit.size());
-    move(fit.topLeft() - QPoint(frame.left(), frame.top()));
-    KeepFrameOnScreen(this);
+    PlaceWindow(this, FitWindowInto(wanted, available, UsualWindowFrame()));
 }
 
 QtHelp::~QtHelp()

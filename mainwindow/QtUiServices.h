@@ -35,8 +35,6 @@ inline QMargins UsualWindowFrame()
 // cut to the room there is; the position moved in as little as needed.
 QRect FitWindowInto(const QRect &wanted, const QRect &available, const QMargins &frame);
 
-// One help window for the program's life; a topic replaces the page shown. With the contents command
-// the contents page stands beside the topic.
 // Once the window manager has put `window` up with its frame, the frame is moved whole onto the
 // window's screen where it runs past an edge. Before the first showing the frame is not known, and
 // window managers differ in taking a position asked then as the frame's or as the client area's (one
@@ -46,7 +44,12 @@ void KeepFrameOnScreen(QWidget *window);
 // Where a frame at `frame` goes to lie within `available`: moved in as little as needed; its top-left
 // edge stays on the screen when it is larger than the screen.
 QPoint FrameMovedInto(const QRect &frame, const QRect &available);
+// Puts `window`, before its first showing, where its client area takes `client` (a FitWindowInto
+// place for the usual frame; a window's position is its frame's), and keeps its frame on the screen.
+void PlaceWindow(QWidget *window, const QRect &client);
 
+// One help window for the program's life; a topic replaces the page shown. With the contents command
+// the contents page stands beside the topic.
 class HelpWindow : public QWidget {
     Q_OBJECT
 

@@ -1,8 +1,8 @@
 // The presets of the effect setup window: one file per preset and effect type in the presets folder's
 // Fx subfolder, named "<preset>.fx.<type name>", holding the effect document the sliders gave when it
 // was saved. Saving and loading are the user's own acts, so neither fails silently: a save without a
-// name and a file that cannot be written are reported, and a file that cannot be read (or is no effect document) changes nothing
-// and says so, instead of sending the parameters' defaults to the effect.
+// name and a file that cannot be written are reported, and a file that cannot be read (or is no effect
+// document) changes nothing and says so, instead of sending the parameters' defaults to the effect.
 #include "frmFXSetup.h"
 
 #include "ControlPictures.h"

@@ -360,14 +360,8 @@ QRect frmMain::startGeometry(const QSize &size, const QRect &available)
 
 void frmMain::placeOnScreen()
 {
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect fit = startGeometry(size(), screen->availableGeometry());
-    resize(fit.size());
-    // A window's position is its frame's.
-    move(fit.topLeft() - QPoint(UsualWindowFrame().left(), UsualWindowFrame().top()));
-    KeepFrameOnScreen(this);
+    if (const QScreen *screen = this->screen())
+        PlaceWindow(this, startGeometry(size(), screen->availableGeometry()));
 }
 
 void frmMain::Form_Resize()

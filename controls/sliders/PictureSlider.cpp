@@ -55,13 +55,6 @@ void PictureSlider::fadeWhenDisabled(QPainter &painter) const
         painter.setOpacity(disabledlook::Opacity);
 }
 
-void PictureSlider::changeEvent(QEvent *event)
-{
-    UserControl::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
-}
-
 void PictureSlider::assignFromX(double x, int32_t minX, int32_t maxX)
 {
     if (maxX == minX)

@@ -46,7 +46,6 @@ protected:
     // What is painted after this shows faded while the widget is disabled (the window it is on is),
     // whatever the stored Enabled property says.
     void fadeWhenDisabled(QPainter &painter) const;
-    void changeEvent(QEvent *event) override;
     // Value from a pointer x mapped from minX..maxX onto MinValue..MaxValue (the horizontal sliders);
     // nothing when the track has no width.
     void assignFromX(double x, int32_t minX, int32_t maxX);
