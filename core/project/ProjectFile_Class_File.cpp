@@ -419,24 +419,19 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         // stops once every channel item in the text was found, and a channel's document takes far more
         // than 16 characters.
         const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
-        int32_t itemsFound = 0;
-        const int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
-        int32_t lookedUp = 0;
-        for (; lookedUp < lastPossible && itemsFound < itemsInText; ++lookedUp) {
-            QString channelXml;
-            if (!r.ReadElement(itemName(lookedUp), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty())
-                continue;
-            ++itemsFound;
-            loadChannel(channelXml);
-        }
-        if (itemsFound < itemsInText) {
-            // Channels under a number given twice, beyond the count, or written otherwise.
-            const int32_t beyond =
-                Util_XMLReadItemsNotFound(XMLData, elementName, 0, lookedUp, [&](const UtilXMLItem &item) { loadChannel(item.content); });
-            itemsFound += beyond;
-            if (announced == itemsInText && beyond > 0)
-                UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
-        }
+        // Channels under a number given twice, beyond the count, or written otherwise are read too.
+        const UtilXMLListRead read = Util_XMLReadList(
+            XMLData, elementName, 0, std::min<int64_t>(announced, XMLData.size() / 16), itemsInText,
+            [&](int64_t i) -> std::optional<QString> {
+                QString channelXml;
+                if (!r.ReadElement(itemName(static_cast<int32_t>(i)), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty())
+                    return std::nullopt;
+                return channelXml;
+            },
+            loadChannel);
+        const auto itemsFound = static_cast<int32_t>(read.found + read.foundAfter);
+        if (announced == itemsInText && read.foundAfter > 0)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
         // A channel whose item never closes cannot be read at all; channels the count announces that
         // the text does not hold are lost as well.
         failed += std::max(0, itemsInText - itemsFound);

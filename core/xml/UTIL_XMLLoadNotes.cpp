@@ -49,3 +49,11 @@ void UTIL_XMLLoadNotes::NoteNumbering(const QString &what)
 {
     add(Note{Kind::Numbering, what, 0, 0});
 }
+
+void UTIL_XMLLoadNotes::NoteList(const QString &what, int64_t stored, int64_t itemsInText, bool readAfterLookUps, int64_t unread)
+{
+    if (readAfterLookUps && stored == itemsInText)
+        NoteNumbering(what);
+    NoteCount(what, stored, itemsInText);
+    NoteLost(what, unread, itemsInText);
+}
