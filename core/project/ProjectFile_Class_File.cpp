@@ -829,26 +829,29 @@ namespace {
 // Numeric character references ("&#39;", "&#x27;"): the program never writes them, another editor may.
 QString withNumericReferencesResolved(const QString &text)
 {
-    if (!text.contains(QLatin1String("&#")))
+    qsizetype at = text.indexOf(QLatin1String("&#"));
+    if (at < 0)
         return text;
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype semicolon = text.mid(i, 2) == QLatin1String("&#") ? text.indexOf(QLatin1Char(';'), i) : -1;
-        bool ok = false;
-        uint value = 0;
-        if (semicolon > i + 2 && semicolon - i <= 10) {
-            const QStringView number = QStringView(text).mid(i + 2, semicolon - i - 2);
-            value = number.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
-        }
-        if (!ok || value == 0 || value > 0x10FFFF) {
-            out.append(text[i]);
+    qsizetype copied = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1String("&#"), at + 1)) {
+        // Its ";" stands at most ten characters after the "&".
+        const qsizetype semicolon = QStringView(text).mid(at, 11).indexOf(QLatin1Char(';'));
+        if (semicolon <= 2)
             continue;
-        }
+        const QStringView number = QStringView(text).mid(at + 2, semicolon - 2);
+        bool ok = false;
+        const uint value = number.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
+        if (!ok || value == 0 || value > 0x10FFFF)
+            continue;
+        out.append(QStringView(text).mid(copied, at - copied));
         const char32_t character = value;
         out.append(QString::fromUcs4(&character, 1));
-        i = semicolon;
+        at += semicolon;
+        copied = at + 1;
     }
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 
