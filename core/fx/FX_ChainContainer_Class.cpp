@@ -70,13 +70,7 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     // Chains under a number given twice or beyond the stored count are read too.
     const UtilXMLListRead list = Util_XMLReadList(
         XMLData, u"FxChain", 1, static_cast<int64_t>(totalN) + 1, itemsInText,
-        [&](int64_t i) -> std::optional<QString> {
-            QString itemText;
-            if (!reader.ReadElement(QStringLiteral("FxChain item=\"%1\"").arg(i), itemText, QString(), true))
-                return std::nullopt;
-            return itemText;
-        },
-        readItem);
+        [&](int64_t i) { return reader.ReadNested(QStringLiteral("FxChain item=\"%1\"").arg(i), false); }, readItem);
     UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect chain(s)"), totalN, itemsInText, list.foundAfter > 0, unread);
     // A pack or project without a chain would leave the channel with nothing to hold its effects: it
     // counts as a failed load, and the channel keeps what it had.

@@ -204,13 +204,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     // Items under numbers given twice or beyond the stored count are read too.
     const UtilXMLListRead list = Util_XMLReadList(
         XMLData, u"Fx", 0, totalFx, itemsInText,
-        [&](int64_t j) -> std::optional<QString> {
-            QString itemText;
-            if (!reader.ReadElement(itemName("Fx", static_cast<int32_t>(j)), itemText, QString(), true))
-                return std::nullopt;
-            return itemText;
-        },
-        readItem);
+        [&](int64_t j) { return reader.ReadNested(itemName("Fx", static_cast<int32_t>(j)), false); }, readItem);
     UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect(s)"), totalFx, itemsInText, list.foundAfter > 0, unread);
     RenumberPriorities();
     return true;

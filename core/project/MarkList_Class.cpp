@@ -160,13 +160,7 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     // Marks under a number given twice or beyond the stored count are read too.
     const UtilXMLListRead list = Util_XMLReadList(
         XMLData, u"List", 0, static_cast<int64_t>(lastItem) + 1, itemsInText,
-        [&](int64_t j) -> std::optional<QString> {
-            QString itemXml;
-            if (!r.ReadElement(itemName(static_cast<int32_t>(j)), itemXml, QString(), true) || Util_TrimBlanks(itemXml).isEmpty())
-                return std::nullopt;
-            return itemXml;
-        },
-        readItem);
+        [&](int64_t j) { return r.ReadNested(itemName(static_cast<int32_t>(j)), true); }, readItem);
     if (list.found < itemsInText) {
         // The list is kept in time order, as adding marks keeps it.
         std::stable_sort(loaded.begin(), loaded.end(), [](const Mark &a, const Mark &b) { return a.timePosMs < b.timePosMs; });

@@ -422,13 +422,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         // Channels under a number given twice, beyond the count, or written otherwise are read too.
         const UtilXMLListRead read = Util_XMLReadList(
             XMLData, elementName, 0, std::min<int64_t>(announced, XMLData.size() / 16), itemsInText,
-            [&](int64_t i) -> std::optional<QString> {
-                QString channelXml;
-                if (!r.ReadElement(itemName(static_cast<int32_t>(i)), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty())
-                    return std::nullopt;
-                return channelXml;
-            },
-            loadChannel);
+            [&](int64_t i) { return r.ReadNested(itemName(static_cast<int32_t>(i)), true); }, loadChannel);
         const auto itemsFound = static_cast<int32_t>(read.found + read.foundAfter);
         if (announced == itemsInText && read.foundAfter > 0)
             UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));

@@ -516,6 +516,13 @@ bool UTIL_XMLRead::ReadElement(const QString &ElementName, QString &Value, const
 {
     return readAs(ElementName, Value, DefaultValue, IsXMLString);
 }
+std::optional<QString> UTIL_XMLRead::ReadNested(const QString &ElementName, bool blankIsMissing)
+{
+    QString content;
+    if (!ReadElement(ElementName, content, QString(), true) || (blankIsMissing && Util_TrimBlanks(content).isEmpty()))
+        return std::nullopt;
+    return content;
+}
 bool UTIL_XMLRead::ReadElement(const QString &ElementName, double &Value, double DefaultValue, bool IsXMLString)
 {
     return readAs(ElementName, Value, DefaultValue, IsXMLString);
