@@ -51,8 +51,6 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     static const QRegularExpression itemTag(QStringLiteral("<\\s*fxchain\\s+item\\s*="),
                                             QRegularExpression::CaseInsensitiveOption);
     const qsizetype itemsInText = XMLData.count(itemTag);
-    qsizetype itemsFound = 0;
-
     std::vector<std::shared_ptr<FX_Chain_Class>> loaded;
     int64_t unread = 0;
     const auto readItem = [&](const QString &itemText) {
@@ -69,23 +67,11 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
             chain->SetClassID(Module1_NewClassID());
         loaded.push_back(std::move(chain));
     };
-    int32_t lookedUp = 1;
-    for (int32_t i = 1; i <= totalN && itemsFound < itemsInText; ++i, ++lookedUp) {
-        QString itemText;
-        if (!reader.ReadElement(QStringLiteral("FxChain item=\"%1\"").arg(i), itemText, QString(), true))
-            continue;
-        ++itemsFound;
-        readItem(itemText);
-    }
-    if (itemsFound < itemsInText) {
-        // Chains under a number given twice or beyond the stored count are read too.
-        const bool readHere =
-            Util_XMLReadItemsNotFound(XMLData, u"FxChain", 1, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
-        if (totalN == itemsInText && readHere)
-            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect chain(s)"));
-    }
-    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect chain(s)"), totalN, itemsInText);
-    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect chain(s)"), unread, itemsInText);
+    // Chains under a number given twice or beyond the stored count are read too.
+    const UtilXMLListRead list = Util_XMLReadList(
+        XMLData, u"FxChain", 1, static_cast<int64_t>(totalN) + 1, itemsInText,
+        [&](int64_t i) { return reader.ReadNested(QStringLiteral("FxChain item=\"%1\"").arg(i), false); }, readItem);
+    UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect chain(s)"), totalN, itemsInText, list.foundAfter > 0, unread);
     // A pack or project without a chain would leave the channel with nothing to hold its effects: it
     // counts as a failed load, and the channel keeps what it had.
     if (loaded.empty())

@@ -177,7 +177,6 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     static const QRegularExpression itemTag(QStringLiteral("<\\s*fx\\s+item\\s*="),
                                             QRegularExpression::CaseInsensitiveOption);
     const qsizetype itemsInText = XMLData.count(itemTag);
-    qsizetype itemsFound = 0;
     int64_t unread = 0;
 
     const auto readItem = [&](const QString &itemText) {
@@ -202,23 +201,11 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     };
 
     entries_.clear();
-    int32_t lookedUp = 0;
-    for (int32_t j = 0; j < totalFx && itemsFound < itemsInText; ++j, ++lookedUp) {
-        QString itemText;
-        if (!reader.ReadElement(itemName("Fx", j), itemText, QString(), true))
-            continue;
-        ++itemsFound;
-        readItem(itemText);
-    }
-    if (itemsFound < itemsInText) {
-        // Items under numbers given twice or beyond the stored count are read too.
-        const bool readHere =
-            Util_XMLReadItemsNotFound(XMLData, u"Fx", 0, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
-        if (totalFx == itemsInText && readHere)
-            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("effect(s)"));
-    }
-    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("effect(s)"), totalFx, itemsInText);
-    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("effect(s)"), unread, itemsInText);
+    // Items under numbers given twice or beyond the stored count are read too.
+    const UtilXMLListRead list = Util_XMLReadList(
+        XMLData, u"Fx", 0, totalFx, itemsInText,
+        [&](int64_t j) { return reader.ReadNested(itemName("Fx", static_cast<int32_t>(j)), false); }, readItem);
+    UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect(s)"), totalFx, itemsInText, list.foundAfter > 0, unread);
     RenumberPriorities();
     return true;
 }

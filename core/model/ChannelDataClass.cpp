@@ -390,14 +390,14 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         records[static_cast<size_t>(i)] = std::move(record);
     };
     int32_t lookedUp = 0;
-    for (int32_t i = 0; i <= lastIndex && itemsFound < itemsInText; ++i, ++lookedUp) {
+    for (; lookedUp <= lastIndex && itemsFound < itemsInText; ++lookedUp) {
         QString content;
-        r.ReadElement(itemName(i), content, QString(), true);
+        r.ReadElement(itemName(lookedUp), content, QString(), true);
         if (content.trimmed().isEmpty())
             continue;
         ++itemsFound;
         if (std::optional<Record> record = readItem(content))
-            place(i, std::move(*record));
+            place(lookedUp, std::move(*record));
     }
     if (itemsFound < itemsInText) {
         // Items the numbers looked up did not reach: beyond the stored size, given a number twice or

@@ -138,7 +138,6 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     const qsizetype lastItem = std::min<qsizetype>(totalN, XMLData.size() / 16);
     std::vector<Mark> loaded;
     const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"List");
-    int32_t itemsFound = 0;
     int64_t unread = 0;
     const auto readItem = [&](const QString &itemXml) {
         UTIL_XMLRead item;
@@ -158,27 +157,17 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         mark.id = static_cast<int32_t>(loaded.size());
         loaded.push_back(std::move(mark));
     };
-    int64_t lookedUp = 0;
-    for (int32_t j = 0; j <= lastItem && itemsFound < itemsInText; ++j, ++lookedUp) {
-        QString itemXml;
-        if (!r.ReadElement(itemName(j), itemXml, QString(), true) || Util_TrimBlanks(itemXml).isEmpty())
-            continue;
-        ++itemsFound;
-        readItem(itemXml);
-    }
-    if (itemsFound < itemsInText) {
-        // Marks under a number given twice or beyond the stored count are read too.
-        const bool readHere =
-            Util_XMLReadItemsNotFound(XMLData, u"List", 0, lookedUp, [&](const UtilXMLItem &item) { readItem(item.content); }) > 0;
+    // Marks under a number given twice or beyond the stored count are read too.
+    const UtilXMLListRead list = Util_XMLReadList(
+        XMLData, u"List", 0, static_cast<int64_t>(lastItem) + 1, itemsInText,
+        [&](int64_t j) { return r.ReadNested(itemName(static_cast<int32_t>(j)), true); }, readItem);
+    if (list.found < itemsInText) {
         // The list is kept in time order, as adding marks keeps it.
         std::stable_sort(loaded.begin(), loaded.end(), [](const Mark &a, const Mark &b) { return a.timePosMs < b.timePosMs; });
         for (size_t k = 0; k < loaded.size(); ++k)
             loaded[k].id = static_cast<int32_t>(k);
-        if (static_cast<int64_t>(totalN) + 1 == itemsInText && readHere)
-            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("mark(s)"));
     }
-    UTIL_XMLLoadNotes::NoteCount(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText);
-    UTIL_XMLLoadNotes::NoteLost(QStringLiteral("mark(s)"), unread, itemsInText);
+    UTIL_XMLLoadNotes::NoteList(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText, list.foundAfter > 0, unread);
     marks_ = std::move(loaded);
     idCounter_ = static_cast<int32_t>(marks_.size());
     return true;

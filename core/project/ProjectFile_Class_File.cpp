@@ -419,24 +419,13 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         // stops once every channel item in the text was found, and a channel's document takes far more
         // than 16 characters.
         const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, elementName);
-        int32_t itemsFound = 0;
-        const int64_t lastPossible = std::min<int64_t>(announced, XMLData.size() / 16);
-        int32_t lookedUp = 0;
-        for (; lookedUp < lastPossible && itemsFound < itemsInText; ++lookedUp) {
-            QString channelXml;
-            if (!r.ReadElement(itemName(lookedUp), channelXml, QString(), true) || Util_TrimBlanks(channelXml).isEmpty())
-                continue;
-            ++itemsFound;
-            loadChannel(channelXml);
-        }
-        if (itemsFound < itemsInText) {
-            // Channels under a number given twice, beyond the count, or written otherwise.
-            const int32_t beyond =
-                Util_XMLReadItemsNotFound(XMLData, elementName, 0, lookedUp, [&](const UtilXMLItem &item) { loadChannel(item.content); });
-            itemsFound += beyond;
-            if (announced == itemsInText && beyond > 0)
-                UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
-        }
+        // Channels under a number given twice, beyond the count, or written otherwise are read too.
+        const UtilXMLListRead read = Util_XMLReadList(
+            XMLData, elementName, 0, std::min<int64_t>(announced, XMLData.size() / 16), itemsInText,
+            [&](int64_t i) { return r.ReadNested(itemName(static_cast<int32_t>(i)), true); }, loadChannel);
+        const auto itemsFound = static_cast<int32_t>(read.found + read.foundAfter);
+        if (announced == itemsInText && read.foundAfter > 0)
+            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
         // A channel whose item never closes cannot be read at all; channels the count announces that
         // the text does not hold are lost as well.
         failed += std::max(0, itemsInText - itemsFound);
@@ -834,26 +823,29 @@ namespace {
 // Numeric character references ("&#39;", "&#x27;"): the program never writes them, another editor may.
 QString withNumericReferencesResolved(const QString &text)
 {
-    if (!text.contains(QLatin1String("&#")))
+    qsizetype at = text.indexOf(QLatin1String("&#"));
+    if (at < 0)
         return text;
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype semicolon = text.mid(i, 2) == QLatin1String("&#") ? text.indexOf(QLatin1Char(';'), i) : -1;
-        bool ok = false;
-        uint value = 0;
-        if (semicolon > i + 2 && semicolon - i <= 10) {
-            const QStringView number = QStringView(text).mid(i + 2, semicolon - i - 2);
-            value = number.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
-        }
-        if (!ok || value == 0 || value > 0x10FFFF) {
-            out.append(text[i]);
+    qsizetype copied = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1String("&#"), at + 1)) {
+        // Its ";" stands at most ten characters after the "&".
+        const qsizetype semicolon = QStringView(text).mid(at, 11).indexOf(QLatin1Char(';'));
+        if (semicolon <= 2)
             continue;
-        }
+        const QStringView number = QStringView(text).mid(at + 2, semicolon - 2);
+        bool ok = false;
+        const uint value = number.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
+        if (!ok || value == 0 || value > 0x10FFFF)
+            continue;
+        out.append(QStringView(text).mid(copied, at - copied));
         const char32_t character = value;
         out.append(QString::fromUcs4(&character, 1));
-        i = semicolon;
+        at += semicolon;
+        copied = at + 1;
     }
+    out.append(QStringView(text).mid(copied));
     return out;
 }
 

@@ -286,3 +286,21 @@ int32_t Util_XMLReadItemsNotFound(QStringView xml, QStringView name, int64_t loo
     }
     return handed;
 }
+
+UtilXMLListRead Util_XMLReadList(QStringView xml, QStringView name, int64_t from, int64_t to, int64_t itemsInText,
+                                 const std::function<std::optional<QString>(int64_t)> &lookUp,
+                                 const std::function<void(const QString &)> &read)
+{
+    UtilXMLListRead result;
+    int64_t number = from;
+    for (; number < to && result.found < itemsInText; ++number) {
+        const std::optional<QString> content = lookUp(number);
+        if (!content)
+            continue;
+        ++result.found;
+        read(*content);
+    }
+    if (result.found < itemsInText)
+        result.foundAfter = Util_XMLReadItemsNotFound(xml, name, from, number, [&](const UtilXMLItem &item) { read(item.content); });
+    return result;
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // "&" first, then < > ' " to their entities.
@@ -67,3 +68,17 @@ std::vector<bool> Util_XMLItemsFoundByNumber(const std::vector<UtilXMLItem> &ite
 // document order. The number handed over.
 int32_t Util_XMLReadItemsNotFound(QStringView xml, QStringView name, int64_t lookedUpFrom, int64_t lookedUpTo,
                                   const std::function<void(const UtilXMLItem &)> &read);
+
+// A list its loader looks up by the numbers from..to-1: `lookUp` gives the content stored under a
+// number, or nothing when none is there, and the lookups stop once `itemsInText` items were found.
+// When fewer were, the rest follow as Util_XMLReadItemsNotFound hands them over. Each item's content
+// goes to `read`, in that order.
+struct UtilXMLListRead {
+    // Items found by their numbers.
+    int64_t found = 0;
+    // Items handed over after the lookups.
+    int32_t foundAfter = 0;
+};
+UtilXMLListRead Util_XMLReadList(QStringView xml, QStringView name, int64_t from, int64_t to, int64_t itemsInText,
+                                 const std::function<std::optional<QString>(int64_t)> &lookUp,
+                                 const std::function<void(const QString &)> &read);

@@ -1,5 +1,7 @@
 #include "xml/UTIL_XMLLoadNotes.h"
 
+#include "util/UtilXmlText.h"
+
 namespace {
 
 thread_local UTIL_XMLLoadNotes *innermost = nullptr;
@@ -27,10 +29,11 @@ void UTIL_XMLLoadNotes::add(Note note)
         innermost->notes_.push_back(std::move(note));
 }
 
-void UTIL_XMLLoadNotes::NoteValue(const QString &elementName)
+void UTIL_XMLLoadNotes::NoteValue(QStringView elementName)
 {
+    // Named only while a scope is open: most reads are not noted at all.
     if (innermost)
-        add(Note{Kind::Value, elementName, 0, 0});
+        add(Note{Kind::Value, Util_TrimBlanks(elementName).toString(), 0, 0});
 }
 
 void UTIL_XMLLoadNotes::NoteLost(const QString &what, int64_t lost, int64_t stored)
@@ -48,4 +51,12 @@ void UTIL_XMLLoadNotes::NoteCount(const QString &what, int64_t stored, int64_t f
 void UTIL_XMLLoadNotes::NoteNumbering(const QString &what)
 {
     add(Note{Kind::Numbering, what, 0, 0});
+}
+
+void UTIL_XMLLoadNotes::NoteList(const QString &what, int64_t stored, int64_t itemsInText, bool readAfterLookUps, int64_t unread)
+{
+    if (readAfterLookUps && stored == itemsInText)
+        NoteNumbering(what);
+    NoteCount(what, stored, itemsInText);
+    NoteLost(what, unread, itemsInText);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
@@ -38,10 +39,14 @@ public:
     UTIL_XMLLoadNotes &operator=(const UTIL_XMLLoadNotes &) = delete;
 
     static bool Open();
-    static void NoteValue(const QString &elementName);
+    // The name is noted without the blanks around it.
+    static void NoteValue(QStringView elementName);
     static void NoteLost(const QString &what, int64_t lost, int64_t stored);
     static void NoteCount(const QString &what, int64_t stored, int64_t found);
     static void NoteNumbering(const QString &what);
+    // A list loader's notes together: the numbering when items had to be read after the lookups though
+    // the stored count was right, the count against the items the text holds, and the items not read.
+    static void NoteList(const QString &what, int64_t stored, int64_t itemsInText, bool readAfterLookUps, int64_t unread);
 
     const std::vector<Note> &Notes() const { return notes_; }
 

@@ -418,18 +418,18 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         content.number = vb::LeadingNumber(QStringView(raw).mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
         // Read as 0 when no number starts it, as the dialect says; a load that tells about damage is told.
         if (consumed == 0)
-            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+            UTIL_XMLLoadNotes::NoteValue(ElementName);
     } else if (raw.startsWith(QLatin1String("bool: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Boolean;
         content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } else {
         // No known prefix: the variable keeps its value, and a load that tells about damage is told.
-        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+        UTIL_XMLLoadNotes::NoteValue(ElementName);
         return true;
     }
 
     const auto fail = [&] {
-        UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+        UTIL_XMLLoadNotes::NoteValue(ElementName);
         Value = DefaultValue;
         return false;
     };
@@ -438,7 +438,7 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         // A number or a Boolean where a text belongs (a path written as a number) reads as its text,
         // but is not what the writer wrote.
         if (content.kind == Content::Kind::Number || content.kind == Content::Kind::Boolean)
-            UTIL_XMLLoadNotes::NoteValue(Util_TrimBlanks(ElementName).toString());
+            UTIL_XMLLoadNotes::NoteValue(ElementName);
         switch (content.kind) {
         case Content::Kind::Number: Value = vb::FormatNumber(content.number, vb::Precision::Double, true); break;
         case Content::Kind::Boolean: Value = content.boolean ? QStringLiteral("True") : QStringLiteral("False"); break;
@@ -515,6 +515,13 @@ bool UTIL_XMLRead::TakeElement(const QString &ElementName, QString &Value, const
 bool UTIL_XMLRead::ReadElement(const QString &ElementName, QString &Value, const QString &DefaultValue, bool IsXMLString)
 {
     return readAs(ElementName, Value, DefaultValue, IsXMLString);
+}
+std::optional<QString> UTIL_XMLRead::ReadNested(const QString &ElementName, bool blankIsMissing)
+{
+    QString content;
+    if (!ReadElement(ElementName, content, QString(), true) || (blankIsMissing && Util_TrimBlanks(content).isEmpty()))
+        return std::nullopt;
+    return content;
 }
 bool UTIL_XMLRead::ReadElement(const QString &ElementName, double &Value, double DefaultValue, bool IsXMLString)
 {

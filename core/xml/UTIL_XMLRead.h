@@ -38,6 +38,10 @@ public:
     bool ReadElement(const QString &ElementName, uint8_t &Value, uint8_t DefaultValue, bool IsXMLString = false);
     bool ReadElement(const QString &ElementName, bool &Value, bool DefaultValue, bool IsXMLString = false);
 
+    // ReadElement of a nested document (IsXMLString); nothing when the element is missing or, with
+    // `blankIsMissing`, holds nothing but blanks. What list loaders look their items up with.
+    std::optional<QString> ReadNested(const QString &ElementName, bool blankIsMissing);
+
     // ReadElement of a nested document (IsXMLString), for a document read for one big element: the
     // content is cut out of the reader's own document where it stands instead of being copied, and the
     // reader is left without a document (later lookups find nothing).
