@@ -2,6 +2,8 @@
 
 #include "util/UtilXmlText.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <vector>
 
@@ -18,8 +20,9 @@ QStringView nameOf(QStringView tagText)
 struct Frame {
     QStringView name;
     QStringView tagText;
-    // Its children closed so far, each with the number of children opened in it up to that closing.
-    std::vector<std::pair<QStringView, int32_t>> closed;
+    // By the lower-case name of its children closed so far: the number of children opened in it up to
+    // the first of them to close (the later ones only saw more).
+    QHash<QString, int32_t> firstClosed;
     int32_t opened = 0;
 };
 
@@ -51,7 +54,10 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
             const QStringView name = nameOf(inner.mid(1));
             if (open.size() > 1 && open.back().name.compare(name, Qt::CaseInsensitive) == 0) {
                 open.pop_back();
-                open.back().closed.emplace_back(name, open.back().opened);
+                Frame &parent = open.back();
+                const QString key = name.toString().toLower();
+                if (!parent.firstClosed.contains(key))
+                    parent.firstClosed.insert(key, parent.opened);
                 continue;
             }
             UtilXMLBalance::Stray stray;
@@ -66,9 +72,9 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
             // after it: that earlier closing may have been the stray one, and what follows it belonged
             // inside. Leaving this one out would keep them outside.
             const Frame &top = open.back();
-            for (const auto &[closedName, openedBefore] : top.closed)
-                if (closedName.compare(name, Qt::CaseInsensitive) == 0 && top.opened > openedBefore)
-                    stray.keepsAll = false;
+            const auto closedBefore = top.firstClosed.constFind(name.toString().toLower());
+            if (closedBefore != top.firstClosed.constEnd() && top.opened > *closedBefore)
+                stray.keepsAll = false;
             result.strays.push_back(std::move(stray));
             continue;
         }
@@ -83,9 +89,14 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml)
     const bool strayOnly = result.balanced;
     result.balanced = false;
     if (strayOnly) {
-        QString mended = xml;
-        for (auto it = result.strays.rbegin(); it != result.strays.rend(); ++it)
-            mended.remove(it->at, it->length);
+        QString mended;
+        mended.reserve(xml.size());
+        qsizetype kept = 0;
+        for (const UtilXMLBalance::Stray &stray : result.strays) {
+            mended.append(QStringView(xml).mid(kept, stray.at - kept));
+            kept = stray.at + stray.length;
+        }
+        mended.append(QStringView(xml).mid(kept));
         result.mended = std::move(mended);
         result.mendKeepsAll = std::all_of(result.strays.begin(), result.strays.end(), [](const auto &s) { return s.keepsAll; });
     }
