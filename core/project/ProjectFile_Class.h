@@ -8,8 +8,11 @@
 // effect pack and refreshes every channel's solo state.
 //
 // The implementation is split by concern: ProjectFile_Class.cpp (object, initialisation, channel lists,
-// queries), ProjectFile_Class_File.cpp (project file, audio folder, lock file, save and load) and
-// ProjectFile_Class_Handlers.cpp (the two subscribers and the windows the project opens).
+// queries), ProjectFile_Class_Folder.cpp (audio folder, event paths, temporary folder, lock file),
+// ProjectFile_Class_Document.cpp (the project's document), ProjectFile_Class_Damage.cpp (damage found in
+// a file's text, the kept copy), ProjectFile_Class_Save.cpp, ProjectFile_Class_Load.cpp,
+// ProjectFile_Class_Sweep.cpp (unused takes) and ProjectFile_Class_Handlers.cpp (the two subscribers and
+// the windows the project opens).
 //
 // UI thread only; nothing is locked. The bus processes pending window messages while it delivers, so a
 // click can run New or Open (which replace the current project) in the middle of any send: every
@@ -295,6 +298,8 @@ private:
     FileTagDamage fileTagDamage_;
     // Checks a project file's text, without its declaration, and leaves it mended when it can be.
     static FileTagDamage fileTagDamageOf(QString &text);
+    // A project file that starts as one but does not end with the project's closing tag.
+    static bool endsBeforeItsProject(const QString &text);
 
     int32_t player_LTimePos_ = 0;
     double selectedMusicChannel_ = NoneValue;

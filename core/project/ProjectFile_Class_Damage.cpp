@@ -1,0 +1,84 @@
+// Damage in a project file found before its document is read: a file cut short, closing tags that
+// close nothing; and the copy of a damaged file that the first save over it keeps.
+#include "project/ProjectFile_Class.h"
+#include "project/ProjectFile_Class_Disk.h"
+
+#include "seams/UiSeams.h"
+#include "util/PortPaths.h"
+#include "util/UtilPaths.h"
+#include "util/UtilXmlBalance.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+// A project file that starts as one but does not end with the project's closing tag: a copy or a save
+// that stopped part of the way. Whatever it would read as, a part of it is missing.
+bool ProjectFile_Class::endsBeforeItsProject(const QString &text)
+{
+    const QStringView trimmed = QStringView(text).trimmed();
+    const qsizetype firstTag = trimmed.indexOf(QLatin1Char('<'));
+    if (firstTag < 0 || !trimmed.mid(firstTag + 1).startsWith(QLatin1String("audioproject"), Qt::CaseInsensitive))
+        return false; // not a project at all: refused as such
+    const qsizetype lastTag = trimmed.lastIndexOf(QLatin1Char('<'));
+    return !trimmed.endsWith(QLatin1Char('>'))
+           || trimmed.mid(lastTag + 1, trimmed.size() - lastTag - 2).trimmed().compare(QLatin1String("/audioproject"), Qt::CaseInsensitive) != 0;
+}
+
+// ---- Damage in the file's tags ---------------------------------------------------------------------
+
+// Where the closing tags that close nothing lie in a project file's text, and the text without them. A
+// stray closing tag of an element around the one it stands in (a `</Data>` inside the metronome's
+// document) would end that element early for the reader, and everything after it would be lost: left
+// out, the rest reads whole. A channel's damage is counted by channel, as the channel reports its own.
+ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &text)
+{
+    FileTagDamage damage;
+    UtilXMLBalance balance = Util_XMLCheckBalance(text);
+    if (balance.balanced)
+        return damage;
+    const auto channelOf = [](const UtilXMLBalance::Stray &stray) {
+        for (const QString &open : stray.openPath)
+            if (open.startsWith(QLatin1String("musicchannel ")) || open.startsWith(QLatin1String("voicechannel ")))
+                return open;
+        return QString();
+    };
+    if (!balance.mended) {
+        // Tags out of step from some point on: a channel's own check tells when that point lies in a
+        // channel; anywhere else it is the project's.
+        damage.projectUnread = balance.strays.empty() || channelOf(balance.strays.front()).isEmpty();
+        return damage;
+    }
+    QHash<QString, bool> channels; // channel item -> every stray in it was safely left out
+    for (const UtilXMLBalance::Stray &stray : balance.strays) {
+        const QString channel = channelOf(stray);
+        if (channel.isEmpty()) {
+            damage.projectMended = true;
+            damage.projectUnread = damage.projectUnread || !stray.keepsAll;
+        } else {
+            channels[channel] = channels.value(channel, true) && stray.keepsAll;
+        }
+    }
+    for (const bool keptAll : channels)
+        ++(keptAll ? damage.channelsMended : damage.channelsUnread);
+    text = std::move(*balance.mended);
+    return damage;
+}
+
+QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath)
+{
+    // "Song.audioproj" is kept as "Song.as opened.audioproj": the dot right after the name the audio
+    // folder is made from keeps both files on one folder, and the extension keeps it a project.
+    const QString folder = Util_GetFolderPath(projectFilePath);
+    QString name = Util_GetFileName(projectFilePath);
+    const QString extension = QStringLiteral(".audioproj");
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        name.chop(extension.size());
+    for (int n = 1; n <= 1000; ++n) {
+        const QString candidate =
+            Util_JoinPath(folder, name + QStringLiteral(".as opened") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString()) + extension);
+        if (!QFileInfo::exists(corvanta::toOsPath(candidate)))
+            return candidate;
+    }
+    return {};
+}
+
