@@ -245,6 +245,20 @@ protected:
 
 TEST_F(MenuKeys, EachKeyRunsItsCommandOnceBeforeAndAfterTheMenusWereOpened)
 {
+    // The table holds every key an item shows, as its own shortcut or after a tab.
+    QStringList shown, tabled;
+    for (QMenu *menu : topMenus())
+        for (QAction *item : menu->actions()) {
+            const QKeySequence keys = item->shortcut().isEmpty() ? mainwindow_testing::itemKey(item) : item->shortcut();
+            if (!keys.isEmpty())
+                shown << keys.toString();
+        }
+    for (const Key &key : menuKeys())
+        tabled << QKeySequence(QKeyCombination(key.modifiers, key.key)).toString();
+    shown.sort();
+    tabled.sort();
+    EXPECT_EQ(shown, tabled);
+
     {
         SCOPED_TRACE("before any menu was opened");
         pressEveryKey();
