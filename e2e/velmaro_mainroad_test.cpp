@@ -291,8 +291,9 @@ protected:
         QMenu *menu = nullptr;
         for (int level = 0; level < path.size(); ++level) {
             QAction *found = nullptr;
+            // An item's caption, without the key it shows after a tab.
             for (QAction *action : actions)
-                if (action->text().remove(QLatin1Char('&')) == path[level])
+                if (action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0) == path[level])
                     found = action;
             if (!found)
                 return false;

@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -57,11 +58,13 @@
 
 namespace {
 
-// Mouse presses on a window's widgets, whoever receives them.
+// Mouse presses on a window's widgets, whoever receives them, and every key press of the program
+// (with the shortcut check that comes before it), before anyone handles them.
 class PressWatch final : public QObject {
 public:
-    PressWatch(QWidget *window, std::function<void(QWidget *clicked)> onPress)
-        : QObject(window), window_(window), onPress_(std::move(onPress))
+    PressWatch(QWidget *window, std::function<void(QWidget *clicked)> onPress,
+               std::function<bool(QObject *receiver, QKeyEvent &key)> onKey)
+        : QObject(window), window_(window), onPress_(std::move(onPress)), onKey_(std::move(onKey))
     {
     }
 
@@ -73,12 +76,15 @@ protected:
             if (widget->window() == window_)
                 onPress_(widget);
         }
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && onKey_(watched, *static_cast<QKeyEvent *>(event)))
+            return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QWidget *window_;
     std::function<void(QWidget *clicked)> onPress_;
+    std::function<bool(QObject *receiver, QKeyEvent &key)> onKey_;
 };
 
 // A colour as the window's design stores it: &H00BBGGRR&.
@@ -183,7 +189,9 @@ frmMain::frmMain(QWidget *parent)
     buildClientArea();
     buildMarksAndMaster();
     // Presses anywhere in the window are looked at before the widget under the mouse handles them.
-    qApp->installEventFilter(new PressWatch(this, [this](QWidget *clicked) { takeKeysFromTextField(clicked); }));
+    qApp->installEventFilter(new PressWatch(
+        this, [this](QWidget *clicked) { takeKeysFromTextField(clicked); },
+        [this](QObject *receiver, QKeyEvent &key) { return watchKeyPress(receiver, key); }));
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);

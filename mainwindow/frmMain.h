@@ -8,6 +8,7 @@
 #include "seams/MainWindowSeam.h"
 
 #include <QMainWindow>
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 
@@ -17,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CoolToolBar;
 class EventsEditor_UserCtrl;
@@ -29,7 +31,6 @@ class QKeyEvent;
 class ProjectFile_Class;
 #include <QFrame>
 class QLabel;
-class QKeySequence;
 class imgButton;
 class imgVScroll;
 class QMenu;
@@ -181,7 +182,6 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
@@ -198,7 +198,13 @@ private:
     struct ListMenu;
     struct CommandMenus;
     void buildCommandMenus(QMenuBar *bar);
-    void bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys);
+    // An item of a top menu with the key it shows; the key is the window's and runs the top menu's
+    // builder before the item.
+    QAction *addKeyedItem(QMenu *top, const QString &caption, const QKeySequence &keys);
+    // Whether the pressed key is the key of a menu item the window serves.
+    bool isMenuKey(const QKeyEvent &event) const;
+    // Follows every key press of the program, before any widget or shortcut: see frmMain_Transport.cpp.
+    bool watchKeyPress(QObject *receiver, QKeyEvent &event);
     void fillChannelLists(std::initializer_list<ListMenu *> lists);
     void metronomeSwitch(QAction *item, int32_t Msg);
     void buildMarksAndMaster();
@@ -251,8 +257,10 @@ private:
     // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
     // guide opens above it rather than under it.
     bool quickGuidePending_ = false;
-    // The modifiers held when each key now down was pressed.
+    // The modifiers held when each key was last pressed, wherever the press went.
     std::map<int, Qt::KeyboardModifiers> pressModifiers_;
+    // The keys of the menu items the window serves.
+    std::vector<QKeySequence> menuKeys_;
     // Set while "Repeat last recording" runs its own undo, which must not forget the take.
     bool repeatUndoRunning_ = false;
 };

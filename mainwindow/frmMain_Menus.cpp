@@ -23,6 +23,7 @@
 #include "util/UtilTime.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -72,30 +73,44 @@ struct frmMain::CommandMenus {
 
 namespace {
 
-// The item is shown with its shortcut, but the key itself is served by a window shortcut that runs the
-// top menu's builder first (the item's own key would act on a state the builder has not yet set).
-QAction *addItem(QMenu *menu, const QString &caption, const QKeySequence &keys = {})
+// An item shows its key at the right, after a tab, where a menu lays out an item's key. The item takes
+// no shortcut itself: its key is the window's (addKeyedItem). Bound on both, the key has two
+// candidates whenever the menu bar holds the focus (after Alt, or after Escape closed a menu), and Qt
+// then runs neither.
+const char *const ItemKeyProperty = "itemKey";
+
+void setCaption(QAction *item, const QString &caption)
 {
-    QAction *action = menu->addAction(caption);
-    if (!keys.isEmpty()) {
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-    }
-    return action;
+    const QString keys = item->property(ItemKeyProperty).toString();
+    item->setText(keys.isEmpty() ? caption : caption + QLatin1Char('\t') + keys);
 }
 
 } // namespace
 
-void frmMain::bindMenuKey(QMenu *top, QAction *action, const QKeySequence &keys)
+QAction *frmMain::addKeyedItem(QMenu *top, const QString &caption, const QKeySequence &keys)
 {
+    QAction *item = top->addAction(QString());
+    item->setProperty(ItemKeyProperty, keys.toString(QKeySequence::NativeText));
+    setCaption(item, caption);
+    // A key reaches its item without the menu opening, so the top menu's builder runs first: the item
+    // then acts on the state the builder has just set (the position Add mark shows, Undo's state). The
+    // item's own enabled state is read only after that, which is why the key cannot be the item's.
     auto *shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [this, top, action] {
+    connect(shortcut, &QShortcut::activated, this, [this, top, item] {
         if (!enabled_)
             return;
         emit top->aboutToShow();
-        if (action->isEnabled())
-            action->trigger();
+        if (item->isEnabled())
+            item->trigger();
     });
+    menuKeys_.push_back(keys);
+    return item;
+}
+
+bool frmMain::isMenuKey(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(event.key())));
+    return std::find(menuKeys_.begin(), menuKeys_.end(), pressed) != menuKeys_.end();
 }
 
 void frmMain::buildCommandMenus(QMenuBar *bar)
@@ -104,26 +119,26 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     CommandMenus &m = *menus_;
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
-    m.undo = addItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m.undo = addKeyedItem(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(m.undo, &QAction::triggered, this, [this] { mnuEdit_Click(0); });
-    m.redo = addItem(edit, QStringLiteral("Redo"));
+    m.redo = edit->addAction(QStringLiteral("Redo"));
     connect(m.redo, &QAction::triggered, this, [this] { mnuEdit_Click(1); });
     edit->addSeparator();
     // The events editor's own commands, always enabled: they act on its selection and paste at the
     // play position; the editor says so itself when there is nothing to paste into.
-    QAction *cut = addItem(edit, QStringLiteral("Cut selected events"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    QAction *cut = addKeyedItem(edit, QStringLiteral("Cut selected events"), QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(cut, &QAction::triggered, this, [this] { eventsEditor_->pub_CutEvents(); });
-    QAction *copy = addItem(edit, QStringLiteral("Copy selected events"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction *copy = addKeyedItem(edit, QStringLiteral("Copy selected events"), QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(copy, &QAction::triggered, this, [this] { eventsEditor_->pub_CopyEvents(); });
-    QAction *paste = addItem(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QAction *paste = addKeyedItem(edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(paste, &QAction::triggered, this, [this] { eventsEditor_->pub_PasteEvents(); });
     edit->addSeparator();
-    QAction *addFile = addItem(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QAction *addFile = addKeyedItem(edit, QStringLiteral("Add audio file..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(addFile, &QAction::triggered, this, [] {
         if (const auto project = CurrentProject())
             project->util_showAddAudioFile_Dialog(QString());
     });
-    QAction *browse = addItem(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+    QAction *browse = addKeyedItem(edit, QStringLiteral("Browse project audio..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(browse, &QAction::triggered, this, [] {
         if (const auto project = CurrentProject())
             project->ShowAudioBrowser();
@@ -132,12 +147,6 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.clearChannel.menu = edit->addMenu(QStringLiteral("Clear channel"));
     m.clearChannel.onClick = [this](double id) { mnuClearChannel_Click(id); };
     connect(edit, &QMenu::aboutToShow, this, &frmMain::mnuEditTop_Click);
-    bindMenuKey(edit, m.undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    bindMenuKey(edit, cut, QKeySequence(Qt::CTRL | Qt::Key_X));
-    bindMenuKey(edit, copy, QKeySequence(Qt::CTRL | Qt::Key_C));
-    bindMenuKey(edit, paste, QKeySequence(Qt::CTRL | Qt::Key_V));
-    bindMenuKey(edit, addFile, QKeySequence(Qt::CTRL | Qt::Key_A));
-    bindMenuKey(edit, browse, QKeySequence(Qt::CTRL | Qt::Key_B));
 
     QMenu *playback = bar->addMenu(QStringLiteral("&Playback"));
     mnuJumpBack_ = playback->addAction(QStringLiteral("Jump back to original position"));
@@ -155,7 +164,7 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     connect(channels, &QMenu::aboutToShow, this, &frmMain::mnuChannelsTop_Click);
 
     QMenu *marks = bar->addMenu(QStringLiteral("&Marks"));
-    m.addMark = addItem(marks, QStringLiteral("Add mark at:"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    m.addMark = addKeyedItem(marks, QStringLiteral("Add mark at:"), QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(m.addMark, &QAction::triggered, this, [this] { mnuAddMarkAt_Click(); });
     m.jumpToMark.menu = marks->addMenu(QStringLiteral("Jump to mark"));
     m.jumpToMark.onClick = [this](double id) { mnuJumpToMark_Click(static_cast<int32_t>(id)); };
@@ -163,10 +172,9 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     m.deleteMark.menu = marks->addMenu(QStringLiteral("Delete mark"));
     m.deleteMark.onClick = [this](double id) { mnuDeleteMark_Click(static_cast<int32_t>(id)); };
     connect(marks, &QMenu::aboutToShow, this, &frmMain::mnuMarksTop_Click);
-    bindMenuKey(marks, m.addMark, QKeySequence(Qt::CTRL | Qt::Key_M));
 
     QMenu *metronome = bar->addMenu(QStringLiteral("Me&tronome"));
-    mnuMetronomeEnabled_ = addItem(metronome, QStringLiteral("Enabled"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuMetronomeEnabled_ = addKeyedItem(metronome, QStringLiteral("Enabled"), QKeySequence(Qt::CTRL | Qt::Key_T));
     mnuMetronomeEnabled_->setCheckable(true);
     connect(mnuMetronomeEnabled_, &QAction::triggered, this, [this] { metronomeSwitch(mnuMetronomeEnabled_, Msg_Metronome_Enable); });
     QMenu *useOn = metronome->addMenu(QStringLiteral("Use on"));
@@ -179,7 +187,6 @@ void frmMain::buildCommandMenus(QMenuBar *bar)
     metronome->addSeparator();
     connect(metronome->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, &frmMain::mnuMetronomeSetup_Click);
     connect(metronome, &QMenu::aboutToShow, this, &frmMain::mnuMetronomeTop_Click);
-    bindMenuKey(metronome, mnuMetronomeEnabled_, QKeySequence(Qt::CTRL | Qt::Key_T));
 
     QMenu *options = bar->addMenu(QStringLiteral("&Options"));
     connect(options->addAction(QStringLiteral("Setup...")), &QAction::triggered, this, &frmMain::mnuOptionsSetup_Click);
@@ -231,7 +238,7 @@ void frmMain::mnuEditTop_Click()
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     const QString undo = project ? project->Undo()->CurUndo_Title() : QString();
     const QString redo = project ? project->Undo()->CurRedo_Title() : QString();
-    menus_->undo->setText(undo.isEmpty() ? QStringLiteral("Undo") : undo);
+    setCaption(menus_->undo, undo.isEmpty() ? QStringLiteral("Undo") : undo);
     menus_->undo->setEnabled(!undo.isEmpty());
     menus_->redo->setText(redo.isEmpty() ? QStringLiteral("Redo") : redo);
     menus_->redo->setEnabled(!redo.isEmpty());
@@ -247,7 +254,7 @@ void frmMain::mnuMarksTop_Click()
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
     const int32_t positionMs = project ? project->Player_LTimePos() : 0;
-    menus_->addMark->setText(QStringLiteral("Add mark at: ") + Util_FormatTimeMS(positionMs, false));
+    setCaption(menus_->addMark, QStringLiteral("Add mark at: ") + Util_FormatTimeMS(positionMs, false));
     menus_->addMark->setData(positionMs);
     size_t count = 0;
     if (project && project->MarkList()) {

@@ -48,11 +48,24 @@ enum ToolbarSlot : int {
 
 } // namespace
 
-void frmMain::keyPressEvent(QKeyEvent *event)
+bool frmMain::watchKeyPress(QObject *receiver, QKeyEvent &event)
 {
-    if (!event->isAutoRepeat())
-        pressModifiers_[event->key()] = event->modifiers();
-    QMainWindow::keyPressEvent(event);
+    // The shortcuts act on a key's release, and the modifiers held at its press count as well: a Ctrl
+    // let go a moment before its letter leaves a bare letter, and Ctrl+C would centre the pan, Ctrl+S
+    // switch solo. Many presses never reach the window (a shortcut takes Ctrl+S, a child keeps its
+    // key), so every press of the program is looked at, before anyone handles it. X11 repeats a held
+    // key as release/press pairs: a repeat leaves the first press's modifiers.
+    if (!event.isAutoRepeat())
+        pressModifiers_[event.key()] = event.modifiers();
+    // A menu's key comes before a focused text field's own use of it, as a menu's keys do on Windows:
+    // after a mark is picked the marks box keeps the focus, and Ctrl+V there pastes the events at the
+    // mark instead of text into the box.
+    if (event.type() == QEvent::ShortcutOverride && enabled_ && receiver->isWidgetType()
+        && static_cast<QWidget *>(receiver)->window() == this && isMenuKey(event)) {
+        event.ignore();
+        return true;
+    }
+    return false;
 }
 
 void frmMain::keyReleaseEvent(QKeyEvent *event)
@@ -60,8 +73,6 @@ void frmMain::keyReleaseEvent(QKeyEvent *event)
     // X11 turns a held key into release/press pairs, where Windows repeats only the press: a held "+"
     // must change the volume once.
     if (!event->isAutoRepeat()) {
-        // The modifiers held when the key went down count too: Ctrl let go a moment before the R of a
-        // Ctrl+R would otherwise start a new take over the last one instead of repeating it.
         Qt::KeyboardModifiers modifiers = event->modifiers();
         if (const auto pressed = pressModifiers_.find(event->key()); pressed != pressModifiers_.end()) {
             modifiers |= pressed->second & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);

@@ -20,9 +20,11 @@
 #include "project/ProjectFile_Class.h"
 #include "seams/UiSeams.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -53,6 +55,16 @@ inline QApplication &application()
     static char *argv[] = {name, nullptr};
     static QApplication *app = new QApplication(argc, argv);
     return *app;
+}
+
+// A menu item's caption and the key it shows at its right, after a tab.
+inline QString itemCaption(const QAction *item)
+{
+    return item->text().section(QLatin1Char('\t'), 0, 0);
+}
+inline QKeySequence itemKey(const QAction *item)
+{
+    return QKeySequence(item->text().section(QLatin1Char('\t'), 1), QKeySequence::NativeText);
 }
 
 template <class Seam, class Object>

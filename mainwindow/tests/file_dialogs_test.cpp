@@ -139,12 +139,12 @@ TEST_F(AddAudioFileDialog, TheEditMenuItemOpensTheDialogOnTheChosenFile)
     ASSERT_NE(edit, nullptr);
     QAction *item = nullptr;
     for (QAction *action : edit->actions()) {
-        if (action->text() == QStringLiteral("Add audio file..."))
+        if (mainwindow_testing::itemCaption(action) == QStringLiteral("Add audio file..."))
             item = action;
     }
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->isEnabled());
-    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(mainwindow_testing::itemKey(item), QKeySequence(Qt::CTRL | Qt::Key_A));
     bed.ui.fileDialogs->openAnswers = {bed.path(QStringLiteral("Song.wav"))};
     item->trigger();
     ASSERT_EQ(bed.ui.dialogs->addAudioFiles.size(), 1u);

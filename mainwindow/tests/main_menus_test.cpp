@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+using mainwindow_testing::itemCaption;
+using mainwindow_testing::itemKey;
 using mainwindow_testing::MainWindowTestBed;
 using testing_core::BusProbe;
 
@@ -128,8 +130,8 @@ TEST_F(MainMenus, UndoTitlesFollowTheUndoListsAndMarksTheLastPosition)
     project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Player_TimePos, p);
     QAction *addMark = item(QStringLiteral("Marks"), QStringLiteral("Add mark at:"));
     ASSERT_NE(addMark, nullptr);
-    EXPECT_EQ(addMark->text(), QStringLiteral("Add mark at: 01:05.50"));
-    EXPECT_EQ(addMark->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    EXPECT_EQ(itemCaption(addMark), QStringLiteral("Add mark at: 01:05.50"));
+    EXPECT_EQ(itemKey(addMark), QKeySequence(Qt::CTRL | Qt::Key_M));
     // Playback moves on before the title is confirmed: the mark goes where the menu said.
     p.Player_TimePos = 70000;
     project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Player_TimePos, p);
@@ -138,7 +140,7 @@ TEST_F(MainMenus, UndoTitlesFollowTheUndoListsAndMarksTheLastPosition)
     ASSERT_EQ(requests->count(Msg_AddMark), 1);
     EXPECT_EQ(requests->last(Msg_AddMark)->record.Mark_TimePos, 65500);
 
-    EXPECT_EQ(item(QStringLiteral("Edit"), QStringLiteral("Undo"))->text(), QStringLiteral("Undo add mark"));
+    EXPECT_EQ(itemCaption(item(QStringLiteral("Edit"), QStringLiteral("Undo"))), QStringLiteral("Undo add mark"));
     EXPECT_TRUE(undo->isEnabled());
     // The project puts a mark beyond its end at the end (here 0).
     EXPECT_EQ(items(QStringLiteral("Marks"), QStringLiteral("Jump to mark")).filter(QStringLiteral("Bridge")),
@@ -160,16 +162,16 @@ TEST_F(MainMenus, EditCutCopyAndPasteWorkOnTheEditorsSelection)
     QAction *copy = item(QStringLiteral("Edit"), QStringLiteral("Copy selected events"));
     QAction *paste = item(QStringLiteral("Edit"), QStringLiteral("Paste"));
     ASSERT_TRUE(cut && copy && paste);
-    EXPECT_EQ(cut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(itemKey(cut), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_EQ(itemKey(copy), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(itemKey(paste), QKeySequence(Qt::CTRL | Qt::Key_V));
     const auto key = [this](const QKeySequence &keys) {
         for (QShortcut *shortcut : bed.window->findChildren<QShortcut *>())
             if (shortcut->key() == keys)
                 return shortcut;
         return static_cast<QShortcut *>(nullptr);
     };
-    ASSERT_TRUE(key(cut->shortcut()) && key(copy->shortcut()) && key(paste->shortcut()));
+    ASSERT_TRUE(key(itemKey(cut)) && key(itemKey(copy)) && key(itemKey(paste)));
 
     const auto add = [this](double channel, double timeMs) {
         MsgParametersClass p;
@@ -225,7 +227,7 @@ TEST_F(MainMenus, EditCutCopyAndPasteWorkOnTheEditorsSelection)
     }
 
     // Ctrl+X: the pasted pair goes to the clipboard and out of the project, one undo entry.
-    emit key(cut->shortcut())->activated();
+    emit key(itemKey(cut))->activated();
     EXPECT_EQ(requests->count(Msg_DeleteEvent), 2);
     EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 2);
     EXPECT_EQ(project->Undo()->CurUndo_Title(), QStringLiteral("Undo cut events"));
@@ -239,10 +241,10 @@ TEST_F(MainMenus, EditCutCopyAndPasteWorkOnTheEditorsSelection)
 
     // Ctrl+V at the start: the cut pair comes back there, in its rows.
     playAt(0);
-    emit key(paste->shortcut())->activated();
+    emit key(itemKey(paste))->activated();
     EXPECT_EQ(selected(), (Placed{{0, 0}, {2, 2500}}));
     // Ctrl+C with the pasted pair selected replaces the clipboard; nothing is recorded.
-    emit key(copy->shortcut())->activated();
+    emit key(itemKey(copy))->activated();
     EXPECT_EQ(requests->count(Msg_ClipboardChanged), 3);
     EXPECT_EQ(requests->count(Msg_Undo_Added), undoBefore + 3);
     EXPECT_TRUE(bed.boxTexts().isEmpty());
