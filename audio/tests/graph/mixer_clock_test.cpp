@@ -76,7 +76,7 @@ TEST(MixerClock, DueMomentsAreTakenAsTheyStand) {
 // A device block that found the buffer dry (an underrun) moves the next fill's moments at once.
 TEST(MixerClock, APlayedMixerTakesItsMomentsFromWhatTheDeviceConsumed) {
     aul::Mixer mixer(1, 1000, 2, AUL_MIXER_NONSTOP);
-    aul::PlaybackBuffer buffer(&mixer, 20, 1000); // 20 ms at a frame per millisecond
+    aul::PlaybackBuffer buffer(&mixer, 20, 1000, 10); // 20 ms at a frame per millisecond
     const auto fill = [&] {
         std::lock_guard lk(mixer.processMutex());
         buffer.fillLocked(10);
