@@ -45,8 +45,14 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     if (source->kind() == AUL_KIND_MIXER && source->rateHz() != mixer->rateHz())
         static_cast<Mixer &>(*source).reserveBlockFrames(kMaxBlockFrames);
     const uint64_t limitFrames = limitBytes / source->frameBytes();
-    auto input =
-        std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
+    std::shared_ptr<MixerInput> input;
+    {
+        // A converter fills its look-ahead with the source's first frames as it is made: a pull like any
+        // other, under the source's lock, which another thread may be pulling it through (no real-time
+        // thread takes it: the source is in no mixer yet).
+        std::lock_guard lk(source->processMutex());
+        input = std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
+    }
     if (!input->ok()) return fail(AUL_ERROR_FORMAT, false);
     std::vector<std::shared_ptr<MixerInput>> inputs;
     inputs.reserve(mixer->inputs().size() + 1);
