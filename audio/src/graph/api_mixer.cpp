@@ -39,11 +39,12 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     for (Mixer *m = mixer; m; m = m->owner())
         if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
 
-    // A converter asks its source for blocks of its own length, longer than an update period: a mixer
-    // at another rate than its consumer's is made to hold them, so the real-time threads never mix it in
-    // pieces.
-    if (source->kind() == AUL_KIND_MIXER && source->rateHz() != mixer->rateHz())
-        static_cast<Mixer &>(*source).reserveBlockFrames(kMaxBlockFrames);
+    // A mixer source holds the blocks it will be asked for before it joins (see mixer.h): as many frames
+    // as its consumer holds at the same rate, and at another rate the longest block, since a converter
+    // asks for blocks of its own length. The real-time threads then never mix it in pieces.
+    if (source->kind() == AUL_KIND_MIXER)
+        static_cast<Mixer &>(*source).reserveForPull(source->rateHz() == mixer->rateHz() ? mixer->heldFrames()
+                                                                                          : kMaxBlockFrames);
     const uint64_t limitFrames = limitBytes / source->frameBytes();
     std::shared_ptr<MixerInput> input;
     {

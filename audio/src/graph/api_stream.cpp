@@ -153,8 +153,12 @@ AUL_API uint32_t aul_channel_get_data(aul_handle h, void *buffer, uint32_t lengt
     // A mixer may also feed a playing one, whose update thread takes the locks of everything below it:
     // the mixers this pull goes through grow before any of their locks is taken (see mixer.h).
     if (ch->kind() == AUL_KIND_MIXER && !onRealtimeThread()) {
-        std::lock_guard structure(Registry::instance().structureMutex());
-        static_cast<Mixer &>(*ch).reserveForPull(std::min(frames, kMaxBlockFrames));
+        auto &mixer = static_cast<Mixer &>(*ch);
+        const uint32_t want = std::min(frames, kMaxBlockFrames);
+        if (mixer.heldFrames() < want) {
+            std::lock_guard structure(Registry::instance().structureMutex());
+            mixer.reserveForPull(want);
+        }
     }
     std::lock_guard lk(ch->processMutex());
     if (ch->freedLocked()) return fail(AUL_ERROR_HANDLE, 0xFFFFFFFFu);

@@ -2,12 +2,37 @@
 #include "graph/mixer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "graph/block_time.h"
 #include "graph/graph_limits.h"
 #include "graph/mix_kernels.h"
 
 namespace aul {
+
+namespace {
+
+// When the block a mixer is about to make begins, for its clock: its due moment where the puller knows
+// it (exact), else the moment this thread's outermost pull began. The outermost mixer reads the clock
+// and the mixers below take its reading while this lives: on a graph of many small mixers, a reading
+// per mixer and block took a sixth of an offline pull's time (bench/engine/mix_graph_bench).
+class BlockStart {
+public:
+    BlockStart() : dueNs_(blockDueNs()), ns_(dueNs_ != 0 ? dueNs_ : pullStartNs()) {
+        if (ns_ != 0) return;
+        ns_ = MixerClock::nowNs();
+        outermost_.emplace(ns_);
+    }
+    int64_t ns() const { return ns_; }
+    bool exact() const { return dueNs_ != 0; }
+
+private:
+    int64_t dueNs_;
+    int64_t ns_;
+    std::optional<PullStartScope> outermost_;
+};
+
+} // namespace
 
 Mixer::Work::Work(uint32_t blockFrames, uint32_t chans)
     : sum(new float[static_cast<size_t>(blockFrames) * chans]), vol(new float[blockFrames]), pan(new float[blockFrames]),
@@ -82,8 +107,7 @@ BlockView Mixer::mixLocked(int16_t *pcm, uint32_t frames, bool toPcm) {
 }
 
 uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
-    const int64_t dueNs = blockDueNs();
-    const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
+    const BlockStart start;
     // In pieces of what the working buffers hold, should the block be longer: each source goes on from
     // where the piece before left it.
     uint32_t n = 0;
@@ -93,7 +117,7 @@ uint32_t Mixer::produce(int16_t *out, uint32_t frames) {
         n += got;
         if (got < piece) break;
     }
-    if (n != 0) clock_.noteBlock(n, startNs, dueNs != 0);
+    if (n != 0) clock_.noteBlock(n, start.ns(), start.exact());
     return n;
 }
 
@@ -102,10 +126,9 @@ BlockView Mixer::pullViewLocked(int16_t *pcm, uint32_t frames) {
     // block longer than the sum holds (in pieces, into `pcm`).
     if (!chain().empty() || !sinks().empty() || frames > work_.frames) return Channel::pullViewLocked(pcm, frames);
     if (freedLocked() || stoppedLocked() || frames == 0) return {pcm, nullptr, 0};
-    const int64_t dueNs = blockDueNs();
-    const int64_t startNs = dueNs != 0 ? dueNs : MixerClock::nowNs();
+    const BlockStart start;
     const BlockView view = mixLocked(pcm, frames, false);
-    if (view.frames != 0) clock_.noteBlock(view.frames, startNs, dueNs != 0);
+    if (view.frames != 0) clock_.noteBlock(view.frames, start.ns(), start.exact());
     return view;
 }
 

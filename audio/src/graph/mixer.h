@@ -16,9 +16,12 @@
 // (aul_set_config, on the calling thread), and before an ordinary thread pulls a longer block (an
 // offline pull grows the mixer it pulls and every mixer below it first). They are never allocated or
 // freed under the processing lock: a real-time thread that pulls a mixer fed into another would wait
-// for the allocator otherwise. Whoever asks for more than they hold (a period that grew after the mixer
-// read it, a source added while an offline pull was on its way) gets the block mixed in pieces of what
-// they hold, to the same samples.
+// for the allocator otherwise. A mixer that feeds another at its rate holds at least as many frames as
+// its consumer (it is grown to that when it is added, and with it afterwards), and one that feeds a
+// consumer at another rate holds the longest block, which the converter asks for: so a mixer that
+// holds a block holds it all the way down, and a pull it fits needs no look below. Whoever asks for
+// more than they hold (a period that grew after the mixer read it) gets the block mixed in pieces of
+// what they hold, to the same samples.
 #pragma once
 
 #include <atomic>
@@ -54,11 +57,13 @@ public:
     // (allocated before the processing lock is taken, swapped in under it, the old ones freed after).
     void reserveBlockFrames(uint32_t frames);
     // API thread, structure lock held, no processing lock: reserveBlockFrames for this mixer and every
-    // mixer it pulls at its own rate, however deep, as an ordinary thread's pull of `frames` needs them.
-    // (A mixer at another rate than its consumer's holds the longest block already.)
+    // mixer it pulls at its own rate, however deep, as a pull of `frames` needs them. (A mixer at
+    // another rate than its consumer's holds the longest block already.)
     void reserveForPull(uint32_t frames);
     // Processing lock held: the frames the working buffers hold.
     uint32_t blockFramesLocked() const { return work_.frames; }
+    // Any thread: the same, or fewer just while they grow.
+    uint32_t heldFrames() const { return heldFrames_.load(std::memory_order_acquire); }
 
 protected:
     uint32_t produce(int16_t *out, uint32_t frames) override;

@@ -100,6 +100,31 @@ TEST_F(MixerBlocks, ALongerPullGrowsThemOnAnOrdinaryThreadAndIsMixedInPiecesOnAR
     EXPECT_EQ(pieces, whole);
 }
 
+// A mixer joins holding what its consumer holds, and so do the mixers below it, so that a pull the
+// consumer holds needs no look below it: the same frames at the same rate, the longest block at
+// another (its converter asks for that much).
+TEST_F(MixerBlocks, AMixerJoinsHoldingWhatItsConsumerHolds) {
+    const aul_handle outer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    std::vector<int16_t> out(3000 * 2);
+    ASSERT_EQ(aul_channel_get_data(outer, out.data(), 3000 * 4), 3000u * 4);
+    ASSERT_EQ(blockFrames(outer), 3000u);
+    const auto mixerWithOneBelow = [](uint32_t rateHz) {
+        const aul_handle mixer = aul_mixer_create(rateHz, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        const aul_handle below = aul_mixer_create(rateHz, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        EXPECT_TRUE(aul_mixer_add(mixer, below, 0));
+        return std::pair{mixer, below};
+    };
+    const auto [same, sameBelow] = mixerWithOneBelow(44100);
+    const auto [fast, fastBelow] = mixerWithOneBelow(96000);
+    ASSERT_TRUE(aul_mixer_add(outer, same, 0));
+    ASSERT_TRUE(aul_mixer_add(outer, fast, 0));
+    EXPECT_EQ(blockFrames(same), 3000u);
+    EXPECT_EQ(blockFrames(sameBelow), 3000u);
+    EXPECT_EQ(blockFrames(fast), 8192u);
+    EXPECT_EQ(blockFrames(fastBelow), 8192u);
+    for (aul_handle h : {outer, same, sameBelow, fast, fastBelow}) aul_stream_free(h);
+}
+
 // Growers that meet (an offline pull, a period change) leave the larger buffers, whoever swaps last.
 TEST_F(MixerBlocks, GrowersThatMeetLeaveTheLargerBuffers) {
     for (int round = 0; round < 100; ++round) {
