@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "graph/graph_limits.h"
+#include "aul_block_limits.h"
 
 namespace aul {
 

@@ -119,4 +119,37 @@ TEST(GraphConcurrency, FreeAndRemoveWhileOtherThreadsPull) {
     testing_fixtures::removeTree(dir);
 }
 
+// A procedure that notes being entered while it is already running: two threads pulling its stream
+// at once, past the stream's processing lock.
+std::atomic<bool> g_inOverlapProc{false};
+std::atomic<int> g_overlaps{0};
+uint32_t overlapNotingProc(aul_handle, void *buffer, uint32_t length, void *) {
+    if (g_inOverlapProc.exchange(true)) ++g_overlaps;
+    std::memset(buffer, 0, length);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    g_inOverlapProc = false;
+    return length;
+}
+
+// A source at another rate than its mixer's is pulled as it is added (its converter takes its
+// look-ahead): under the source's lock, like every pull, while another thread pulls the source itself.
+TEST(GraphConcurrency, AddingASourceAtAnotherRatePullsItUnderItsLock) {
+    ASSERT_TRUE(aul_init(0, 44100, 0, nullptr));
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    const aul_handle source = aul_stream_create(48000, 2, AUL_STREAM_DECODE, overlapNotingProc, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread puller([&] {
+        std::vector<int16_t> buf(96 * 2);
+        while (!stop.load()) aul_channel_get_data(source, buf.data(), 96 * 4);
+    });
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(aul_mixer_add(mixer, source, 0));
+        ASSERT_TRUE(aul_mixer_remove(source));
+    }
+    stop = true;
+    puller.join();
+    EXPECT_EQ(g_overlaps.load(), 0);
+    ASSERT_TRUE(aul_free());
+}
+
 } // namespace

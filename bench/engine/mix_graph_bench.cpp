@@ -7,6 +7,26 @@
 // The yardstick, the plainest sum of the same sources with clipping, is timed in the same run before
 // each block length, and each figure is also given as a share of its speed. A timed main, not a test:
 // it prints figures and asserts nothing.
+//
+// What the share is, and why. With in-memory sources the graph runs at about a sixth of the plain
+// sum's speed at 441-frame blocks (about a third without the meters) and about a third at 4410 (half
+// without them). The plain sum adds each source into one float buffer once; the graph takes every
+// channel through three mixer stages (its input mixer, its output mixer, and its place in the master),
+// and each stage, whatever the block's length, takes its source's processing lock (an atomic exchange
+// each way), renders the source's volume and pan for the block, notes the mixer's clock and hands the
+// block on. The input and output mixers, with one source each at unity gain, pass their block on
+// untouched, so the arithmetic is one gained sum at the master, about the plain sum's; the rest is the
+// stages' bookkeeping (some 190 locks and 130 clock notes a block here), the user streams copying their
+// loops into blocks (the plain sum reads them in place), and the meters' callback, which scans every
+// output mixer's block for its peaks. At 441 frames that bookkeeping recurs every 10 ms of sound and
+// outweighs the sums; at 4410 it is spread ten times thinner. WAV sources run at a fifteenth of the
+// plain sum at 441 frames and an eighth at 4410: an offline pull overtakes the read-ahead, so the
+// pulling thread reads the files itself (read calls from the page cache, and the ring's copy).
+// A profile (perf record, user streams, 441 frames) once showed a clock reading per mixer and block,
+// a sixth of the graph's time, which is not the work: one reading per pull now serves every mixer in
+// it (from about a seventh of the plain sum to the sixth above; a fifth to a third without the meters).
+// What it shows now is the work and the stages' bookkeeping: the locks are what let the program change
+// the graph while it plays, and the clock notes are what places events in time.
 #include <time.h>
 
 #include <algorithm>
@@ -181,6 +201,9 @@ int main(int argc, char **argv) {
         if (wanted("wav")) run("WAV file-stream sources", true, dir, block, sum);
         if (wanted("wav")) run("  the same, no meter DSPs", true, dir, block, sum, false);
     }
+    std::printf("A share well below 1 is expected: every channel passes three mixer stages, each with a lock, gains\n"
+                "and a clock note per block, where the plain sum adds once; at short blocks that bookkeeping\n"
+                "weighs most (the note at the top of mix_graph_bench.cpp has the figures and the reasons).\n");
     aul_free();
     tf::removeTree(dir);
     return 0;

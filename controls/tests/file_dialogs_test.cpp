@@ -9,6 +9,7 @@
 #include "dialogs/UTIL_OpenSaveDialog_Class.h"
 
 #include "FakeUi.h"
+#include "FileAccessAsNobody.h"
 #include "QtPrinters.h"
 #include "TempFiles.h"
 #include "util/PortPaths.h"
@@ -228,6 +229,11 @@ SaveOutcome asUnprivilegedUser(const QStringList &paths, const std::function<Sav
 
 TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
 {
+    if (geteuid() == 0) {
+        const testing_core::FileAccessAsNobody nobody;
+        if (!nobody.works())
+            GTEST_SKIP() << nobody.whyNot().toStdString();
+    }
     const QString locked = dir.file("locked");
     QDir().mkpath(locked);
     const QString readOnly = touch(dir.file("kept.audioproj"));

@@ -3,7 +3,7 @@
 
 #include "app/AppPaths_Class.h"
 #include "app/AppSeams.h"
-#include "app/NamedMutex.h"
+#include "namedmutex/NamedMutex.h"
 #include "fx/FX_Module.h"
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"

@@ -11,7 +11,7 @@
 #include "app/AppSeams.h"
 #include "app/LRU_Class.h"
 #include "app/Module1.h"
-#include "app/NamedMutex.h"
+#include "namedmutex/NamedMutex.h"
 #include "app/Settings.h"
 #include "util/PortPaths.h"
 

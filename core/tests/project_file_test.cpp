@@ -693,7 +693,7 @@ TEST_F(ProjectFile, ALockRefusedByPermissionsIsToldApartFromOneInUse)
     {
         FileAccessAsNobody nobody;
         if (!nobody.works())
-            GTEST_SKIP() << "this process may not check files as another user";
+            GTEST_SKIP() << nobody.whyNot().toStdString();
         const struct {
             QString folder;
             LockFileState state;
@@ -727,7 +727,7 @@ TEST_F(ProjectFile, AProjectInAFolderThatCannotBeWrittenOpensReadOnlyUntilSavedE
     {
         FileAccessAsNobody nobody;
         if (!nobody.works())
-            GTEST_SKIP() << "this process may not check files as another user";
+            GTEST_SKIP() << nobody.whyNot().toStdString();
         project = bed.openedProject(file);
     }
     ASSERT_TRUE(project);

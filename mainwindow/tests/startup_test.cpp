@@ -225,7 +225,7 @@ TEST(StartUp, TheFirstRunOnAReadOnlyInstallOpensTheExampleReadOnly)
     {
         FileAccessAsNobody nobody;
         if (!nobody.works())
-            GTEST_SKIP() << "this process may not check files as another user";
+            GTEST_SKIP() << nobody.whyNot().toStdString();
         ASSERT_TRUE(bed.window->Form_Load(QString()));
     }
     EXPECT_EQ(CurrentProject()->ProjectPath(), example);

@@ -3,12 +3,17 @@
 // file-system user ID, and setting it from 0 to another user also drops root's right to ignore file
 // permissions (it comes back when the ID is set back to 0). Other threads keep their rights.
 // Run as an ordinary user, the guard changes nothing: the permissions bite already.
+// The tests work in folders of the temporary folder, which "nobody" must be able to reach: a TMPDIR
+// inside a folder only root may enter (a private /tmp/x/y under a 0700 /tmp/x) leaves nothing to test
+// as another user, and the guard then says it does not work, and why.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testing_core {
@@ -26,8 +31,20 @@ public:
         ::setfsgid(Nobody);
         ::setfsuid(Nobody);
         // An invalid ID changes nothing and gives the current one back.
-        works_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == Nobody;
         switched_ = true;
+        if (static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) != Nobody) {
+            whyNot_ = QStringLiteral("this process may not check files as another user");
+            return;
+        }
+        // Entering the temporary folder takes search rights on it and on every folder above it.
+        struct stat seen {};
+        const QString temp = QDir::tempPath();
+        if (::stat(QFile::encodeName(temp + QStringLiteral("/.")).constData(), &seen) != 0) {
+            whyNot_ = QStringLiteral("the user nobody cannot reach the temporary folder ") + temp
+                      + QStringLiteral(" (TMPDIR lies in a folder only its owner may enter)");
+            return;
+        }
+        works_ = true;
     }
     ~FileAccessAsNobody()
     {
@@ -39,8 +56,10 @@ public:
     FileAccessAsNobody(const FileAccessAsNobody &) = delete;
     FileAccessAsNobody &operator=(const FileAccessAsNobody &) = delete;
 
-    // False when this process may not change its file-system identity (no CAP_SETUID).
+    // False when this process may not change its file-system identity (no CAP_SETUID), or when the
+    // user "nobody" cannot reach the temporary folder; whyNot() says which, for a test's skip.
     bool works() const { return works_; }
+    QString whyNot() const { return whyNot_; }
 
     // Everybody may read and enter the folder, and only its owner write in it.
     static bool makeReadOnlyFolder(const QString &folder)
@@ -58,6 +77,7 @@ public:
 private:
     bool works_ = false;
     bool switched_ = false;
+    QString whyNot_;
 };
 
 } // namespace testing_core

@@ -1,6 +1,7 @@
 // Plivet's program on the fake video, scripted message boxes and a scripted file dialog, with a
 // hand-driven time: tick() moves the monotonic time and the running fake video together, and play()
-// steps the runner as its 10 ms timer would.
+// steps the runner as its 10 ms timer would. The program holds its instance lock in XDG_RUNTIME_DIR:
+// a test program that includes this runs with a runtime folder of its own.
 #pragma once
 
 #include "model/ScriptDocument.h"
@@ -10,6 +11,7 @@
 #include "testing/QtTestApp.h"
 #include "testing/ScriptRig.h"
 #include "FakeCommonDialogPlatform.h"
+#include "PrivateRuntimeFolder.h"
 #include "windows/frmEdit.h"
 #include "windows/frmEdit_Plivet.h"
 #include "windows/PlivetApp.h"

@@ -3,7 +3,7 @@
 // window is closed by the user.
 #pragma once
 
-#include "app/NamedMutex.h"
+#include "namedmutex/NamedMutex.h"
 #include "model/ScriptDocument.h"
 #include "player/VideoPosWrapperClass.h"
 #include "video/ActiveMovieControl.h"

@@ -20,7 +20,8 @@ public:
     using PullFn = uint32_t (*)(void *context, float *out, uint32_t frames);
 
     // Allocates everything, including what libsoxr would otherwise allocate on its first outputs (see
-    // prime()); call on an API thread. ok() is false when libsoxr refuses the rates.
+    // prime(), which already pulls); call on an API thread, as a pulling thread would. ok() is false
+    // when libsoxr refuses the rates.
     Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t maxInputFrames, PullFn pull, void *context);
     ~Resampler();
     Resampler(const Resampler &) = delete;
@@ -37,7 +38,8 @@ private:
     // libsoxr grows its buffers during its first outputs. Feeding it a stretch of silence whose length
     // is a whole number of rate-ratio periods, and throwing away exactly the output that silence maps
     // to, makes it allocate now and leaves it exactly where it would be before the first real frame
-    // (its history is silence either way).
+    // (its history is silence either way). The last of that output needs the filter's look-ahead: the
+    // first real frames, pulled here, which stay in libsoxr until their turn.
     void prime();
 
     soxr *soxr_ = nullptr;

@@ -39,14 +39,21 @@ bool addSource(aul_handle mixerHandle, aul_handle sourceHandle, bool limited, ui
     for (Mixer *m = mixer; m; m = m->owner())
         if (m == source.get()) return fail(AUL_ERROR_ILLPARAM, false);
 
-    // A converter asks its source for blocks of its own length, longer than an update period: a mixer
-    // at another rate than its consumer's is made to hold them, so the real-time threads never mix it in
-    // pieces.
-    if (source->kind() == AUL_KIND_MIXER && source->rateHz() != mixer->rateHz())
-        static_cast<Mixer &>(*source).reserveBlockFrames(kMaxBlockFrames);
+    // A mixer source holds the blocks it will be asked for before it joins (see mixer.h): as many frames
+    // as its consumer holds at the same rate, and at another rate the longest block, since a converter
+    // asks for blocks of its own length. The real-time threads then never mix it in pieces.
+    if (source->kind() == AUL_KIND_MIXER)
+        static_cast<Mixer &>(*source).reserveForPull(source->rateHz() == mixer->rateHz() ? mixer->heldFrames()
+                                                                                          : kMaxBlockFrames);
     const uint64_t limitFrames = limitBytes / source->frameBytes();
-    auto input =
-        std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
+    std::shared_ptr<MixerInput> input;
+    {
+        // A converter fills its look-ahead with the source's first frames as it is made: a pull like any
+        // other, under the source's lock, which another thread may be pulling it through (no real-time
+        // thread takes it: the source is in no mixer yet).
+        std::lock_guard lk(source->processMutex());
+        input = std::make_shared<MixerInput>(source, mixer->rateHz(), mixer->chans(), limited, limitFrames, startFrames);
+    }
     if (!input->ok()) return fail(AUL_ERROR_FORMAT, false);
     std::vector<std::shared_ptr<MixerInput>> inputs;
     inputs.reserve(mixer->inputs().size() + 1);

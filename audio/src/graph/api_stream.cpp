@@ -6,6 +6,7 @@
 
 #include "aul.h"
 #include "common/error.h"
+#include "common/realtime_thread.h"
 #include "decode/decoder.h"
 #include "graph/audio_system.h"
 #include "graph/channel.h"
@@ -13,6 +14,7 @@
 #include "graph/graph_limits.h"
 #include "graph/graph_ops.h"
 #include "graph/host_hooks.h"
+#include "graph/mixer.h"
 #include "graph/playback_buffer.h"
 #include "graph/recording_channel.h"
 #include "graph/registry.h"
@@ -147,9 +149,20 @@ AUL_API uint32_t aul_channel_get_data(aul_handle h, void *buffer, uint32_t lengt
         return 0;
     }
     if (!buffer) return fail(AUL_ERROR_ILLPARAM, 0xFFFFFFFFu);
+    const uint32_t frames = length / ch->frameBytes();
+    // A mixer may also feed a playing one, whose update thread takes the locks of everything below it:
+    // the mixers this pull goes through grow before any of their locks is taken (see mixer.h).
+    if (ch->kind() == AUL_KIND_MIXER && !onRealtimeThread()) {
+        auto &mixer = static_cast<Mixer &>(*ch);
+        const uint32_t want = std::min(frames, kMaxBlockFrames);
+        if (mixer.heldFrames() < want) {
+            std::lock_guard structure(Registry::instance().structureMutex());
+            mixer.reserveForPull(want);
+        }
+    }
     std::lock_guard lk(ch->processMutex());
     if (ch->freedLocked()) return fail(AUL_ERROR_HANDLE, 0xFFFFFFFFu);
-    const uint32_t got = pullFrames(*ch, static_cast<int16_t *>(buffer), length / ch->frameBytes());
+    const uint32_t got = pullFrames(*ch, static_cast<int16_t *>(buffer), frames);
     if (got == 0 && ch->endedLocked()) return fail(AUL_ERROR_ENDED, 0xFFFFFFFFu);
     setError(AUL_OK);
     return got * ch->frameBytes();

@@ -179,7 +179,7 @@ uint32_t AudioSystem::bufferLengthMs() const {
 
 bool AudioSystem::makePlaying(const std::shared_ptr<Channel> &channel) {
     const uint32_t frames = framesIn(bufferLengthMs(), deviceRateHz_);
-    auto pb = std::make_unique<PlaybackBuffer>(channel.get(), frames, deviceRateHz_);
+    auto pb = std::make_unique<PlaybackBuffer>(channel.get(), frames, deviceRateHz_, periodMs_.load());
     if (!pb->ok()) return fail(AUL_ERROR_FORMAT, false);
     channel->attachPlayback(std::move(pb));
     if (!playList_.add(channel)) return fail(AUL_ERROR_MEM, false);

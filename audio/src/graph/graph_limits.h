@@ -4,12 +4,9 @@
 
 #include <cstdint>
 
-namespace aul {
+#include "aul_block_limits.h" // kMaxBlockFrames, shared with the resampler
 
-// The longest block any channel processes at once. Longer pulls are split; DSPs therefore never see
-// more than this many frames (the level meters' readings depend on block length, and the update thread
-// keeps its blocks at or below one update period anyway).
-inline constexpr uint32_t kMaxBlockFrames = 8192;
+namespace aul {
 
 // Channels a mixer may be created with (the program only makes stereo mixers).
 inline constexpr uint32_t kMaxMixerChannels = 2;

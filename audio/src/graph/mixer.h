@@ -13,11 +13,18 @@
 // Its working buffers (the float sum, and the per-frame gains of the source being mixed) hold one
 // block of the update period in use, not the longest block the graph allows: with several mixers per
 // channel, that would be most of what a project's mixers cost. They grow when the update period grows
-// (aul_set_config, on the calling thread), and when an ordinary thread pulls a longer block (an offline
-// pull). A real-time thread never allocates: should it ask for more than they hold (a period that grew
-// after the mixer read it), the block is mixed in pieces of what they hold.
+// (aul_set_config, on the calling thread), and before an ordinary thread pulls a longer block (an
+// offline pull grows the mixer it pulls and every mixer below it first). They are never allocated or
+// freed under the processing lock: a real-time thread that pulls a mixer fed into another would wait
+// for the allocator otherwise. A mixer that feeds another at its rate holds at least as many frames as
+// its consumer (it is grown to that when it is added, and with it afterwards), and one that feeds a
+// consumer at another rate holds the longest block, which the converter asks for: so a mixer that
+// holds a block holds it all the way down, and a pull it fits needs no look below. Whoever asks for
+// more than they hold (a period that grew after the mixer read it) gets the block mixed in pieces of
+// what they hold, to the same samples.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -47,10 +54,16 @@ public:
     // Any thread: where the output stands (aul_mixer_get_clock).
     const MixerClock &clock() const { return clock_; }
     // API thread, no processing lock held: makes the working buffers hold at least `frames` frames
-    // (allocated here, swapped in under the processing lock).
+    // (allocated before the processing lock is taken, swapped in under it, the old ones freed after).
     void reserveBlockFrames(uint32_t frames);
+    // API thread, structure lock held, no processing lock: reserveBlockFrames for this mixer and every
+    // mixer it pulls at its own rate, however deep, as a pull of `frames` needs them. (A mixer at
+    // another rate than its consumer's holds the longest block already.)
+    void reserveForPull(uint32_t frames);
     // Processing lock held: the frames the working buffers hold.
     uint32_t blockFramesLocked() const { return work_.frames; }
+    // Any thread: the same, or fewer just while they grow.
+    uint32_t heldFrames() const { return heldFrames_.load(std::memory_order_acquire); }
 
 protected:
     uint32_t produce(int16_t *out, uint32_t frames) override;
@@ -68,9 +81,6 @@ private:
         Work(uint32_t frames, uint32_t chans);
     };
 
-    // Processing lock held: makes the working buffers hold `frames` frames, when the calling thread may
-    // allocate; true when they do.
-    bool fitBlockLocked(uint32_t frames);
     // Processing lock held: the next block of at most blockFramesLocked() frames, in `pcm` (room for
     // `frames` frames, also the sources' scratch space) or in the sum as rounded floats; with `toPcm`,
     // always in `pcm`.
@@ -78,6 +88,9 @@ private:
 
     std::vector<std::shared_ptr<MixerInput>> inputs_;
     Work work_;
+    // work_.frames, readable without the processing lock: the buffers only ever grow, so a stale value
+    // at most sends a grower on to the check under the lock.
+    std::atomic<uint32_t> heldFrames_;
     MixerClock clock_;
 };
 

@@ -24,8 +24,9 @@ struct MixScratch {
 
 class MixerInput {
 public:
-    // API thread. With `limited`, the mixer takes `limitFrames` of the source's frames and then counts
-    // the source as ended. The source joins after `startFrames` of the mixer's frames.
+    // API thread, source's processing lock held: a converter pulls the source's first frames as it is
+    // made. With `limited`, the mixer takes `limitFrames` of the source's frames and then counts the
+    // source as ended. The source joins after `startFrames` of the mixer's frames.
     MixerInput(std::shared_ptr<Channel> source, uint32_t mixerRateHz, uint32_t mixerChans, bool limited,
                uint64_t limitFrames, uint64_t startFrames = 0);
     ~MixerInput();

@@ -11,10 +11,19 @@
 
 namespace aul {
 
-PlaybackBuffer::PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz)
+namespace {
+
+uint32_t framesInPeriod(uint32_t rateHz, uint32_t periodMs) {
+    return std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{rateHz} * periodMs / 1000), 1u, kMaxBlockFrames);
+}
+
+} // namespace
+
+PlaybackBuffer::PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz, uint32_t periodMs)
     : owner_(owner), capacityFrames_(std::max(capacityFrames, 1u)), deviceRateHz_(deviceRateHz),
       ringChans_(owner->rateHz() == deviceRateHz ? owner->chans() : std::min(owner->chans(), 2u)),
-      deviceChans_(std::min(owner->chans(), 2u)), ring_(capacityFrames_, ringChans_) {
+      deviceChans_(std::min(owner->chans(), 2u)), ring_(capacityFrames_, ringChans_),
+      pullLimitFrames_(framesInPeriod(owner->rateHz(), periodMs)) {
     if (owner->rateHz() != deviceRateHz) {
         pullScratch_.resize(static_cast<size_t>(kMaxBlockFrames) * owner->chans());
         convertScratch_.resize(static_cast<size_t>(kMaxBlockFrames) * ringChans_);
@@ -34,19 +43,29 @@ uint32_t PlaybackBuffer::pullThunk(void *selfPtr, float *out, uint32_t frames) {
     auto *self = static_cast<PlaybackBuffer *>(selfPtr);
     Channel &ch = *self->owner_;
     const uint32_t chans = ch.chans();
-    const uint32_t got = ch.pullLocked(self->pullScratch_.data(), std::min(frames, self->pullLimitFrames_));
-    for (uint32_t i = 0; i < got; ++i)
-        for (uint32_t c = 0; c < self->ringChans_; ++c)
-            out[i * self->ringChans_ + c] = self->pullScratch_[static_cast<size_t>(i) * chans + c];
+    // The converter asks for what its filter needs next: a frame or so more than a period while
+    // playing, much more as it is made. All of it comes from the owner, in blocks of between one and
+    // two periods, so that its DSPs see blocks of about the length they would unconverted; only a stall
+    // or the end leaves the request short (the converter pads that with silence, so taking less here
+    // would put silence in the middle of the sound).
+    const uint32_t blocks = std::max(frames / self->pullLimitFrames_, 1u);
+    uint32_t got = 0;
+    for (uint32_t b = 0; b < blocks && got < frames; ++b) {
+        const uint32_t want = (frames - got) / (blocks - b);
+        const uint32_t n = ch.pullLocked(self->pullScratch_.data(), want);
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint32_t c = 0; c < self->ringChans_; ++c)
+                out[(got + i) * self->ringChans_ + c] = self->pullScratch_[static_cast<size_t>(i) * chans + c];
+        got += n;
+        if (n < want) break;
+    }
     if (got < frames && ch.endedLocked()) self->silentTailFrames_ += frames - got;
     return got;
 }
 
 void PlaybackBuffer::fillLocked(uint32_t periodMs) {
-    const uint32_t periodFrames =
-        std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{deviceRateHz_} * periodMs / 1000), 1u, kMaxBlockFrames);
-    pullLimitFrames_ =
-        std::clamp<uint32_t>(static_cast<uint32_t>(uint64_t{owner_->rateHz()} * periodMs / 1000), 1u, kMaxBlockFrames);
+    const uint32_t periodFrames = framesInPeriod(deviceRateHz_, periodMs);
+    pullLimitFrames_ = framesInPeriod(owner_->rateHz(), periodMs);
     fillRing(periodFrames);
     ownerEnded_.store(owner_->endedLocked(), std::memory_order_release);
 }

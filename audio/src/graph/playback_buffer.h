@@ -27,8 +27,9 @@ class Channel;
 class PlaybackBuffer {
 public:
     // API thread: allocates the ring (`capacityFrames` at the device rate) and, if the rates differ, the
-    // converter. `owner` is the channel this buffer belongs to.
-    PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz);
+    // converter, which takes the owner's first frames as it is made, in blocks of `periodMs`. `owner` is
+    // the channel this buffer belongs to.
+    PlaybackBuffer(Channel *owner, uint32_t capacityFrames, uint32_t deviceRateHz, uint32_t periodMs);
     bool ok() const { return !resampler_ || resampler_->ok(); }
 
     uint32_t capacityFrames() const { return capacityFrames_; }
@@ -102,7 +103,7 @@ private:
     std::vector<int16_t> pullScratch_;
     std::vector<float> convertScratch_;
     uint64_t silentTailFrames_ = 0; // converter input padded since the owner ended
-    uint32_t pullLimitFrames_ = 1;   // one update period of the owner's frames: its DSPs' block size
+    uint32_t pullLimitFrames_;       // one update period of the owner's frames: its DSPs' block size
 
     GainState deviceGains_;
     // Set by the writer: the owner had ended at the last fill, so a dry buffer is its end, not an

@@ -89,7 +89,7 @@ uint64_t renderScene(uint32_t outChans) {
         p.source->endFrames = s.endFrames;
         p.source->loud = handle == 102;
         p.channel = std::make_shared<aul::UserStream>(handle++, s.rate, s.chans, 0u, sourceProc, p.source.get());
-        p.channel->attachPlayback(std::make_unique<aul::PlaybackBuffer>(p.channel.get(), s.bufferFrames, kRate));
+        p.channel->attachPlayback(std::make_unique<aul::PlaybackBuffer>(p.channel.get(), s.bufferFrames, kRate, 10));
         EXPECT_TRUE(p.channel->playback()->ok());
         p.channel->setPlaying(true);
         EXPECT_TRUE(list.add(p.channel));
@@ -126,11 +126,13 @@ TEST(DeviceMixer, OutputsTheRecordedFramesForEveryFormatGainAndDropout) {
         uint32_t outChans;
         uint64_t expected;
     };
+    // Recorded again once the converted stream stopped having a frame of silence put in wherever its
+    // converter asked for more than a period (the scene without it gives the figures it gave before).
     const Case cases[] = {
-        {false, 2, 8687699814352943615ull},
-        {true, 2, 8687699814352943615ull},
-        {false, 1, 7796525850399023840ull},
-        {true, 1, 7796525850399023840ull},
+        {false, 2, 14710395612105507688ull},
+        {true, 2, 14710395612105507688ull},
+        {false, 1, 16674040190622230145ull},
+        {true, 1, 16674040190622230145ull},
     };
     for (const Case &c : cases) {
         aul::mix::useBaselineOnly(c.baselineOnly);

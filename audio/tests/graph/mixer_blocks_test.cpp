@@ -1,6 +1,6 @@
 // A mixer's working buffers hold one block of the update period in use: made for it, grown when the
-// period grows (never shrunk), grown by an ordinary thread that pulls a longer block, and never by a
-// real-time thread, which mixes such a block in pieces to the same samples.
+// period grows (never shrunk), grown (with the mixers below it) before an ordinary thread pulls a longer
+// block, and never by a real-time thread, which mixes such a block in pieces to the same samples.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -45,23 +45,26 @@ protected:
     }
     void TearDown() override { aul_free(); }
 
-    // A decode mixer with the ramp as its source, sliding in; `frames` pulled on a thread of the kind.
-    std::vector<int16_t> pull(bool realtime, uint32_t frames, uint32_t *framesAfter) {
-        const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    // A decode mixer fed by another at its rate, with the ramp as its source, sliding in; `frames`
+    // pulled on a thread of the kind; the frames both mixers hold after it.
+    std::vector<int16_t> pull(bool realtime, uint32_t frames, uint32_t *outerAfter, uint32_t *innerAfter) {
+        const aul_handle outer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        const aul_handle inner = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         int next = 0;
         const aul_handle ramp = aul_stream_create(44100, 2, AUL_STREAM_DECODE, rampProc, &next);
         EXPECT_TRUE(aul_attr_set(ramp, AUL_ATTR_VOL, 0.25f));
         EXPECT_TRUE(aul_attr_slide(ramp, AUL_ATTR_VOL, 1.0f, 50));
-        EXPECT_TRUE(aul_mixer_add(mixer, ramp, 0));
+        EXPECT_TRUE(aul_mixer_add(inner, ramp, 0));
+        EXPECT_TRUE(aul_mixer_add(outer, inner, 0));
         std::vector<int16_t> out(size_t{frames} * 2);
         std::thread([&] {
             if (realtime) aul::markRealtimeThread();
-            aul::Mixer &m = mixerOf(mixer);
-            std::lock_guard lk(m.processMutex());
-            EXPECT_EQ(m.pullLocked(out.data(), frames), frames);
+            EXPECT_EQ(aul_channel_get_data(outer, out.data(), frames * 4), frames * 4);
         }).join();
-        *framesAfter = blockFrames(mixer);
-        aul_stream_free(mixer);
+        *outerAfter = blockFrames(outer);
+        *innerAfter = blockFrames(inner);
+        aul_stream_free(outer);
+        aul_stream_free(inner);
         aul_stream_free(ramp);
         return out;
     }
@@ -87,12 +90,53 @@ TEST_F(MixerBlocks, HoldOnePeriodAndGrowWithIt) {
 }
 
 TEST_F(MixerBlocks, ALongerPullGrowsThemOnAnOrdinaryThreadAndIsMixedInPiecesOnARealtimeOne) {
-    uint32_t ordinaryAfter = 0, realtimeAfter = 0;
-    const std::vector<int16_t> whole = pull(false, 3000, &ordinaryAfter);
-    const std::vector<int16_t> pieces = pull(true, 3000, &realtimeAfter);
-    EXPECT_EQ(ordinaryAfter, 3000u);
-    EXPECT_EQ(realtimeAfter, 441u) << "a real-time thread allocated";
+    uint32_t outer = 0, inner = 0;
+    const std::vector<int16_t> whole = pull(false, 3000, &outer, &inner);
+    EXPECT_EQ(outer, 3000u);
+    EXPECT_EQ(inner, 3000u) << "the mixer below was not grown with it";
+    const std::vector<int16_t> pieces = pull(true, 3000, &outer, &inner);
+    EXPECT_EQ(outer, 441u) << "a real-time thread allocated";
+    EXPECT_EQ(inner, 441u) << "a real-time thread allocated";
     EXPECT_EQ(pieces, whole);
+}
+
+// A mixer joins holding what its consumer holds, and so do the mixers below it, so that a pull the
+// consumer holds needs no look below it: the same frames at the same rate, the longest block at
+// another (its converter asks for that much).
+TEST_F(MixerBlocks, AMixerJoinsHoldingWhatItsConsumerHolds) {
+    const aul_handle outer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+    std::vector<int16_t> out(3000 * 2);
+    ASSERT_EQ(aul_channel_get_data(outer, out.data(), 3000 * 4), 3000u * 4);
+    ASSERT_EQ(blockFrames(outer), 3000u);
+    const auto mixerWithOneBelow = [](uint32_t rateHz) {
+        const aul_handle mixer = aul_mixer_create(rateHz, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        const aul_handle below = aul_mixer_create(rateHz, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        EXPECT_TRUE(aul_mixer_add(mixer, below, 0));
+        return std::pair{mixer, below};
+    };
+    const auto [same, sameBelow] = mixerWithOneBelow(44100);
+    const auto [fast, fastBelow] = mixerWithOneBelow(96000);
+    ASSERT_TRUE(aul_mixer_add(outer, same, 0));
+    ASSERT_TRUE(aul_mixer_add(outer, fast, 0));
+    EXPECT_EQ(blockFrames(same), 3000u);
+    EXPECT_EQ(blockFrames(sameBelow), 3000u);
+    EXPECT_EQ(blockFrames(fast), 8192u);
+    EXPECT_EQ(blockFrames(fastBelow), 8192u);
+    for (aul_handle h : {outer, same, sameBelow, fast, fastBelow}) aul_stream_free(h);
+}
+
+// Growers that meet (an offline pull, a period change) leave the larger buffers, whoever swaps last.
+TEST_F(MixerBlocks, GrowersThatMeetLeaveTheLargerBuffers) {
+    for (int round = 0; round < 100; ++round) {
+        const aul_handle mixer = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        aul::Mixer &m = mixerOf(mixer);
+        std::thread smaller([&] { m.reserveBlockFrames(2000); });
+        std::thread larger([&] { m.reserveBlockFrames(3000); });
+        smaller.join();
+        larger.join();
+        ASSERT_EQ(blockFrames(mixer), 3000u) << "round " << round;
+        aul_stream_free(mixer);
+    }
 }
 
 } // namespace

@@ -2,9 +2,15 @@
 // are one round, later ones a round of their own, and a round's start comes from the averaged footing.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "aul.h"
 #include "graph/mixer.h"
 #include "graph/mixer_clock.h"
 #include "graph/playback_buffer.h"
+#include "graph/registry.h"
 
 namespace {
 
@@ -76,7 +82,7 @@ TEST(MixerClock, DueMomentsAreTakenAsTheyStand) {
 // A device block that found the buffer dry (an underrun) moves the next fill's moments at once.
 TEST(MixerClock, APlayedMixerTakesItsMomentsFromWhatTheDeviceConsumed) {
     aul::Mixer mixer(1, 1000, 2, AUL_MIXER_NONSTOP);
-    aul::PlaybackBuffer buffer(&mixer, 20, 1000); // 20 ms at a frame per millisecond
+    aul::PlaybackBuffer buffer(&mixer, 20, 1000, 10); // 20 ms at a frame per millisecond
     const auto fill = [&] {
         std::lock_guard lk(mixer.processMutex());
         buffer.fillLocked(10);
@@ -105,6 +111,36 @@ TEST(MixerClock, APlayedMixerTakesItsMomentsFromWhatTheDeviceConsumed) {
     fill();
     EXPECT_EQ(mixer.clock().read().frames, 70u);
     EXPECT_LT(mixer.clock().read().blockStartNs, t) << "back on the pull times";
+}
+
+// Every reading of this clock is a later moment than the one before.
+std::atomic<int64_t> g_clockReads{0};
+int64_t advancingNowNs() { return (1000 + g_clockReads.fetch_add(1)) * 100 * kMs; }
+
+int64_t blockStartOf(aul_handle h) {
+    auto &mixer = static_cast<aul::Mixer &>(*aul::Registry::instance().findChannel(h));
+    std::lock_guard lk(mixer.processMutex());
+    return mixer.clock().read().blockStartNs;
+}
+
+// The mixers an offline pull goes through make the same frames at the same moment: the outermost one
+// reads the clock as the pull begins, and each mixer below notes that reading.
+TEST(MixerClock, AnOfflinePullNotesOneMomentForTheMixersItGoesThrough) {
+    ASSERT_TRUE(aul_init(0, 44100, 0, nullptr));
+    const auto mixer = [] { return aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP); };
+    const aul_handle outer = mixer(), middle = mixer(), inner = mixer();
+    ASSERT_TRUE(aul_mixer_add(middle, inner, 0));
+    ASSERT_TRUE(aul_mixer_add(outer, middle, 0));
+    aul::MixerClock::timeSource().store(advancingNowNs);
+    std::vector<int16_t> block(441 * 2);
+    ASSERT_EQ(aul_channel_get_data(outer, block.data(), 441 * 4), 441u * 4);
+    aul::MixerClock::timeSource().store(nullptr);
+
+    const int64_t start = blockStartOf(outer);
+    EXPECT_NE(start, 0);
+    EXPECT_EQ(blockStartOf(middle), start);
+    EXPECT_EQ(blockStartOf(inner), start);
+    aul_free();
 }
 
 } // namespace

@@ -81,12 +81,12 @@ protected:
     // a 96 kHz mixer beside the input mixer, whose effects run at its rate.
     aul_handle buildGraph() {
         master_ = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
-        const aul_handle decode = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
+        decode_ = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         const aul_handle input = aul_mixer_create(44100, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
         hiRes_ = aul_mixer_create(96000, 2, AUL_STREAM_DECODE | AUL_MIXER_NONSTOP);
-        EXPECT_TRUE(aul_mixer_add(master_, decode, 0));
-        EXPECT_TRUE(aul_mixer_add(decode, input, 0));
-        EXPECT_TRUE(aul_mixer_add(decode, hiRes_, 0));
+        EXPECT_TRUE(aul_mixer_add(master_, decode_, 0));
+        EXPECT_TRUE(aul_mixer_add(decode_, input, 0));
+        EXPECT_TRUE(aul_mixer_add(decode_, hiRes_, 0));
         EXPECT_NE(aul_fx_set(input, AUL_FX_ECHO, 10), 0u);
         EXPECT_TRUE(aul_channel_play(master_, false));
         return input;
@@ -108,6 +108,7 @@ protected:
 
     std::string dir_;
     aul_handle master_ = 0;
+    aul_handle decode_ = 0;
     aul_handle hiRes_ = 0;
 };
 
@@ -150,6 +151,51 @@ TEST_F(RealtimeRules, SeeksWhileSoundingAndRapidStartsCostTheRealtimeThreadsNoAl
 
     EXPECT_EQ(since.allocatorCalls(), 0u) << "allocator calls on a real-time thread";
     EXPECT_EQ(since.fileCalls(), 0u) << "file calls on a real-time thread";
+}
+
+// Blocks of the playing master pulled on a real-time thread.
+std::atomic<uint64_t> g_masterRealtimeBlocks{0};
+void masterBlockDsp(aul_fxh, aul_handle, void *, uint32_t, void *) {
+    if (aul::onRealtimeThread()) g_masterRealtimeBlocks.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A slow allocator for one thread: each of its allocator calls waits until the master has been pulled
+// a few more times. Should the real-time thread wait for that call (a lock it needs is held across
+// it), the wait runs to its bound instead; that is noted, and no later call waits again. The bound
+// only keeps the wrong case short: where nothing waits for the call, a busy machine still pulls the
+// master three times in far less.
+std::atomic<int> g_heldAllocatorCalls{0};
+std::atomic<bool> g_realtimeWaitedForTheAllocator{false};
+void holdAllocatorCall() {
+    if (g_realtimeWaitedForTheAllocator.load()) return;
+    g_heldAllocatorCalls.fetch_add(1);
+    const uint64_t seen = g_masterRealtimeBlocks.load();
+    for (int i = 0; i < 2000; ++i) {
+        if (g_masterRealtimeBlocks.load() >= seen + 3) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    g_realtimeWaitedForTheAllocator.store(true);
+}
+
+// A mixer that also feeds the playing master, pulled offline in blocks longer than it holds: it grows,
+// and so does the mixer it pulls at its rate, without the update thread ever waiting for the allocator
+// (nor for the buffers given back to it).
+TEST_F(RealtimeRules, AnOfflinePullOfAMixerInAPlayingGraphGrowsItWithoutTheRealtimeThreadsWaitingForTheAllocator) {
+    buildGraph();
+    ASSERT_NE(aul_dsp_set(master_, masterBlockDsp, nullptr, 0), 0u);
+    ASSERT_TRUE(waitFor([] { return g_masterRealtimeBlocks.load() > 3; }));
+
+    constexpr uint32_t kFrames = 4096; // the update thread pulls 220 at a time
+    std::vector<int16_t> block(size_t{kFrames} * 2, int16_t{-1});
+    t_allocatorCallHook = holdAllocatorCall;
+    const uint32_t got = aul_channel_get_data(decode_, block.data(), kFrames * 4);
+    t_allocatorCallHook = nullptr;
+    EXPECT_EQ(got, kFrames * 4);
+    EXPECT_EQ(block, std::vector<int16_t>(size_t{kFrames} * 2, int16_t{0}));
+    if (AUL_COUNTING_CALLS) {
+        EXPECT_GT(g_heldAllocatorCalls.load(), 0) << "the mixers did not grow";
+    }
+    EXPECT_FALSE(g_realtimeWaitedForTheAllocator.load()) << "the update thread waited for an allocator call";
 }
 
 // A decoder of `length` frames of the value 7 that counts its reads.

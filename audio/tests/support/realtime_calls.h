@@ -27,7 +27,11 @@ bool realtimeCallsCounted();
 namespace {
 std::atomic<uint64_t> g_realtimeAllocatorCalls{0};
 std::atomic<uint64_t> g_realtimeFileCalls{0};
+// Called at every allocator call of a thread that sets it: a test makes the allocator slow for one
+// thread, to see who else waits for it. Like realtimeCallsCounted, it must not allocate.
+thread_local void (*t_allocatorCallHook)() = nullptr;
 inline void noteAllocator() {
+    if (t_allocatorCallHook) t_allocatorCallHook();
     if (realtimeCallsCounted()) g_realtimeAllocatorCalls.fetch_add(1, std::memory_order_relaxed);
 }
 inline void noteFile() {

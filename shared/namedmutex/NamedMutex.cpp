@@ -1,7 +1,7 @@
 // The lock file behind a named mutex. Close-on-exec, so that a program started from here does not keep
 // it after this instance ends. The temporary folder is shared: a link or a FIFO planted under the name
 // is neither followed nor waited on.
-#include "app/NamedMutex.h"
+#include "namedmutex/NamedMutex.h"
 
 #include <QDir>
 #include <QFileInfo>
