@@ -2,12 +2,14 @@
 // the background, the view rectangle, the event labels from the bottom one up (each with the framed label's own
 // frame, written straight into the image's lines, so that thousands of them stay cheap), their
 // captions where a label is wide enough to show any, the play-position line, the mark labels, the
-// cursor's time text, the cursor line (each pixel inverted, dash-dot) and the border.
+// cursor's time text, the cursor line (each pixel inverted, dash-dot) and the border; all but the
+// background and the border faded while the strip is disabled.
 #include "EventsSmallView.h"
 
 #include "EventsEditor_UserCtrl.h"
 
 #include "CDPI_Class.h"
+#include "DisabledLook.h"
 #include "StdFont.h"
 #include "label/ESV_Label.h"
 
@@ -141,6 +143,20 @@ void EventsSmallView::paintStrip(QImage &image, const QRect &dirty)
             QRgb &pixel = reinterpret_cast<QRgb *>(image.scanLine(y))[cursorLineX_];
             pixel = (pixel & 0xFF000000u) | (~pixel & 0x00FFFFFFu);
         }
+    }
+
+    // Disabled (the main window is, under a dialog): over the background, which stays, everything shows
+    // faded, as on the toolbar and the strips.
+    if (!isEnabled()) {
+        QImage faded(dirty.size(), image.format());
+        faded.fill(colourOf(backColor_));
+        QPainter fade(&faded);
+        fade.setOpacity(disabledlook::Opacity);
+        fade.drawImage(QPoint(0, 0), image, dirty);
+        fade.end();
+        QPainter back(&image);
+        back.setCompositionMode(QPainter::CompositionMode_Source);
+        back.drawImage(dirty.topLeft(), faded);
     }
 
     QPainter border(&image);

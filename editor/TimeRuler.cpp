@@ -1,6 +1,7 @@
 // Drawing the time ruler and its marks, and the mark labels' click.
 #include "TimeRuler.h"
 
+#include "DisabledLook.h"
 #include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
 #include "MarkTitles.h"
@@ -214,6 +215,10 @@ void TimeRuler::paint()
 {
     QPainter p(&strip_);
     p.fillRect(strip_.rect(), bgrColor(BackColor));
+    // Faded while the main window is disabled under a dialog: the ticks and the texts over the
+    // background that stays.
+    if (!strip_.isEnabled())
+        p.setOpacity(disabledlook::Opacity);
     p.setPen(Qt::black);
     // Each tick covers its rows from y1 up to, not including, y2.
     for (const Line &l : lines_)

@@ -5,6 +5,7 @@
 #include "frmMain.h"
 
 #include "ControlPictures.h"
+#include "DisabledLook.h"
 #include "MarkEntryDelegate.h"
 #include "StdFont.h"
 #include "imgButton.h"
@@ -64,10 +65,13 @@ QLabel *panelLabel(QWidget *parent, const QString &text, const QRect &place, uin
 {
     auto *label = new QLabel(text, parent);
     label->setFont(qtFontForEmHeight(QStringLiteral("Trebuchet MS"), 16, 700, false, false, false));
-    label->setStyleSheet(QStringLiteral("color: #%1%2%3; background: transparent; border: none;")
+    // Grey while the main window is disabled under a dialog, as the panel's buttons' captions are.
+    label->setStyleSheet(QStringLiteral("QLabel { color: #%1%2%3; background: transparent; border: none; }"
+                                        " QLabel:disabled { color: #%4; }")
                              .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
                              .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                             .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+                             .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg(disabledlook::Caption & 0xFFFFFF, 6, 16, QLatin1Char('0')));
     label->setAlignment(align);
     label->setGeometry(place);
     return label;
