@@ -383,6 +383,29 @@ TEST(Closing, GoesThroughTheSaveQuestion)
     }
 }
 
+// While a dialog has the window disabled (the add-file dialog, an export), its close box is as dead
+// as the rest of it: nothing is asked, nothing shut down, the window stays; once the dialog gave the
+// window back, the close box works again.
+TEST(Closing, IsRefusedWhileADialogHasTheWindowDisabled)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "unmodified");
+        CurrentProject()->wasModified = modified;
+        bed.window->SetEnabled(false);
+        EXPECT_FALSE(bed.window->close());
+        EXPECT_TRUE(bed.window->isVisible());
+        EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
+        EXPECT_EQ(bed.shutDowns, 0);
+    }
+    bed.window->SetEnabled(true);
+    CurrentProject()->wasModified = false;
+    EXPECT_TRUE(bed.window->close());
+    EXPECT_EQ(bed.shutDowns, 1);
+}
+
 TEST(Closing, UnmodifiedClosesWithoutAQuestion)
 {
     MainWindowTestBed bed;
