@@ -5,6 +5,8 @@
 #include "EventsEditor_UserCtrl.h"
 #include "MouseCodes.h"
 
+#include "DisabledLook.h"
+
 #include "util/NoneValue.h"
 
 #include <QDragEnterEvent>
@@ -41,8 +43,11 @@ void EventsArea::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect dirty = event->rect();
     const int32_t rows = editor_.ChannelRows_Count();
+    // While the main window is disabled under a dialog, the backgrounds stay and the rest shows faded,
+    // as on the toolbar and the strips.
+    const bool enabled = isEnabled();
     // Titles and division lines lie under the event pictures.
-    p.setPen(bgrColor(TitleTextColor));
+    p.setPen(enabled ? bgrColor(TitleTextColor) : QColor(disabledlook::Caption));
     for (int32_t i = 0; i < rows && i < editor_.RowTitles().size(); ++i) {
         const QRect r = titleRect(i);
         if (!r.intersects(dirty))
@@ -50,6 +55,8 @@ void EventsArea::paintEvent(QPaintEvent *event)
         p.fillRect(r, bgrColor(TitleBackColor));
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop, editor_.RowTitles().at(i));
     }
+    if (!enabled)
+        p.setOpacity(disabledlook::Opacity);
     p.setPen(bgrColor(DivisionLineColor));
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t y = (i + 1) * editor_.RowHeight();

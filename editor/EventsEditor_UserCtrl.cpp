@@ -368,8 +368,31 @@ void EventsEditor_UserCtrl::CreateChannelEventObjs(double ChannelClassID)
     const std::shared_ptr<ChannelDataClass> store = storeOf(ChannelClassID);
     if (!store)
         return;
-    for (int32_t id = store->GetFirstEvent_ID(); id != -1; id = store->GetNextEvent_ID(id))
-        CreateEventObj(ChannelClassID, id);
+    // Pictures are placed in slot order, the last placed on top. The store lists events that start
+    // together with the newer first, so they are made the other way round: the newer (the higher ID)
+    // gets the later slot and lies on top, as it does when it has just been added.
+    struct Entry {
+        int32_t id;
+        double timePos;
+    };
+    std::vector<Entry> entries;
+    for (int32_t id = store->GetFirstEvent_ID(); id != -1; id = store->GetNextEvent_ID(id)) {
+        int32_t type = 0;
+        double timePos = 0;
+        store->GetEventData(id, type, timePos);
+        entries.push_back({id, timePos});
+    }
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first + 1;
+        while (last < entries.size() && entries[last].timePos == entries[first].timePos)
+            ++last;
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.begin() + static_cast<std::ptrdiff_t>(last),
+                  [](const Entry &a, const Entry &b) { return a.id < b.id; });
+        first = last;
+    }
+    // Making an object may pump events; an event deleted meanwhile is skipped by CreateEventObj.
+    for (const Entry &entry : entries)
+        CreateEventObj(ChannelClassID, entry.id);
 }
 
 void EventsEditor_UserCtrl::RemoveEventObj(double ChannelClassID, int32_t EventID)

@@ -4,6 +4,7 @@
 #include "EventsSmallView.h"
 
 #include "EventsEditor_UserCtrl.h"
+#include "MarkTitles.h"
 
 #include "CDPI_Class.h"
 #include "PropertyBag.h"
@@ -254,6 +255,22 @@ void EventsSmallView::UpdateView()
     }
     for (size_t i = shown; i < labels_.size(); ++i)
         labels_[i].Visible = false;
+    // Each label lies above the ones before it, except that of events of one channel starting at the
+    // same time the newer (the higher ID) lies on top, as the timeline shows them: the table lists
+    // them the other way round.
+    stacking_.resize(shown);
+    for (size_t i = 0; i < shown; ++i)
+        stacking_[i] = static_cast<int32_t>(i);
+    for (size_t first = 0; first < shown;) {
+        size_t last = first + 1;
+        while (last < shown && shownEvents_[last].Row == shownEvents_[first].Row && shownEvents_[last].TimePos == shownEvents_[first].TimePos)
+            ++last;
+        std::sort(stacking_.begin() + static_cast<std::ptrdiff_t>(first), stacking_.begin() + static_cast<std::ptrdiff_t>(last),
+                  [this](int32_t a, int32_t b) {
+                      return shownEvents_[static_cast<size_t>(a)].EventID < shownEvents_[static_cast<size_t>(b)].EventID;
+                  });
+        first = last;
+    }
     UpdateMarks(-1);
     update();
 }
@@ -279,15 +296,32 @@ void EventsSmallView::UpdateMarks(int32_t TimeMS)
         if (markLabels_.size() < list.size())
             markLabels_.resize(list.size());
         const QFontMetrics metrics(qtFontForStdFont(StdFont{QStringLiteral("Arial"), 8.25}, CDPI_Class::instance().GetDpiY()));
+        // Titles share the line by the ruler's rule; the blanks around a caption are its own.
+        const int32_t padding = metrics.horizontalAdvance(QStringLiteral("  "));
+        std::vector<double> lefts;
+        lefts.reserve(list.size());
+        for (const Mark &mark : list)
+            lefts.push_back(rnd(mark.timePos * ppm));
+        const std::vector<int> rooms = marktitles::Rooms(lefts, width());
+        const auto caption = [&](const QString &title, int room) {
+            return QStringLiteral(" ") + marktitles::Fit(metrics, title, room - padding) + QStringLiteral(" ");
+        };
         for (size_t i = 0; i < list.size(); ++i) {
             MarkLabel &label = markLabels_[i];
-            label.Caption = QStringLiteral(" ") + list[i].title + QStringLiteral(" ");
+            label.Caption = caption(list[i].title, rooms[i]);
+            const int32_t x = static_cast<int32_t>(lefts[i]);
+            label.Left = x;
+            // The last mark, near the end, would show nothing of its title: its label ends at the strip's
+            // right edge instead, reaching back as far as the previous mark's label allows.
+            if (i + 1 == list.size() && label.Caption.trimmed().isEmpty() && !list[i].title.isEmpty()) {
+                const int32_t from = i == 0 ? 0 : markLabels_[i - 1].Left + markLabels_[i - 1].Width + marktitles::Gap;
+                label.Caption = caption(list[i].title, std::min(width() - from, marktitles::MaxWidth));
+                label.Left = std::max(from, width() - metrics.horizontalAdvance(label.Caption));
+            }
             label.ToolTip = list[i].title;
             label.Width = metrics.horizontalAdvance(label.Caption);
             label.Height = metrics.height();
-            // A mark near the end would run past the strip's right edge with most of its title unseen:
-            // its label ends at the edge instead (a title wider than the strip starts at its left).
-            label.Left = std::max(0, std::min(rnd(list[i].timePos * ppm), width() - label.Width));
+            label.Left = std::max(0, std::min(label.Left, width() - label.Width));
             label.Top = height() - label.Height;
             label.Visible = true;
             label.BackColor = MarkNormalColor;

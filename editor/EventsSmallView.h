@@ -8,7 +8,8 @@
 //
 // Design: the strip is ONE widget. Its "labels", "mark labels", lines and shapes are plain records that
 // it paints itself (the labels with the framed label's own frame drawing) and hit-tests; label i shows
-// entry i of the table of shown events, is created once and then reused, and lies above label i - 1.
+// entry i of the table of shown events, is created once and then reused, and lies above label i - 1
+// (among events of one channel that start together, the newer lies on top).
 // The table is rebuilt from the project only on structural changes, and a run of them (a paste, a cut,
 // the moves of a resize) is rebuilt once, when the run is over: every structural message marks the
 // table stale, and the rebuild runs at the first turn of the event loop that is not inside a bus
@@ -195,6 +196,8 @@ private:
     QTimer *rebuildTimer_ = nullptr;
 
     std::vector<Label> labels_;
+    // The shown labels from the bottom one to the top one.
+    std::vector<int32_t> stacking_;
     std::vector<MarkLabel> markLabels_;
     uint64_t markZ_ = 0;
     int32_t highlightedMark_ = -1;

@@ -52,7 +52,8 @@ private:
 int32_t EventsSmallView::LabelAt(const QPoint &point)
 {
     flushRebuild();
-    for (int32_t i = static_cast<int32_t>(labels_.size()) - 1; i >= 0; --i) {
+    for (auto at = stacking_.rbegin(); at != stacking_.rend(); ++at) {
+        const int32_t i = *at;
         const Label &label = labels_[static_cast<size_t>(i)];
         if (label.Visible && label.Width > 0 && QRect(label.Left, label.Top, label.Width, labelHeight_).contains(point))
             return i;

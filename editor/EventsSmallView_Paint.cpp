@@ -1,13 +1,15 @@
 // Painting the overview strip. Everything is drawn into one image the size of the strip, bottom to top:
-// the background, the view rectangle, the event labels in index order (each with the framed label's own
+// the background, the view rectangle, the event labels from the bottom one up (each with the framed label's own
 // frame, written straight into the image's lines, so that thousands of them stay cheap), their
 // captions where a label is wide enough to show any, the play-position line, the mark labels, the
-// cursor's time text, the cursor line (each pixel inverted, dash-dot) and the border.
+// cursor's time text, the cursor line (each pixel inverted, dash-dot) and the border; all but the
+// background and the border faded while the strip is disabled.
 #include "EventsSmallView.h"
 
 #include "EventsEditor_UserCtrl.h"
 
 #include "CDPI_Class.h"
+#include "DisabledLook.h"
 #include "StdFont.h"
 #include "label/ESV_Label.h"
 
@@ -82,7 +84,7 @@ void EventsSmallView::paintStrip(QImage &image, const QRect &dirty)
         }
     }
 
-    // The labels in index order, each above the ones before it. The frames are written straight into
+    // The labels from the bottom one up. The frames are written straight into
     // the image's lines (the painter draws into the same memory and keeps nothing of it), the captions
     // through the painter, only where a label is wide enough to show any of its caption.
     const QRgb labelBack = vb::ColorRefToArgb(LabelBackColor);
@@ -92,7 +94,8 @@ void EventsSmallView::paintStrip(QImage &image, const QRect &dirty)
     p.setClipRect(dirty);
     p.setFont(qtFontForStdFont(StdFont{QStringLiteral("Arial"), 6.75}, dpi.GetDpiY()));
     p.setPen(colourOf(LabelForeColor));
-    for (const Label &label : labels_) {
+    for (const int32_t i : stacking_) {
+        const Label &label = labels_[static_cast<size_t>(i)];
         if (!label.Visible || label.Width <= 0)
             continue;
         const QRect frame(label.Left, label.Top, label.Width, labelHeight_);
@@ -140,6 +143,20 @@ void EventsSmallView::paintStrip(QImage &image, const QRect &dirty)
             QRgb &pixel = reinterpret_cast<QRgb *>(image.scanLine(y))[cursorLineX_];
             pixel = (pixel & 0xFF000000u) | (~pixel & 0x00FFFFFFu);
         }
+    }
+
+    // Disabled (the main window is, under a dialog): over the background, which stays, everything shows
+    // faded, as on the toolbar and the strips.
+    if (!isEnabled()) {
+        QImage faded(dirty.size(), image.format());
+        faded.fill(colourOf(backColor_));
+        QPainter fade(&faded);
+        fade.setOpacity(disabledlook::Opacity);
+        fade.drawImage(QPoint(0, 0), image, dirty);
+        fade.end();
+        QPainter back(&image);
+        back.setCompositionMode(QPainter::CompositionMode_Source);
+        back.drawImage(dirty.topLeft(), faded);
     }
 
     QPainter border(&image);

@@ -1,8 +1,10 @@
 // Drawing the time ruler and its marks, and the mark labels' click.
 #include "TimeRuler.h"
 
+#include "DisabledLook.h"
 #include "EditorColors.h"
 #include "EventsEditor_UserCtrl.h"
+#include "MarkTitles.h"
 
 #include "project/MarkList_Class.h"
 #include "project/CurrentProject.h"
@@ -129,27 +131,20 @@ void TimeRuler::DrawRulerMarks()
 
 void TimeRuler::placeMarkTitles()
 {
-    // Titles run to the right of their mark: each may use the room up to the next mark to its right.
-    constexpr int32_t Gap = 4;
     const QFontMetrics metrics(markFont_);
     std::vector<size_t> byLeft(marks_.size());
     for (size_t i = 0; i < byLeft.size(); ++i)
         byLeft[i] = i;
     std::stable_sort(byLeft.begin(), byLeft.end(), [this](size_t a, size_t b) { return marks_[a].left < marks_[b].left; });
+    std::vector<double> lefts;
+    lefts.reserve(byLeft.size());
+    for (const size_t i : byLeft)
+        lefts.push_back(marks_[i].left);
+    const std::vector<int> rooms = marktitles::Rooms(lefts, strip_.width());
     for (size_t k = 0; k < byLeft.size(); ++k) {
         MarkLabel &m = marks_[byLeft[k]];
-        m.shown = m.title;
-        m.width = metrics.horizontalAdvance(m.title);
-        if (k + 1 < byLeft.size()) {
-            const int32_t room = static_cast<int32_t>(std::floor(marks_[byLeft[k + 1]].left - std::floor(m.left))) - Gap;
-            if (m.width > room) {
-                m.shown = metrics.elidedText(m.title, Qt::ElideRight, std::max(room, 0));
-                // An ellipsis alone tells nothing about the mark: then no title at all.
-                if (m.shown.size() <= 1)
-                    m.shown.clear();
-                m.width = m.shown.isEmpty() ? 0 : metrics.horizontalAdvance(m.shown);
-            }
-        }
+        m.shown = marktitles::Fit(metrics, m.title, rooms[k]);
+        m.width = m.shown.isEmpty() ? 0 : metrics.horizontalAdvance(m.shown);
     }
 
     // A time label under a mark's title is left out; the title is what the user wrote there.
@@ -159,7 +154,8 @@ void TimeRuler::placeMarkTitles()
         const QRect box(label.left, label.top, label.width, labelMetrics.height());
         bool covered = false;
         for (const MarkLabel &m : marks_) {
-            if (m.width > 0 && box.intersects(QRect(static_cast<int>(std::floor(m.left)) - Gap, 0, m.width + 2 * Gap, metrics.height()))) {
+            if (m.width > 0 && box.intersects(QRect(static_cast<int>(std::floor(m.left)) - marktitles::Gap, 0,
+                                                    m.width + 2 * marktitles::Gap, metrics.height()))) {
                 covered = true;
                 break;
             }
@@ -219,6 +215,10 @@ void TimeRuler::paint()
 {
     QPainter p(&strip_);
     p.fillRect(strip_.rect(), bgrColor(BackColor));
+    // Faded while the main window is disabled under a dialog: the ticks and the texts over the
+    // background that stays.
+    if (!strip_.isEnabled())
+        p.setOpacity(disabledlook::Opacity);
     p.setPen(Qt::black);
     // Each tick covers its rows from y1 up to, not including, y2.
     for (const Line &l : lines_)

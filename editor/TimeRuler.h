@@ -1,9 +1,10 @@
 // The editor's time ruler: tick lines at up to three levels (every second, half second and tenth of a
 // second) standing on the strip's bottom edge, labels for the first two that never crowd each other,
 // and the project's marks as bold labels with their titles. A mark's title never covers the next
-// mark's (it is shortened, or left out where nothing fits) and time labels under a mark's title are
-// left out. A drawing rebuilds the lists of lines and labels for the current view and the strip paints
-// them; label widths come from the font's metrics.
+// mark's nor more than its share of the ruler (it is shortened, or left out where nothing fits; the
+// rule of MarkTitles.h), and time labels under a mark's title are left out. A drawing rebuilds the
+// lists of lines and labels for the current view and the strip paints them; label widths come from the
+// font's metrics.
 // A click on a mark label opens the mark menu; the chosen command goes to onMarkCommand.
 // UI thread only.
 #pragma once
@@ -43,8 +44,8 @@ public:
         double left;
         QString title;
         int32_t id;
-        // What is drawn: the title, shortened where the next mark follows closely; empty when not even
-        // a shortened title fits. `width` is the drawn text's.
+        // What is drawn: the title, shortened where the next mark follows closely or the title is long;
+        // empty when not even a shortened title fits. `width` is the drawn text's.
         QString shown;
         int32_t width = 0;
     };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QScreen>
@@ -266,6 +267,16 @@ HelpWindow::HelpWindow(QWidget *owner)
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter);
     resize(820, 560);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes it, as it closes the program's dialogs; the window stays for the next topic.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::showPage(const QString &pagePath, bool withContents)

@@ -59,6 +59,9 @@ public:
     QTextBrowser *page() const { return page_; }
     QTextBrowser *contents() const { return contents_; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void placeOnScreen();
 

@@ -5,6 +5,8 @@
 #include "frmMain.h"
 
 #include "ControlPictures.h"
+#include "DisabledLook.h"
+#include "MarkEntryDelegate.h"
 #include "StdFont.h"
 #include "imgButton.h"
 #include "sliders/SliderPictures.h"
@@ -27,9 +29,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,10 +65,13 @@ QLabel *panelLabel(QWidget *parent, const QString &text, const QRect &place, uin
 {
     auto *label = new QLabel(text, parent);
     label->setFont(qtFontForEmHeight(QStringLiteral("Trebuchet MS"), 16, 700, false, false, false));
-    label->setStyleSheet(QStringLiteral("color: #%1%2%3; background: transparent; border: none;")
+    // Grey while the main window is disabled under a dialog, as the panel's buttons' captions are.
+    label->setStyleSheet(QStringLiteral("QLabel { color: #%1%2%3; background: transparent; border: none; }"
+                                        " QLabel:disabled { color: #%4; }")
                              .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
                              .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                             .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0')));
+                             .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                             .arg(disabledlook::Caption & 0xFFFFFF, 6, 16, QLatin1Char('0')));
     label->setAlignment(align);
     label->setGeometry(place);
     return label;
@@ -99,6 +106,7 @@ void frmMain::buildMarksAndMaster()
     marksCombo_->setEnabled(true);
     marksCombo_->setToolTip(QStringLiteral("Marks"));
     marksCombo_->setInsertPolicy(QComboBox::NoInsert);
+    marksCombo_->view()->setItemDelegate(new MarkEntryDelegate(marksCombo_->view()));
     connect(marksCombo_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { MarksCombo_Click(); });
     auto *watch = new MarksFocusWatch(this, [this](bool got) {
         MsgParametersClass p;
@@ -172,14 +180,18 @@ void frmMain::refillMarks()
         for (int32_t i = 0; project->MarkList()->GetMark_by_Index(i, id, timePos, title); ++i)
             marksCombo_->addItem(markCaption(title, timePos), id);
     }
-    // The list opens as wide as its longest caption, not only as wide as the narrow box.
+    // The list opens as wide as its longest caption, not only as wide as the narrow box, but never
+    // wider than the screen: a longer entry is drawn with its title shortened (MarkEntryDelegate).
     QAbstractItemView *list = marksCombo_->view();
     const QFontMetrics metrics(list->font());
     int widest = 0;
     for (int i = 0; i < marksCombo_->count(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(marksCombo_->itemText(i)));
     const int chrome = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * metrics.averageCharWidth();
-    list->setMinimumWidth(std::max(marksCombo_->width(), widest + chrome));
+    int screenWidth = std::numeric_limits<int>::max();
+    if (const QScreen *screen = marksCombo_->screen())
+        screenWidth = screen->availableGeometry().width();
+    list->setMinimumWidth(std::max(marksCombo_->width(), std::min(widest + chrome, screenWidth)));
     marksCombo_->setCurrentIndex(-1);
     marksCombo_->setEditText(text);
 }

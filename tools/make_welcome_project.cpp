@@ -146,8 +146,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString examples = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(examples);
-    // A new project's metronome names the click in the program folder by its full path: the folder
-    // the example ships in, not this tool's.
+    // The program folder the example ships in, not this tool's.
     corvanta::setProgramFolder(QDir::cleanPath(QDir(examples).absoluteFilePath(QStringLiteral(".."))));
 
     QTemporaryDir work;
@@ -181,6 +180,12 @@ int main(int argc, char **argv)
               QStringLiteral("Welcome music.wav"));
     fileEvent(*project, project->Chn_GetVoiceChannelObj_by_Index(0)->ClassID(), QStringLiteral("Welcome melody"),
               QStringLiteral("Welcome melody.wav"));
+    // A new project's metronome names the click by its full path in the program folder, which would
+    // be the folder of the machine that built the example: it names it relative to the program folder
+    // instead, so the example clicks wherever the program folder is moved or installed.
+    MsgParametersClass click;
+    click.newValueString = QStringLiteral("sounds/hihat.wav");
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_Metronome_File, click);
     const QString target = examples + QStringLiteral("/Welcome (Bar style).audioproj");
     // Saving refuses to take over an audio folder already there: a rebuild replaces the previous example.
     QFile::remove(target);

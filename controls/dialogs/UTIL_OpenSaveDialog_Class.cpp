@@ -60,6 +60,7 @@ QString UTIL_OpenSaveDialog_Class::OpenFile_Dialog(const QString &WindowTitle, Q
         record.lpstrFilter = BuildFilter();
         record.Flags = OFN::LongNames | OFN::FileMustExist | OFN::NoChangeDir | OFN::HideReadOnly;
         record.lpstrTitle = WindowTitle;
+        record.lpstrInitialDir = InitialFolder;
         const DialogResult chosen = UTIL_CommonDialogApi_ShowOpenFile(record, hwnd, CentreOnOwner);
         if (!chosen.Cancelled && !chosen.FileNames.isEmpty()) {
             const QString path = chosen.Folder + chosen.FileNames.first();
@@ -90,6 +91,7 @@ QString UTIL_OpenSaveDialog_Class::SaveFile_Dialog(const QString &WindowTitle, Q
         // added: the question is asked here instead, on the final name.
         record.Flags = OFN::NoChangeDir | OFN::HideReadOnly;
         record.lpstrTitle = WindowTitle;
+        record.lpstrInitialDir = InitialFolder;
         record.fileOkCheck = [this](const QString &path, int32_t filterIndex) {
             return Util_ConfirmSaveTarget(WithTypeExtension(path, filterIndex));
         };

@@ -25,6 +25,9 @@ public:
     // `initialName` (empty for the program's own dialogs) is offered in the name box.
     QString SaveFile_Dialog(const QString &WindowTitle, QWidget *hwnd, const QString &initialName = QString());
 
+    // The folder the dialog starts in; none given, the dialog's own choice.
+    void SetInitialFolder(const QString &folder) { InitialFolder = folder; }
+
     // The dialog's filter text: "Desc (ext)\0ext\0" per type.
     QString BuildFilter() const;
     // `path` with the extension of type `filterIndex` (1-based) appended unless it already ends with it
@@ -37,6 +40,7 @@ private:
         QString Extension;
     };
     int32_t TypeCount = -1;
+    QString InitialFolder;
     std::array<FileType, MaxFileTypes> FileTypes;
 };
 

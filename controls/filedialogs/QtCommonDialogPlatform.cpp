@@ -1,6 +1,8 @@
 // The record mapped onto QFileDialog: filters, first type, title, file mode from the flags, the
 // file-OK check before the dialog closes, and the chosen names written back as the platform writes
-// them. The dialog starts in the folder last used by a dialog of this run, else in the documents folder.
+// them. The dialog starts in the folder the caller names, else in the folder last used by a dialog of
+// this run, else in the documents folder, else in the home folder: never in the current folder, which
+// the program keeps at its own folder.
 #include "filedialogs/QtCommonDialogPlatform.h"
 
 #include <QDir>
@@ -78,10 +80,7 @@ bool runQtDialog(OPENFILENAME_Record &record, int16_t centring, bool save)
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(std::max(record.nFilterIndex, 1) - 1, filters.first()));
     }
-    QString start = lastFolder();
-    if (start.isEmpty() || !QFileInfo(start).isDir())
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.setDirectory(start);
+    dialog.setDirectory(QtCommonDialogPlatform::startFolder(record.lpstrInitialDir, lastFolder()));
     if (!record.lpstrFile.isEmpty())
         dialog.selectFile(record.lpstrFile);
 
@@ -122,6 +121,15 @@ bool QtCommonDialogPlatform::getOpenFileName(OPENFILENAME_Record &record, int16_
 bool QtCommonDialogPlatform::getSaveFileName(OPENFILENAME_Record &record, int16_t centring)
 {
     return runQtDialog(record, centring, true);
+}
+
+QString QtCommonDialogPlatform::startFolder(const QString &initialDir, const QString &lastUsed)
+{
+    // A folder that does not exist would make Qt's dialog fall back to the current folder.
+    for (const QString &folder : {initialDir, lastUsed, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 QStringList QtCommonDialogPlatform::nameFiltersOf(const QString &filterText)

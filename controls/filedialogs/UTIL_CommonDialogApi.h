@@ -36,6 +36,7 @@ struct OPENFILENAME_Record {
     int32_t nFilterIndex = 0; // 1-based; 0 starts on the first type
     QString lpstrFile;        // the initial name before the call, the chosen file(s) after it
     QString lpstrFileTitle;   // after the call: the chosen name without its folder (empty for several)
+    QString lpstrInitialDir;  // the folder the dialog starts in; empty: the platform's choice
     QString lpstrTitle;
     uint32_t Flags = 0;
     int32_t nFileOffset = 0; // after the call: where the name starts in lpstrFile

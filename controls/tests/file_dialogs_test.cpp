@@ -6,12 +6,14 @@
 
 #include "filedialogs/QtCommonDialogPlatform.h"
 #include "filedialogs/UTIL_CommonDialogApi.h"
+#include "dialogs/QtFileDialogs.h"
 #include "dialogs/UTIL_OpenSaveDialog_Class.h"
 
 #include "FakeUi.h"
 #include "FileAccessAsNobody.h"
 #include "QtPrinters.h"
 #include "TempFiles.h"
+#include "app/AppPaths_Class.h"
 #include "util/PortPaths.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include <grp.h>
 #include <pwd.h>
@@ -251,6 +254,81 @@ TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
     ASSERT_EQ(outcome.messages.size(), 2);
     EXPECT_TRUE(outcome.messages[0].startsWith("You cannot save in this folder"));
     EXPECT_TRUE(outcome.messages[1].contains("is read-only"));
+}
+
+// A project is opened, saved or exported where the user keeps projects: the open project's folder,
+// else the folder holding the new projects' folder, else the home folder; never the program folder
+// (whose example a read-only install opens), and for a save never a folder that cannot be written.
+TEST_F(FileDialogsTest, ProjectDialogsStartWhereTheUserKeepsProjects)
+{
+    const QString program = dir.file("program");
+    QDir().mkpath(program + "/examples");
+    const QString example = touch(program + "/examples/Welcome.audioproj");
+    const QString mine = touch(dir.file("songs/mine.audioproj"));
+    const QString data = dir.file("data");
+    const QString newProjects = data + "/New projects";
+    QDir().mkpath(newProjects);
+    const QString locked = dir.file("locked");
+    const QString lockedSong = touch(locked + "/old.audioproj");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const struct {
+        const char *name;
+        QString project, newProjects;
+        bool forSave;
+        QString expected;
+    } cases[] = {
+        {"a project of the user's", mine, newProjects, false, dir.file("songs")},
+        {"saving it", mine, newProjects, true, dir.file("songs")},
+        {"the example", example, newProjects, true, data},
+        {"opening beside the example", example, newProjects, false, data},
+        {"never saved", QString(), newProjects, true, data},
+        {"no new projects' folder", example, QString(), true, QDir::homePath()},
+        {"a new projects' folder that is gone", example, dir.file("gone/New projects"), false, QDir::homePath()},
+        {"opening beside a read-only project", lockedSong, newProjects, false, locked},
+        {"saving a read-only project", lockedSong, newProjects, true, data},
+    };
+    const SaveOutcome outcome = asUnprivilegedUser({dir.file(QString()), dir.file("songs"), data, locked, lockedSong}, [&] {
+        SaveOutcome seen;
+        for (const auto &c : cases)
+            seen.messages << QtFileDialogs::ProjectsFolder(c.project, c.newProjects, program, c.forSave);
+        return seen;
+    });
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(outcome.messages.size(), static_cast<qsizetype>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(outcome.messages[static_cast<qsizetype>(i)], cases[i].expected) << cases[i].name;
+}
+
+// The program's seam hands the folder to the dialog: project and save dialogs where projects are kept,
+// other files' dialogs where the last file was chosen. The dialog itself never starts in the current
+// folder (the program folder) unless it is asked to.
+TEST_F(FileDialogsTest, TheDialogsAreToldWhereToStart)
+{
+    const QString data = dir.file("data");
+    QDir().mkpath(data + "/New projects");
+    testing_core::writeBytes(dir.file("paths.cfg"), QStringLiteral("newprojects=%1/New projects\n").arg(data).toUtf8());
+    AppPaths() = AppPaths_Class();
+    ASSERT_TRUE(AppPaths().LoadPaths(dir.file("paths.cfg"), false));
+    QtFileDialogs seam;
+    const QList<corvanta::FileType> projects{{QStringLiteral("Audio Project"), QStringLiteral("*.audioproj")}};
+    const QList<corvanta::FileType> audio{{QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")}};
+    seam.openFile(QStringLiteral("Load project"), projects);
+    seam.saveFile(QStringLiteral("Export to"), {{QStringLiteral("Wave file"), QStringLiteral("*.wav")}}, QString());
+    seam.openFile(QStringLiteral("Add audio file"), audio);
+    ASSERT_EQ(platform->seen.size(), 3u);
+    EXPECT_EQ(platform->seen[0].lpstrInitialDir, data);
+    EXPECT_EQ(platform->seen[1].lpstrInitialDir, data);
+    EXPECT_EQ(platform->seen[2].lpstrInitialDir, QString());
+    AppPaths() = AppPaths_Class();
+
+    QDir::setCurrent(corvanta::programFolder());
+    const QString chosen = dir.file("chosen");
+    QDir().mkpath(chosen);
+    EXPECT_EQ(QtCommonDialogPlatform::startFolder(data, chosen), data);
+    EXPECT_EQ(QtCommonDialogPlatform::startFolder(dir.file("gone"), chosen), chosen);
+    const QString fallback = QtCommonDialogPlatform::startFolder(QString(), dir.file("gone"));
+    EXPECT_TRUE(QFileInfo(fallback).isDir());
+    EXPECT_NE(QDir(fallback).canonicalPath(), QDir(corvanta::programFolder()).canonicalPath());
 }
 
 TEST_F(FileDialogsTest, OpenGivesOnlyExistingVisibleFilesAndAlwaysLeavesTheProgramFolderCurrent)

@@ -19,6 +19,8 @@
 
 #include "tambrel/TambrelBinding.h"
 
+#include <QFileInfo>
+
 // The program's own click, sounds/hihat.wav in the program folder, is a 50 ms synthesised hi-hat made
 // by tools/make_hihat.cpp (noise through high-pass and band-pass filters under a fast decay).
 Metronome_Class::Metronome_Class()
@@ -55,18 +57,27 @@ bool Metronome_Class::intervalAllowed(double intervalMs)
 
 QString Metronome_Class::clickFileOnThisSystem(const QString &storedPath)
 {
-    // A project written on Windows names the click by the program folder it had there
-    // ("C:\Program Files\...\sounds\hihat.wav"), which cannot exist here: a drive-letter path to a
-    // file of a "sounds" folder means this program folder's file of that name. The stored text stays
-    // as written, so the project still works when it goes back.
-    if (!corvanta::isDrivePath(storedPath))
+    if (storedPath.isEmpty())
         return storedPath;
     QString path = storedPath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.size() < 3 || parts.at(parts.size() - 2).compare(QLatin1String("sounds"), Qt::CaseInsensitive) != 0)
+    const bool drivePath = corvanta::isDrivePath(storedPath);
+    // A relative name is the program folder's: the folder the program keeps current, so a project that
+    // names its click so (the shipped example does) clicks wherever the program folder was moved.
+    if (!drivePath && !path.startsWith(QLatin1Char('/')))
+        return corvanta::resolvePathIgnoringCase(Util_JoinPath(corvanta::programFolder(), path));
+    if (!drivePath && QFileInfo::exists(path))
         return storedPath;
-    return corvanta::resolvePathIgnoringCase(Util_JoinPath(corvanta::programFolder(), QStringLiteral("sounds/") + parts.last()));
+    // A project written on Windows names the click by the program folder it had there
+    // ("C:\Program Files\...\sounds\hihat.wav"), and one written before the program folder moved by
+    // the folder it had then; neither exists here. A missing file of a "sounds" folder means this
+    // program folder's file of that name. The stored text stays as written, so the project still
+    // works when it goes back.
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.at(parts.size() - 2).compare(QLatin1String("sounds"), Qt::CaseInsensitive) != 0)
+        return storedPath;
+    const QString own = corvanta::resolvePathIgnoringCase(Util_JoinPath(corvanta::programFolder(), QStringLiteral("sounds/") + parts.last()));
+    return QFileInfo::exists(own) ? own : storedPath;
 }
 
 void Metronome_Class::reopenClickStream(bool applyVolume)

@@ -190,10 +190,11 @@ TEST_F(MetronomeArming, AClickFileThatDoesNotOpenEmptiesTheReplyAndTheBeatsPassS
     EXPECT_NE(metronome->Metronome_StreamHandle(), 0u);
 }
 
-// A project written on Windows names the click by the program folder it had there: a file of a
-// "sounds" folder on a drive is this program folder's file of that name (any letter case), and the
-// document keeps the path as written. Another drive path names nothing here.
-TEST_F(MetronomeArming, AWindowsClickPathOfTheSoundsFolderOpensTheProgramFoldersFile)
+// Where a stored click path leads. A relative name is the program folder's (the shipped example
+// names its click so); a project written on Windows, or before the program folder moved, names a
+// "sounds" folder that is not here: that means this program folder's file of that name (any letter
+// case). The document keeps the path as written; other missing paths name nothing.
+TEST_F(MetronomeArming, StoredClickPathsOpenTheProgramFoldersClickWhereTheyMeanIt)
 {
     const QString programFolder = QString::fromStdString(folder + "/program");
     ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("/sounds")));
@@ -202,16 +203,31 @@ TEST_F(MetronomeArming, AWindowsClickPathOfTheSoundsFolderOpensTheProgramFolders
     const QString document = metronome->GetXMLData();
     const QString newClick = metronome->Metronome_FilePath();
     ASSERT_TRUE(document.contains(newClick));
-    const auto load = [&](const QString &clickFile) {
-        EXPECT_TRUE(metronome->LoadXMLData(QString(document).replace(newClick, clickFile), false));
-        return metronome->Metronome_StreamHandle();
-    };
+    // The current folder is not the program folder: a relative name must not depend on it.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(folder));
 
-    const QString windowsPath = QStringLiteral("C:\\Program Files\\Velmaro\\Sounds\\HiHat.wav");
-    EXPECT_NE(load(windowsPath), 0u);
-    EXPECT_EQ(metronome->Metronome_FilePath(), windowsPath);
-    EXPECT_TRUE(metronome->GetXMLData().contains(windowsPath));
-    EXPECT_EQ(load(QStringLiteral("D:\\clicks\\HiHat.wav")), 0u);
+    const struct {
+        QString stored;
+        bool opens;
+    } cases[] = {
+        {QStringLiteral("sounds/hihat.wav"), true},
+        {QStringLiteral("Sounds\\HiHat.wav"), true},
+        {QStringLiteral("C:\\Program Files\\Velmaro\\Sounds\\HiHat.wav"), true},
+        {QStringLiteral("/opt/old place/corvanta/sounds/hihat.wav"), true},
+        {clickPath, true},
+        {QStringLiteral("D:\\clicks\\HiHat.wav"), false},
+        {QStringLiteral("/opt/old place/corvanta/clicks/hihat.wav"), false},
+        {QStringLiteral("sounds/missing.wav"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_TRUE(metronome->LoadXMLData(QString(document).replace(newClick, c.stored), false));
+        EXPECT_EQ(metronome->Metronome_StreamHandle() != 0, c.opens);
+        EXPECT_EQ(metronome->Metronome_FilePath(), c.stored);
+        EXPECT_TRUE(metronome->GetXMLData().contains(c.stored));
+    }
+    QDir::setCurrent(current);
     corvanta::setProgramFolder(QString());
 }
 

@@ -16,7 +16,9 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,6 +287,56 @@ TEST(UtilTextFiles, InPlaceWriteLeavesExactlyTheNewText)
     EXPECT_TRUE(Util_WriteTextFile(path, QStringLiteral("<T>in place</T>")));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(path), QByteArray("<T>in place</T>\r\n"));
+}
+
+// An in-place write that fails part way (here the file-size limit stops it, as a full disk would)
+// puts the old text back, and says whether that worked too.
+TEST(UtilTextFiles, AFailedInPlaceWritePutsTheOldTextBack)
+{
+    struct FileSizeLimit {
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limited = saved;
+            limited.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+            // Past the limit a write fails with EFBIG instead of ending the process.
+            previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        }
+        ~FileSizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        rlimit saved{};
+        void (*previousHandler)(int) = nullptr;
+    };
+    const struct {
+        const char *name;
+        rlim_t limit;
+        bool kept;
+    } cases[] = {
+        {"the old text fits under the limit", 6000, true},
+        {"neither fits", 3000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("p.xml"));
+        const QByteArray previous(5000, 'o');
+        writeBytes(path, previous);
+        bool kept = !c.kept;
+        bool written = true;
+        {
+            const FileSizeLimit limit(c.limit);
+            written = Util_WriteFileInPlace(path, QByteArray(9000, 'n'), &kept);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(kept, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(readBytes(path), previous);
+        }
+    }
 }
 
 // A UTF-8 file that an editor in another code page added a byte to: the names written in UTF-8 keep

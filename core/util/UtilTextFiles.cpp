@@ -53,7 +53,9 @@ bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, boo
         *previousKept = true;
     const QString os = corvanta::toOsPath(filePath);
     QFile file(os);
-    if (os.isEmpty() || !QFileInfo(os).isFile() || !file.open(QIODevice::ReadWrite))
+    // Unbuffered: a write that failed part way would leave its rest in the device's buffer, and every
+    // later seek and write, the one putting the old text back included, would fail on flushing it.
+    if (os.isEmpty() || !QFileInfo(os).isFile() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     const QByteArray previous = file.readAll();
     if (file.error() != QFileDevice::NoError || previous.size() != file.size())

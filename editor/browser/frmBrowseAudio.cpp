@@ -247,6 +247,17 @@ void frmBrowseAudio::ShowHelp()
 
 // ---- Keys -------------------------------------------------------------------------------------------
 
+void frmBrowseAudio::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window as its close box does (pending edits are applied), wherever it does not
+    // stop the preview: the list and the time boxes take it before it gets here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void frmBrowseAudio::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
@@ -279,6 +290,9 @@ bool frmBrowseAudio::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
+    // On the list Esc stops, on its release: its press goes no further, so it does not close the window.
+    if (event->type() == QEvent::KeyPress && watched == listEvents_ && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true;
     if (event->type() == QEvent::KeyPress && watched != listEvents_) {
         // The time boxes: a blank previews, Esc stops, P plays from the event; none reaches the box.
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -10,6 +10,7 @@
 #include "TestShots.h"
 #include "browser/frmBrowseAudio.h"
 #include "seams/UiSeams.h"
+#include "model/ChannelDataClass.h"
 #include "model/MasterVolume_Class.h"
 #include "util/UtilNumbers.h"
 
@@ -265,6 +266,36 @@ TEST(AudioBrowser, PreviewPlaysThroughTheMasterMixerAndStops)
     ASSERT_NE(w.PreviewStream(), 0u);
     t.send(Msg_Player_Play);
     EXPECT_EQ(w.PreviewStream(), 0u);
+}
+
+// Esc stops the preview on the list and in the time boxes; anywhere else in the window it closes the
+// window as its close box does, applying what was typed.
+TEST(AudioBrowser, EscapeStopsOnTheListAndInTheTimeBoxesAndClosesElsewhere)
+{
+    EditorTestBed t;
+    testing_core::TempDir dir;
+    const QString file = wave_testing::writeWav(dir.file(QStringLiteral("tone.wav")),
+                                                wave_testing::monoFrames(std::vector<int16_t>(88200, 3000)));
+    const int32_t id = addSpan(t, t.channel(0), 0, file, 500, 1500);
+    int closed = 0;
+    frmBrowseAudio w(t.project, [&] { ++closed; });
+    w.show();
+    w.ChooseRow(0);
+    for (QWidget *stopper : {static_cast<QWidget *>(w.eventList()), static_cast<QWidget *>(w.positionBox())}) {
+        w.PlayEvent();
+        ASSERT_NE(w.PreviewStream(), 0u);
+        QTest::keyClick(stopper, Qt::Key_Escape);
+        EXPECT_EQ(w.PreviewStream(), 0u);
+        EXPECT_TRUE(w.isVisible());
+    }
+    QTest::keyClicks(w.titleBox(), QStringLiteral(" 2"));
+    QTest::keyClick(w.titleBox(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(closed, 1);
+    std::shared_ptr<CDC_Event_Wave_Class> event;
+    t.project->Chn_GetChannelClassObj_by_ID(t.channel(0))->CDC->GetEventOBJ(id, event);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->Title, QStringLiteral("Take 2"));
 }
 
 TEST(AudioBrowser, TooShortPreviewSaysSo)

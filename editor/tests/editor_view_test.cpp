@@ -4,6 +4,7 @@
 // stops, and the marks on the ruler with their menu. Renders a ruler with marks for a look.
 #include "EditorTestBed.h"
 #include "TestShots.h"
+#include "MarkTitles.h"
 #include "TimeRuler.h"
 
 #include "project/MarkList_Class.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <cmath>
@@ -297,6 +299,42 @@ TEST_F(EditorView, MarkTitlesNeverCoverEachOtherOrTheTimeLabels)
         const TimeRuler::MarkLabel &m = ruler.Marks()[i];
         if (m.title == QStringLiteral("The first verse, sung twice") || m.title == QStringLiteral("Bridge")) {
             EXPECT_EQ(ruler.MarkAt(QPoint(static_cast<int>(m.left) + m.width / 2, 4)), static_cast<int32_t>(i)) << m.title.toStdString();
+        }
+    }
+}
+
+// A title of 250 characters, on the last mark and on one followed by another: each is shortened to
+// its share of the ruler, and the time labels past it stay.
+TEST_F(EditorView, ALongMarkTitleKeepsToItsShareOfTheRuler)
+{
+    oneMsUnits();
+    EventsEditor_UserCtrl &e = *t.editor;
+    e.SetMsPerPixel(25);
+    e.ScrollToTimeMS(0);
+    const QString longTitle = QStringLiteral("A very long mark title ").repeated(11).left(250);
+    const double nearTheEnd = (e.Ruler()->Strip().width() - 60) * 25.0;
+    for (const std::vector<double> &times : {std::vector<double>{1000}, std::vector<double>{1000, 15000}, std::vector<double>{nearTheEnd}}) {
+        SCOPED_TRACE(times.size() == 2 ? "followed by another mark" : times[0] < 10000 ? "the last mark" : "at the ruler's end");
+        const std::shared_ptr<MarkList_Class> marks = t.project->MarkList();
+        clearMarks(*marks);
+        marks->AddMark(times[0], longTitle);
+        if (times.size() > 1)
+            marks->AddMark(times[1], QStringLiteral("Coda"));
+        t.send(Msg_AddMark);
+        e.DrawTimeRuler(1000);
+        const TimeRuler &ruler = *e.Ruler();
+        const auto mark = std::find_if(ruler.Marks().begin(), ruler.Marks().end(),
+                                       [&](const TimeRuler::MarkLabel &m) { return m.title == longTitle; });
+        ASSERT_NE(mark, ruler.Marks().end());
+        ASSERT_FALSE(mark->shown.isEmpty());
+        EXPECT_TRUE(mark->shown.endsWith(QChar(0x2026))) << "shortened";
+        EXPECT_LE(mark->width, marktitles::MaxWidth);
+        EXPECT_LE(mark->left + mark->width, ruler.Strip().width());
+        const double titleEnd = mark->left + mark->width + marktitles::Gap;
+        const auto after = std::count_if(ruler.Labels().begin(), ruler.Labels().end(),
+                                         [&](const TimeRuler::Label &l) { return l.left > titleEnd; });
+        if (times[0] < 10000) {
+            EXPECT_GE(after, 5) << "the seconds past the title keep their labels";
         }
     }
 }

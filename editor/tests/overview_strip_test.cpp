@@ -265,6 +265,35 @@ TEST(OverviewStrip, PressingOrDraggingOnTheStripScrollsTheEditorByTheViewRectang
     EXPECT_TRUE(b.sentBy(Msg_EvEdPriv_ScrollTo).empty());
 }
 
+// A take recorded, or a file added, where another event of the channel starts: both views show the
+// newer one on top, when it has just been added and after the project was shown again from scratch.
+TEST(OverviewStrip, TheNewerOfTwoEventsStartingTogetherLiesOnTopAsInTheTimeline)
+{
+    StripBed b;
+    const double voice = b.t.channel(1);
+    b.t.addEvent(b.t.channel(0), 0, 600000, QStringLiteral("Bed")); // 1 px per second
+    const int32_t older = b.t.addEvent(voice, 2000, 120000, QStringLiteral("Melody"));
+    const int32_t newer = b.t.addEvent(voice, 2000, 40000, QStringLiteral("Take"));
+    const QPoint inBoth(20, b.label(b.labelOf(voice, older)).Top + 6);
+    for (const char *when : {"just added", "shown again"}) {
+        SCOPED_TRACE(when);
+        if (std::string(when) == "shown again")
+            b.t.send(Msg_RefreshAll);
+        EXPECT_EQ(b.strip->LabelAt(inBoth), b.labelOf(voice, newer));
+        EXPECT_EQ(b.strip->LabelAt(QPoint(100, inBoth.y())), b.labelOf(voice, older));
+        const EventPicture *take = b.t.picture(voice, newer);
+        ASSERT_NE(take, nullptr);
+        EXPECT_EQ(b.t.editor->SlotAt(take->box.topLeft() + QPoint(10, 10)), b.t.slotOf(voice, newer)) << "the timeline";
+    }
+    // The selected take's white body is what the strip shows there.
+    MsgParametersClass select;
+    select.EventID = newer;
+    select.wChannelClassID = voice;
+    b.t.send(Msg_SelectEvent, select);
+    const QImage image = b.strip->grab().toImage();
+    EXPECT_EQ(image.pixelColor(inBoth), QColor(Qt::white));
+}
+
 TEST(OverviewStrip, TheMouseHighlightsTheLastMarkAtOrBeforeIt)
 {
     StripBed b(200);
@@ -290,6 +319,32 @@ TEST(OverviewStrip, TheMouseHighlightsTheLastMarkAtOrBeforeIt)
     EXPECT_EQ(b.strip->CursorLabelCaption(), QStringLiteral("00:07.50"));
 }
 
+// Close marks on the strip's marks line share it by the ruler's rule: no caption runs into the next
+// mark's, a title with room is whole, a long one is shortened.
+TEST(OverviewStrip, CloseMarkTitlesAreShortenedAsOnTheRuler)
+{
+    StripBed b(200);
+    b.t.addEvent(b.t.channel(0), 0, 30000); // 150 ms per pixel
+    for (const auto &[at, title] : std::vector<std::pair<double, QString>>{
+             {10000, "The first verse, sung twice"}, {15000, "Chorus"}, {24000, "Bridge"}}) {
+        MsgParametersClass mark;
+        mark.Mark_TimePos = at;
+        mark.Mark_Title = title;
+        b.t.send(Msg_AddMark, mark);
+    }
+    const auto &labels = b.strip->MarksLabel();
+    ASSERT_GE(labels.size(), 4u); // "Start" at 0 first
+    for (size_t i = 0; i + 1 < 4; ++i) {
+        EXPECT_TRUE(labels[i].Visible);
+        EXPECT_LE(labels[i].Left + labels[i].Width, labels[i + 1].Left) << labels[i].ToolTip.toStdString();
+    }
+    EXPECT_EQ(labels[1].Left, 67) << "at its mark";
+    EXPECT_TRUE(labels[1].Caption.trimmed().endsWith(QChar(0x2026))) << labels[1].Caption.toStdString();
+    EXPECT_EQ(labels[1].ToolTip, QStringLiteral("The first verse, sung twice"));
+    EXPECT_EQ(labels[2].Caption, QStringLiteral(" Chorus "));
+    EXPECT_EQ(labels[3].Caption, QStringLiteral(" Bridge "));
+}
+
 TEST(OverviewStrip, AMarkNearTheEndKeepsItsWholeTitleInsideTheStrip)
 {
     StripBed b(200);
@@ -306,9 +361,14 @@ TEST(OverviewStrip, AMarkNearTheEndKeepsItsWholeTitleInsideTheStrip)
     EXPECT_EQ(end.Left + end.Width, 200) << "the label ends at the strip's right edge";
     EXPECT_EQ(labels[0].Left, 0) << "a mark with room keeps its place";
 
-    // A strip narrower than the title shows its start.
+    // A strip narrower than the title: the label still ends at the edge, with as much of the title as
+    // fits beside the first mark's label.
     b.strip->resize(60, 321);
-    EXPECT_EQ(b.strip->MarksLabel()[1].Left, 0);
+    const auto &narrow = b.strip->MarksLabel();
+    EXPECT_EQ(narrow[1].Left + narrow[1].Width, 60);
+    EXPECT_GE(narrow[1].Left, narrow[0].Left + narrow[0].Width);
+    EXPECT_TRUE(narrow[1].Caption.trimmed().startsWith(QLatin1Char('C'))) << narrow[1].Caption.toStdString();
+    EXPECT_TRUE(narrow[1].Caption.trimmed().endsWith(QChar(0x2026))) << "shortened";
 }
 
 TEST(OverviewStrip, ARunOfStructuralMessagesIsRebuiltOnceWhenTheRunIsOver)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ TEST(HelpWindow, ShowsTheShippedTopicsWithAndWithoutContents)
 
     help.showTopic(QStringLiteral("/no/such/page.html"), corvanta::HelpDisplayTopic);
     EXPECT_TRUE(help.window()->page()->toPlainText().contains(QStringLiteral("Help page not found")));
+
+    // Escape, wherever the focus is in the window, closes it; the next topic shows it again.
+    for (QWidget *focus : {static_cast<QWidget *>(help.window()->page()), static_cast<QWidget *>(help.window()->contents())}) {
+        help.showTopic(Util_HelpPagePath(QStringLiteral("html\\introduction.html")), corvanta::HelpDisplayToc);
+        ASSERT_TRUE(help.window()->isVisible());
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(help.window()->isVisible());
+    }
     delete help.window();
 }
 

@@ -3,14 +3,28 @@
 #include "TestShots.h"
 
 #include "CoolToolBar.h"
+#include "DisabledLook.h"
+#include "EventsEditor_UserCtrl.h"
+#include "EventsSmallView.h"
+#include "TimeRuler.h"
 #include "imgButton.h"
 
+#include "bus/Messages.h"
+#include "bus/MsgSenderClass.h"
+#include "model/CDC_Event_Wave_Class.h"
+#include "model/Channel_Class.h"
+#include "project/CurrentProject.h"
+#include "project/ProjectFile_Class.h"
+
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using mainwindow_testing::MainWindowTestBed;
 
@@ -88,6 +102,59 @@ TEST(Layout, DesignSizeAtStart)
     // The editor fits: it ends at the inner area's bottom edge.
     EXPECT_EQ(bed.window->eventsEditor()->geometry().bottom() + 1, frmMain::MinInnerHeight);
     testshots::save(bed.window.get(), QStringLiteral("main-window-offscreen"));
+}
+
+// While a dialog has the window disabled, the views fade as the toolbar and the strips do: over their
+// backgrounds, which stay, nothing is drawn darker than the grey of a disabled caption's.
+TEST(Layout, TheViewsFadeWhileTheWindowIsDisabled)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    MsgParametersClass add;
+    add.wChannelClassID = CurrentProject()->Chn_GetChannelObj_by_Index(0)->ClassID();
+    add.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+    add.waveEventOBJ->Title = QStringLiteral("Music bed");
+    add.waveEventOBJ->EndMS = 20000;
+    CurrentProject()->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, add);
+    MsgParametersClass mark;
+    mark.Mark_TimePos = 4000;
+    mark.Mark_Title = QStringLiteral("Verse");
+    CurrentProject()->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddMark, mark);
+    QCoreApplication::processEvents();
+    QLabel *masterTitle = nullptr;
+    for (QLabel *label : bed.window->masterPanel()->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Master"))
+            masterTitle = label;
+    ASSERT_NE(masterTitle, nullptr);
+    const struct {
+        const char *name;
+        QWidget *view;
+    } views[] = {
+        {"timeline", bed.window->eventsEditor()->mainPic()},
+        {"time ruler", &bed.window->eventsEditor()->Ruler()->Strip()},
+        {"overview", bed.window->overviewStrip()},
+        {"master title", masterTitle},
+    };
+    // The darkest pixel inside a view's own border, over white where the view is transparent.
+    const auto darkest = [](QWidget *view) {
+        QImage image(view->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        view->render(&image);
+        int dark = 255;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                dark = std::min(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    for (const auto &v : views)
+        EXPECT_LT(darkest(v.view), 100) << v.name << ": drawn in full while enabled";
+    bed.window->SetEnabled(false);
+    for (const auto &v : views)
+        EXPECT_GE(darkest(v.view), qGray(disabledlook::Caption) - 16) << v.name << ": faded while disabled";
+    bed.window->SetEnabled(true);
+    for (const auto &v : views)
+        EXPECT_LT(darkest(v.view), 100) << v.name << ": in full again";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "MainWindowTestBed.h"
 
 #include "BusProbe.h"
+#include "MarkEntryDelegate.h"
 #include "imgButton.h"
 #include "sliders/imgVScroll.h"
 #include "bus/Messages.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,30 @@ TEST_F(MarksAndMaster, TheMarksBoxListsTheMarksKeepsItsTextAndSeeks)
     requests->seen.clear();
     bed.window->MarksCombo_Click();
     EXPECT_EQ(requests->count(Msg_Player_Seek), 0);
+}
+
+// A title of 250 characters: the list stays within the screen, and its entry shows the mark's time
+// with the title shortened before it.
+TEST_F(MarksAndMaster, AVeryLongTitleKeepsTheListOnTheScreenAndItsTimeInView)
+{
+    QComboBox *box = bed.window->marksBox();
+    const QString title = QStringLiteral("An endless mark title ").repeated(12).left(250);
+    project->MarkList()->AddMark(1000, title);
+    MsgParametersClass refresh;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_RefreshAll, refresh);
+    const QString caption = title + QStringLiteral("  (00:01.00)");
+    ASSERT_GE(box->findText(caption), 0) << "the entry's text stays whole";
+    const QFontMetrics metrics(box->view()->font());
+    ASSERT_GT(metrics.horizontalAdvance(caption), box->screen()->availableGeometry().width());
+    EXPECT_LE(box->view()->minimumWidth(), box->screen()->availableGeometry().width());
+    ASSERT_NE(dynamic_cast<MarkEntryDelegate *>(box->view()->itemDelegate()), nullptr);
+
+    for (const int width : {400, 120}) {
+        const QString shown = MarkEntryDelegate::Fit(metrics, caption, width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), width);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026  (00:01.00)"))) << shown.toStdString();
+    }
+    EXPECT_EQ(MarkEntryDelegate::Fit(metrics, QStringLiteral("Intro  (01:23.25)"), 400), QStringLiteral("Intro  (01:23.25)"));
 }
 
 // After a mark is picked the marks box has the keys and holds the keyboard lock. A click on the

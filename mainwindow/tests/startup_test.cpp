@@ -8,9 +8,11 @@
 #include "bus/Messages.h"
 #include "bus/MsgHandlerClass.h"
 #include "bus/MsgSenderClass.h"
+#include "project/Metronome_Class.h"
 #include "util/PortPaths.h"
 #include "util/UtilLockFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -280,6 +282,8 @@ TEST(StartUp, RefreshTimerSendsOneRefreshOnceVisible)
 }
 
 // The example the first run opens names its metronome's click by the program folder it ships in.
+// The example names its click relative to the program folder, never by the folder of the machine
+// that built it: moved or installed elsewhere, it still clicks.
 TEST(StartUp, TheShippedExampleClicksWithTheProgramsOwnSound)
 {
     QFile example(corvanta::programFolder() + QStringLiteral("/examples/") + QLatin1String(kExample));
@@ -287,9 +291,19 @@ TEST(StartUp, TheShippedExampleClicksWithTheProgramsOwnSound)
     const QRegularExpressionMatch click =
         QRegularExpression(QStringLiteral("<wMetronome_FilePath>str: ([^<]*)</")).match(QString::fromUtf8(example.readAll()));
     ASSERT_TRUE(click.hasMatch());
-    EXPECT_EQ(QFileInfo(click.captured(1)).canonicalFilePath(),
-              QFileInfo(corvanta::programFolder() + QStringLiteral("/sounds/hihat.wav")).canonicalFilePath());
-    EXPECT_TRUE(QFileInfo(click.captured(1)).isFile()) << click.captured(1).toStdString();
+    EXPECT_EQ(click.captured(1), QStringLiteral("sounds/hihat.wav"));
+    EXPECT_TRUE(QFileInfo(corvanta::programFolder() + QStringLiteral("/") + click.captured(1)).isFile());
+
+    // A copy of it, so the build's example stays untouched.
+    MainWindowTestBed bed;
+    const QString copy = bed.path(QStringLiteral("projects/") + QLatin1String(kExample));
+    ASSERT_TRUE(QFile::copy(example.fileName(), copy));
+    const QString audio = ProjectFile_Class::AudioFolderOf(example.fileName());
+    ASSERT_TRUE(QDir().mkpath(ProjectFile_Class::AudioFolderOf(copy)));
+    for (const QString &name : QDir(audio).entryList({QStringLiteral("*.wav")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(audio + QLatin1Char('/') + name, ProjectFile_Class::AudioFolderOf(copy) + QLatin1Char('/') + name));
+    ASSERT_TRUE(bed.window->Form_Load(copy));
+    EXPECT_NE(CurrentProject()->Metronome()->Metronome_StreamHandle(), 0u);
 }
 
 TEST(StartUp, EveryProjectGetsFreshSubscribersAndIdentity)
@@ -367,6 +381,29 @@ TEST(Closing, GoesThroughTheSaveQuestion)
             EXPECT_TRUE(QFileInfo(savePath).isFile());
         }
     }
+}
+
+// While a dialog has the window disabled (the add-file dialog, an export), its close box is as dead
+// as the rest of it: nothing is asked, nothing shut down, the window stays; once the dialog gave the
+// window back, the close box works again.
+TEST(Closing, IsRefusedWhileADialogHasTheWindowDisabled)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "unmodified");
+        CurrentProject()->wasModified = modified;
+        bed.window->SetEnabled(false);
+        EXPECT_FALSE(bed.window->close());
+        EXPECT_TRUE(bed.window->isVisible());
+        EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
+        EXPECT_EQ(bed.shutDowns, 0);
+    }
+    bed.window->SetEnabled(true);
+    CurrentProject()->wasModified = false;
+    EXPECT_TRUE(bed.window->close());
+    EXPECT_EQ(bed.shutDowns, 1);
 }
 
 TEST(Closing, UnmodifiedClosesWithoutAQuestion)

@@ -94,6 +94,34 @@ TEST(PlayerStart, CommandLineTable)
     }
 }
 
+// In editing mode the debug window goes 4 pixels under the editor's frame; where the screen has no
+// room there, beside the editor or under the player, and where it has none anywhere, up into the
+// screen and above the editor, so that its title bar is never hidden under the editor's.
+TEST(PlayerStart, TheDebugWindowGoesUnderBesideOrAboveTheEditorOnTheScreen)
+{
+    const QRect player(10, 30, 588, 607);
+    const QRect editor(608, 30, 486, 482);
+    const QSize debug(459, 310);
+    struct Case {
+        const char *name;
+        QRect available;
+        QPoint expected;
+        bool overEditor;
+    };
+    for (const Case &c : {Case{"room under the editor", {0, 0, 1920, 1080}, {608, 516}, false},
+                          Case{"short and wide", {0, 0, 1920, 800}, {1104, 30}, false},
+                          Case{"narrow and tall", {0, 0, 1000, 1100}, {10, 641}, false},
+                          Case{"no room anywhere", {0, 0, 1280, 800}, {608, 490}, true},
+                          Case{"a panel at the bottom", {0, 0, 1280, 780}, {608, 470}, true}}) {
+        SCOPED_TRACE(c.name);
+        bool overEditor = !c.overEditor;
+        const QPoint at = PlivetApp::DebugWindowPlace(player, editor, debug, c.available, &overEditor);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_EQ(overEditor, c.overEditor);
+        EXPECT_TRUE(c.available.contains(QRect(at, debug)));
+    }
+}
+
 TEST(PlayerStart, AMessageOfAHiddenWindowStandsOverTheShownOne)
 {
     qtTestApp();

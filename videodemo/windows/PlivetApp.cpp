@@ -13,7 +13,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace plivet {
@@ -50,13 +52,44 @@ private:
 
 } // namespace
 
+QPoint PlivetApp::DebugWindowPlace(const QRect &player, const QRect &editor, const QSize &debug, const QRect &available,
+                                   bool *overEditor)
+{
+    // Under the editor at its left, 4 pixels below; where the screen has no room for it there, beside the
+    // editor or under the player, whichever it fits whole.
+    const QPoint candidates[] = {
+        {editor.left(), editor.bottom() + 1 + 4},
+        {editor.right() + 1 + 10, editor.top()},
+        {player.left(), player.bottom() + 1 + 4},
+    };
+    if (overEditor)
+        *overEditor = false;
+    for (const QPoint &at : candidates)
+        if (available.contains(QRect(at, debug)))
+            return at;
+    // No room anywhere: under the editor, moved up and left into the screen. It then covers the
+    // editor's lower part and has to lie above it, or its title bar would be hidden under the editor.
+    QPoint at = candidates[0];
+    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - debug.width())));
+    at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - debug.height())));
+    if (overEditor)
+        *overEditor = QRect(at, debug).intersects(editor);
+    return at;
+}
+
 void PlivetApp::placeEditModeWindows()
 {
     player_->move(10, 30);
     const QRect player = player_->frameGeometry();
     editor_->move(player.right() + 1 + 10, player.top());
     const QRect editor = editor_->frameGeometry();
-    debug_->move(editor.left(), editor.bottom() + 1 + 4);
+    QRect available(QPoint(), QSize(std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2));
+    if (const QScreen *screen = editor_->screen() ? editor_->screen() : QGuiApplication::primaryScreen())
+        available = screen->availableGeometry();
+    bool overEditor = false;
+    debug_->move(DebugWindowPlace(player, editor, debug_->frameGeometry().size(), available, &overEditor));
+    if (overEditor)
+        debug_->raise();
 }
 
 PlivetApp::PlivetApp(Options options)
@@ -127,10 +160,11 @@ bool PlivetApp::start(const QStringList &arguments)
         placeEditModeWindows();
         // A window manager adds its frames only after the windows are shown; until then a frame is
         // taken as the bare window, and the debug window's title bar would lie under the editor's
-        // frame. Once both frames are known the row is placed again.
-        auto *watch = new FramesKnownWatch([this] { placeEditModeWindows(); }, {player_.get(), editor_.get()});
-        player_->installEventFilter(watch);
-        editor_->installEventFilter(watch);
+        // frame. Once all three frames are known the row is placed again.
+        auto *watch = new FramesKnownWatch([this] { placeEditModeWindows(); }, {player_.get(), editor_.get(), debug_.get()});
+        for (QWidget *window : {static_cast<QWidget *>(player_.get()), static_cast<QWidget *>(editor_.get()),
+                                static_cast<QWidget *>(debug_.get())})
+            window->installEventFilter(watch);
         player_->setUpdateVideoVisible(true);
         editor_->LoadLRUFile();
         return true;

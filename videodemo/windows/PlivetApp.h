@@ -9,6 +9,9 @@
 #include "video/ActiveMovieControl.h"
 
 #include <QString>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -63,6 +66,11 @@ public:
     frmTestVideoWrapper &debugWindow() { return *debug_; }
 
     static QString CantStartVideoText();
+    // Where the debug window's frame goes in editing mode, from the frames of the player and the editor,
+    // its own frame's size and the screen's free area; `overEditor` tells that it had to cover part of the
+    // editor (then it must lie above it).
+    static QPoint DebugWindowPlace(const QRect &player, const QRect &editor, const QSize &debug, const QRect &available,
+                                   bool *overEditor = nullptr);
     // The named mutex every running copy holds from its start on; another copy starts all the same.
     static constexpr const char *InstanceMutexName = "OrrindalePlivetCVT";
     const NamedMutex &instanceMutex() const { return instanceMutex_; }
