@@ -23,6 +23,7 @@
 #include "FileAccessAsNobody.h"
 #include "audio_fixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,20 @@ void breakSecondMusicChannel(const QString &file)
     text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
     text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
     ASSERT_TRUE(Util_WriteTextFile(file, text));
+}
+
+// A file's time of last change, set: the sweep compares a take's with its project file's.
+void setModified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString lockOf(const QString &folder)
@@ -579,11 +594,23 @@ TEST_F(ProjectFile, TheProgramsOwnDocumentsReadWithoutAWord)
     project.reset();
     SetCurrentProject(nullptr);
 
+    // A take recorded after the save and one from before it that nothing names: the first is the only
+    // copy of a recording and stays, told; the second goes to the trash, which shows that the sweep ran.
     const QString folder = bed.path(QStringLiteral("Own - Audio files"));
+    const QDateTime saved = QFileInfo(file).lastModified();
     writeTake(folder + QStringLiteral("/unused.wav"));
+    setModified(folder + QStringLiteral("/unused.wav"), saved.addSecs(60));
+    writeTake(folder + QStringLiteral("/older.wav"), 0.25);
+    setModified(folder + QStringLiteral("/older.wav"), saved.addSecs(-60));
+    const QByteArray older = bytesOf(folder + QStringLiteral("/older.wav"));
     ASSERT_TRUE(bed.openedProject(file));
-    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    ASSERT_EQ(messages().size(), 1) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("recorded after the project was last saved"))) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("\r\nunused.wav\r\n"))) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("Edit > Add audio file..."))) << told().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/older.wav")));
+    EXPECT_TRUE(bed.ui.trash.holds(older));
 }
 
 // Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded
@@ -774,7 +801,7 @@ TEST_F(ProjectFile, SavingUnderANewNameCopiesTheFilesEventsUseInSubfolders)
     }
 }
 
-TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
+TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndTrashesATrulyUnusedTake)
 {
     auto project = bed.newProject();
     const QString temp = project->GetAudioPath();
@@ -800,6 +827,7 @@ TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
     const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{QStringLiteral("UPPER.WAV"), QStringLiteral("absolute.wav"), QStringLiteral("accheck.dat"),
                                  QStringLiteral("notes.txt"), QStringLiteral("plain.wav"), QStringLiteral("slash.wav")}));
+    EXPECT_EQ(bed.ui.trash.names(), (QStringList{QStringLiteral("unused.wav"), QStringLiteral("unused.wma")}));
 }
 
 TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
