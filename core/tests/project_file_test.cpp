@@ -457,7 +457,8 @@ std::ostream &operator<<(std::ostream &os, const Held &h)
 }
 
 // Project files damaged as hand edits, other editors and cut copies damage them. Each open tells what
-// it could not read as it stood, reads every item the text holds, and deletes no take of the folder.
+// it could not read as it stood, reads every item the text holds, and destroys no take of the folder:
+// the takes events use stay, and one that nothing names stays or goes to the trash.
 TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
 {
     struct Case {
@@ -516,6 +517,8 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         SCOPED_TRACE(c.what);
         const QString name = QStringLiteral("Damage %1").arg(&c - cases);
         auto project = newProjectWithTakes();
+        writeTake(project->GetAudioPath() + QStringLiteral("/a0- Record 3.wav"), 0.3);
+        const QByteArray unusedTake = bytesOf(project->GetAudioPath() + QStringLiteral("/a0- Record 3.wav"));
         const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
         auto echo = std::make_shared<FX_Data_Class>();
         ASSERT_TRUE(echo->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo)));
@@ -529,6 +532,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         const auto expectTakesKept = [&] {
             for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
                 EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+            EXPECT_TRUE(bytesOf(folder + QStringLiteral("/a0- Record 3.wav")) == unusedTake || bed.ui.trash.holds(unusedTake));
         };
 
         QString text = Util_ReadTextFile(file);
@@ -843,8 +847,9 @@ TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
 
 // Whatever the reader makes of a file, a take whose name the file holds anywhere is never swept: in
 // an element no reader looks at, in another letter case, behind folders and a trailing blank, written
-// with a character reference, in a code-page byte of a UTF-8 file, composed differently on disk. A
-// take the file does not name still goes, which shows that the sweep ran.
+// with character references of any length and HTML's names, escaped twice as a nested document is, in
+// the bytes of any Windows code page inside a UTF-8 file, composed differently on disk, or in a file
+// saved as UTF-16. A take the file does not name still goes, which shows that the sweep ran.
 TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
 {
     const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
@@ -861,6 +866,16 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         {"str:Zo\xc3\xab.wav", QStringLiteral("Zo\u00eb.wav")},
         {"str:Caf\xe9.wav", QStringLiteral("Caf\u00e9.wav")},
         {"str:Caf\xc3\xa9 2.wav", QStringLiteral("Cafe\u0301 2.wav")},
+        {"str:Caf&#0000000233; 3.wav", QStringLiteral("Caf\u00e9 3.wav")},
+        {"str:Caf&#x000000E9; 4.wav", QStringLiteral("Caf\u00e9 4.wav")},
+        {"str:B&auml;r.wav", QStringLiteral("B\u00e4r.wav")},
+        {"str:&AUML;RGER.wav", QStringLiteral("\u00e4rger.wav")},
+        {"str:Fa&amp;#231;ade.wav", QStringLiteral("Fa\u00e7ade.wav")},
+        {"str:&#84;ake &#x26;amp; more.wav", QStringLiteral("Take & more.wav")},
+        {"str:\xe8" "aj.wav", QStringLiteral("\u010daj.wav")},                                    // Windows-1250
+        {"str:\xcf\xe5\xf1\xed\xff.wav", QStringLiteral("\u041f\u0435\u0441\u043d\u044f.wav")}, // Windows-1251
+        {"str:\xc1\xe4\xe1.wav", QStringLiteral("\u0391\u03b4\u03b1.wav")},                  // Windows-1253
+        {"str:\x83\x65\x83\x43\x83\x4e.wav", QStringLiteral("\u30c6\u30a4\u30af.wav")},       // Shift-JIS, 932
     };
     QByteArray notes;
     for (const auto &c : cases) {
@@ -868,6 +883,9 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         writeTake(folder + QLatin1Char('/') + c.onDisk);
     }
     writeTake(folder + QStringLiteral("/unused.wav"));
+    // Near misses: another code page's letter, another number.
+    writeTake(folder + QStringLiteral("/\u010daj 2.wav"));
+    writeTake(folder + QStringLiteral("/Caf\u00e9 33.wav"));
     QFile read(file);
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     QByteArray bytes = read.readAll();
@@ -876,12 +894,25 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
     ASSERT_GT(at, 0);
     writeText(file, bytes.insert(at, notes));
 
-    ASSERT_TRUE(bed.openedProject(file));
+    auto opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     for (const auto &c : cases)
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + c.onDisk)) << c.onDisk.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    EXPECT_EQ(bed.ui.trash.names(), (QStringList{QStringLiteral("Caf\u00e9 33.wav"), QStringLiteral("unused.wav"), QStringLiteral("\u010daj 2.wav")}));
+
+    // The same file as Notepad's "Unicode" save leaves it, with a byte-order mark.
+    writeTake(folder + QStringLiteral("/\u00dcn\u00efcode.wav"));
+    writeTake(folder + QStringLiteral("/unused 2.wav"));
+    const QString wide = QString::fromUtf8(bytesOf(file)).replace(QStringLiteral("<Counter_MarkN>"),
+                                                                  QStringLiteral("<Note>\u00fcN\u00cfCODE.WAV</Note><Counter_MarkN>"));
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    writeText(file, utf16);
+    opened->DeleteUnusedFiles();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/\u00dcn\u00efcode.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused 2.wav")));
 }
 
 // A load that told the user anything (here a missing take, ignored) did not read its file whole: the
@@ -899,7 +930,8 @@ TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
 }
 
 // A file that did not open whole still names what was not read. The first save over it keeps it as it
-// was, says where, and shares its audio folder, so neither file's open ever sweeps the other's takes.
+// was (once per damaged text), says where, and shares its audio folder, so neither file's open ever
+// sweeps the other's takes.
 TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
 {
     auto project = newProjectWithTakes();
@@ -939,6 +971,29 @@ TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
     ASSERT_TRUE(bed.openedProject(file));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/music take.wav")));
+    SetCurrentProject(nullptr);
+
+    // The same damaged text in a later session (put back by hand): it is kept already, and the save
+    // says where instead of keeping it again.
+    writeText(file, damagedBytes);
+    opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
+    bed.ui.messageBoxes->shown.clear();
+    ASSERT_TRUE(opened->SaveProject(QString()));
+    EXPECT_FALSE(QFileInfo::exists(bed.path(QStringLiteral("Demo.as opened 2.audioproj"))));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains(kept)) << messages().front().toStdString();
+    opened.reset();
+    SetCurrentProject(nullptr);
+
+    // The user removed the kept copy: nothing names the lost channel's take any more, and it goes to
+    // the trash, not away.
+    const QByteArray take = bytesOf(folder + QStringLiteral("/music take.wav"));
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/music take.wav")));
+    EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("music take.wav")});
+    EXPECT_TRUE(bed.ui.trash.holds(take));
 }
 
 TEST_F(ProjectFile, AFailedCopyUnderANewNameRemovesWhatItWroteAndKeepsTheProjectAsItWas)
