@@ -143,12 +143,16 @@ struct Reference {
     qsizetype end; // after its ";"
 };
 
+enum class ReferenceRead { None, Found, NeedsMore };
+
 // The reference that starts at `at` (an "&"): "&#233;", "&#x00E9;" with any number of leading zeros,
-// or a named one. Nothing when the text there is none.
-std::optional<Reference> referenceAt(const char *data, qsizetype at, qsizetype size)
+// or a named one. NeedsMore when the bytes end before that is decided.
+ReferenceRead referenceAt(const char *data, qsizetype at, qsizetype size, Reference &reference)
 {
     qsizetype i = at + 1;
-    if (i < size && data[i] == '#') {
+    if (i >= size)
+        return ReferenceRead::NeedsMore;
+    if (data[i] == '#') {
         ++i;
         int base = 10;
         if (i < size && (data[i] == 'x' || data[i] == 'X')) {
@@ -160,24 +164,32 @@ std::optional<Reference> referenceAt(const char *data, qsizetype at, qsizetype s
         for (int d; i < size && (d = digitValue(data[i], base)) >= 0; ++i) {
             value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
             if (value > 0x10FFFF)
-                return std::nullopt;
+                return ReferenceRead::None;
         }
-        if (i == digits || i >= size || data[i] != ';' || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
-            return std::nullopt;
-        return Reference{value, i + 1};
+        if (i >= size)
+            return ReferenceRead::NeedsMore;
+        if (i == digits || data[i] != ';' || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+            return ReferenceRead::None;
+        reference = {value, i + 1};
+        return ReferenceRead::Found;
     }
     const qsizetype name = i;
     while (i < size && i - name <= kLongestEntityName && std::isalnum(static_cast<unsigned char>(data[i])))
         ++i;
-    if (i == name || i >= size || data[i] != ';')
-        return std::nullopt;
+    if (i >= size)
+        return ReferenceRead::NeedsMore;
+    if (i == name || data[i] != ';')
+        return ReferenceRead::None;
     const QByteArray key = QByteArray::fromRawData(data + name, i - name);
     const EntityTables &tables = entityTables();
-    if (const auto exact = tables.exact.constFind(key); exact != tables.exact.constEnd())
-        return Reference{*exact, i + 1};
-    if (const auto anyCase = tables.anyCase.constFind(key.toLower()); anyCase != tables.anyCase.constEnd())
-        return Reference{*anyCase, i + 1};
-    return std::nullopt;
+    auto found = tables.exact.constFind(key);
+    if (found == tables.exact.constEnd()) {
+        found = tables.anyCase.constFind(key.toLower());
+        if (found == tables.anyCase.constEnd())
+            return ReferenceRead::None;
+    }
+    reference = {*found, i + 1};
+    return ReferenceRead::Found;
 }
 
 int toUtf8(char32_t c, char *out)
@@ -204,23 +216,61 @@ int toUtf8(char32_t c, char *out)
     return 4;
 }
 
-// Bytes into the search form, in place (the form is never longer): ASCII letters lower-cased, and each
-// character reference replaced by the UTF-8 of its character, case-folded, which is read again, since
-// a document nested in another is escaped once per level ("&amp;#233;"). Other bytes stay as they are.
-void toSearchForm(QByteArray &bytes)
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes at once: is one of them "&"?
+bool holdsAmpersand(uint64_t word)
 {
-    char *data = bytes.data();
-    const qsizetype size = bytes.size();
-    qsizetype read = 0, written = 0;
+    const uint64_t x = word ^ (kEveryByte * '&');
+    return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
+// Eight bytes at once, "A" to "Z" lower-cased, bytes from 0x80 untouched.
+uint64_t asciiLowered(uint64_t word)
+{
+    const uint64_t low = word & ~kHighBits;
+    const uint64_t atLeastA = low + kEveryByte * (0x80 - 'A');
+    const uint64_t aboveZ = low + kEveryByte * (0x7F - 'Z');
+    const uint64_t upper = atLeastA & ~aboveZ & ~word & kHighBits;
+    return word | (upper >> 2);
+}
+
+struct FormProgress {
+    qsizetype written; // the search form runs from `from` to here
+    qsizetype read;    // bytes from here on were left as they were: a reference not yet complete
+};
+
+// Bytes from `from` into the search form, in place (the form is never longer): ASCII letters
+// lower-cased, and each character reference replaced by the UTF-8 of its character, case-folded,
+// which is read again, since a document nested in another is escaped once per level ("&amp;#233;").
+// Other bytes stay as they are. Unless `atEnd`, a reference the bytes end in stops it there.
+FormProgress toSearchForm(char *data, qsizetype from, qsizetype size, bool atEnd)
+{
+    qsizetype read = from, written = from;
     while (read < size) {
+        // Project files are megabytes of plain text with a reference here and there.
+        for (uint64_t word; read + 8 <= size; read += 8, written += 8) {
+            std::memcpy(&word, data + read, sizeof word);
+            if (holdsAmpersand(word))
+                break;
+            word = asciiLowered(word);
+            std::memcpy(data + written, &word, sizeof word);
+        }
+        if (read >= size)
+            break;
         const char c = data[read];
         if (c == '&') {
-            if (const std::optional<Reference> reference = referenceAt(data, read, size)) {
+            Reference reference{};
+            const ReferenceRead found = referenceAt(data, read, size, reference);
+            if (found == ReferenceRead::NeedsMore && !atEnd)
+                return {written, read};
+            if (found == ReferenceRead::Found) {
                 // Every reference is longer than the UTF-8 of what it stands for, so this moves on and
                 // stays ahead of what is written.
                 char utf8[4];
-                const int length = toUtf8(QChar::toCaseFolded(reference->character), utf8);
-                read = reference->end - length;
+                const int length = toUtf8(QChar::toCaseFolded(reference.character), utf8);
+                read = reference.end - length;
                 std::memcpy(data + read, utf8, static_cast<size_t>(length));
                 continue;
             }
@@ -228,12 +278,17 @@ void toSearchForm(QByteArray &bytes)
         data[written++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
         ++read;
     }
-    bytes.truncate(written);
+    return {written, read};
+}
+
+void toSearchForm(QByteArray &bytes)
+{
+    bytes.truncate(toSearchForm(bytes.data(), 0, bytes.size(), true).written);
 }
 
 // A file Windows editors saved as "Unicode": UTF-16 with its byte-order mark, or without one, told by
 // the zero byte beside every ASCII character.
-std::optional<QStringConverter::Encoding> utf16EncodingOf(const QByteArray &bytes)
+std::optional<QStringConverter::Encoding> utf16EncodingOf(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringConverter::Utf16LE;
@@ -252,29 +307,6 @@ std::optional<QStringConverter::Encoding> utf16EncodingOf(const QByteArray &byte
     return std::nullopt;
 }
 
-// The project file's bytes in the search form; nothing when the file cannot be read whole.
-std::optional<QByteArray> projectFileInSearchForm(const QString &projectPath)
-{
-    QFile file(corvanta::toOsPath(projectPath));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() || bytes.isEmpty())
-        return std::nullopt;
-    if (const std::optional<QStringConverter::Encoding> utf16 = utf16EncodingOf(bytes)) {
-        // As UTF-8, piece by piece, so that no whole-file text is made on the way.
-        QStringDecoder decoder(*utf16);
-        QByteArray utf8;
-        utf8.reserve(bytes.size() / 2);
-        constexpr qsizetype kPiece = 1 << 20;
-        for (qsizetype at = 0; at < bytes.size(); at += kPiece)
-            utf8 += QString(decoder(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at)))).toUtf8();
-        bytes = std::move(utf8);
-    }
-    toSearchForm(bytes);
-    return bytes;
-}
-
 // A take's name as it can stand in the search form: a tail of ASCII bytes it ends with, and before it
 // one element per character, each with the forms that character can take (one byte for ASCII).
 struct NamePattern {
@@ -287,21 +319,19 @@ struct NamePattern {
 // code page that does not (its plain letter, or "?").
 class CharacterForms {
 public:
-    CharacterForms()
-    {
-        QStringList pages = corvanta::LegacyCodePage::windowsPages();
-        const QString configured = corvanta::LegacyCodePage::current().name();
-        if (configured != QLatin1String("Windows-1252") && !pages.contains(configured, Qt::CaseInsensitive))
-            pages << configured;
-        for (const QString &page : pages)
-            encoders_.push_back(std::make_unique<corvanta::CodePageEncoder>(page));
-    }
-
     const std::vector<QByteArray> &of(char32_t c)
     {
         auto known = forms_.find(c);
         if (known != forms_.end())
             return *known;
+        if (encoders_.empty()) {
+            QStringList pages = corvanta::LegacyCodePage::windowsPages();
+            const QString configured = corvanta::LegacyCodePage::current().name();
+            if (configured != QLatin1String("Windows-1252") && !pages.contains(configured, Qt::CaseInsensitive))
+                pages << configured;
+            for (const QString &page : pages)
+                encoders_.push_back(std::make_unique<corvanta::CodePageEncoder>(page));
+        }
         std::vector<QByteArray> forms{QByteArrayLiteral("?")};
         const auto add = [&forms](QByteArray form) {
             toSearchForm(form); // ASCII bytes of a double-byte page are lower-cased there too
@@ -347,75 +377,142 @@ NamePattern patternOf(const QString &name, CharacterForms &forms)
     return pattern;
 }
 
-// Whether the head's elements, from `element` down, end just before `end`.
-bool headEndsAt(const NamePattern &pattern, qsizetype element, const QByteArray &text, qsizetype end)
-{
-    if (element < 0)
-        return true;
-    for (const QByteArray &form : pattern.head[static_cast<size_t>(element)])
-        if (end >= form.size() && std::memcmp(text.constData() + end - form.size(), form.constData(), static_cast<size_t>(form.size())) == 0
-            && headEndsAt(pattern, element - 1, text, end - form.size()))
-            return true;
-    return false;
-}
+// Finds names in the search form as it streams by: at every byte that ends some name's tail, the
+// tails are followed backwards through a trie of them, and a head is checked where its tail is
+// complete. A name never reaches further back than `reach()` bytes.
+class NameFinder {
+public:
+    explicit NameFinder(const std::vector<NamePattern> &patterns) : patterns_(patterns), present_(patterns.size(), false)
+    {
+        missing_ = patterns.size();
+        for (size_t n = 0; n < patterns.size(); ++n) {
+            const NamePattern &pattern = patterns[n];
+            if (pattern.tail.isEmpty()) { // no ASCII end to look for: kept
+                present_[n] = true;
+                --missing_;
+                continue;
+            }
+            qsizetype length = pattern.tail.size();
+            for (const auto &forms : pattern.head) {
+                qsizetype longest = 0;
+                for (const QByteArray &form : forms)
+                    longest = std::max(longest, form.size());
+                length += longest;
+            }
+            reach_ = std::max(reach_, length);
+            int32_t node = 0;
+            for (qsizetype i = pattern.tail.size() - 1; i >= 0; --i) {
+                int32_t next = childOf(node, pattern.tail[i]);
+                if (next < 0) {
+                    next = static_cast<int32_t>(trie_.size());
+                    trie_[static_cast<size_t>(node)].next.emplace_back(pattern.tail[i], next);
+                    trie_.emplace_back();
+                }
+                node = next;
+            }
+            trie_[static_cast<size_t>(node)].names.push_back(static_cast<int32_t>(n));
+        }
+        for (const auto &edge : trie_.front().next)
+            endsATail_[static_cast<unsigned char>(edge.first)] = true;
+    }
 
-// Which of the names the text holds, in one pass: at every byte that ends some name's tail, the tails
-// are followed backwards through a trie of them, and a head is checked where its tail is complete.
-std::vector<bool> namesPresent(const QByteArray &text, const std::vector<NamePattern> &patterns)
-{
+    qsizetype reach() const { return reach_; }
+    bool allFound() const { return missing_ == 0; }
+    const std::vector<bool> &present() const { return present_; }
+
+    // Looks at the bytes from `from` to `to` as the last of a name, with what stands before them.
+    void scan(const char *data, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to && missing_ > 0; ++i) {
+            if (!endsATail_[static_cast<unsigned char>(data[i])])
+                continue;
+            int32_t node = 0;
+            for (qsizetype j = i; j >= 0 && (node = childOf(node, data[j])) >= 0; --j)
+                for (const int32_t n : trie_[static_cast<size_t>(node)].names) {
+                    const NamePattern &pattern = patterns_[static_cast<size_t>(n)];
+                    if (!present_[static_cast<size_t>(n)] && headEndsAt(pattern, static_cast<qsizetype>(pattern.head.size()) - 1, data, j)) {
+                        present_[static_cast<size_t>(n)] = true;
+                        --missing_;
+                    }
+                }
+        }
+    }
+
+private:
     struct Node {
         std::vector<std::pair<char, int32_t>> next;
         std::vector<int32_t> names; // whose tail, read backwards, ends here
     };
-    std::vector<Node> trie(1);
-    std::vector<bool> present(patterns.size(), false);
-    size_t missing = patterns.size();
-    for (size_t n = 0; n < patterns.size(); ++n) {
-        const QByteArray &tail = patterns[n].tail;
-        if (tail.isEmpty()) { // no ASCII end to look for: kept
-            present[n] = true;
-            --missing;
-            continue;
-        }
-        int32_t node = 0;
-        for (qsizetype i = tail.size() - 1; i >= 0; --i) {
-            auto &next = trie[static_cast<size_t>(node)].next;
-            const auto it = std::find_if(next.begin(), next.end(), [&](const auto &edge) { return edge.first == tail[i]; });
-            if (it != next.end()) {
-                node = it->second;
-            } else {
-                next.emplace_back(tail[i], static_cast<int32_t>(trie.size()));
-                node = static_cast<int32_t>(trie.size());
-                trie.emplace_back();
-            }
-        }
-        trie[static_cast<size_t>(node)].names.push_back(static_cast<int32_t>(n));
-    }
-    std::array<bool, 256> endsATail{};
-    for (const auto &edge : trie.front().next)
-        endsATail[static_cast<unsigned char>(edge.first)] = true;
 
-    const char *data = text.constData();
-    for (qsizetype i = 0; i < text.size() && missing > 0; ++i) {
-        if (!endsATail[static_cast<unsigned char>(data[i])])
-            continue;
-        int32_t node = 0;
-        for (qsizetype j = i; j >= 0; --j) {
-            const auto &next = trie[static_cast<size_t>(node)].next;
-            const auto it = std::find_if(next.begin(), next.end(), [&](const auto &edge) { return edge.first == data[j]; });
-            if (it == next.end())
-                break;
-            node = it->second;
-            for (const int32_t n : trie[static_cast<size_t>(node)].names) {
-                const NamePattern &pattern = patterns[static_cast<size_t>(n)];
-                if (!present[static_cast<size_t>(n)] && headEndsAt(pattern, static_cast<qsizetype>(pattern.head.size()) - 1, text, j)) {
-                    present[static_cast<size_t>(n)] = true;
-                    --missing;
-                }
-            }
-        }
+    int32_t childOf(int32_t node, char c) const
+    {
+        for (const auto &edge : trie_[static_cast<size_t>(node)].next)
+            if (edge.first == c)
+                return edge.second;
+        return -1;
     }
-    return present;
+
+    // Whether the head's elements, from `element` down, end just before `end`.
+    static bool headEndsAt(const NamePattern &pattern, qsizetype element, const char *data, qsizetype end)
+    {
+        if (element < 0)
+            return true;
+        for (const QByteArray &form : pattern.head[static_cast<size_t>(element)])
+            if (end >= form.size() && std::memcmp(data + end - form.size(), form.constData(), static_cast<size_t>(form.size())) == 0
+                && headEndsAt(pattern, element - 1, data, end - form.size()))
+                return true;
+        return false;
+    }
+
+    const std::vector<NamePattern> &patterns_;
+    std::vector<Node> trie_ = std::vector<Node>(1);
+    std::array<bool, 256> endsATail_{};
+    std::vector<bool> present_;
+    size_t missing_ = 0;
+    qsizetype reach_ = 0;
+};
+
+// Which of the names the project file holds, read in one pass, piece by piece, so that no copy of the
+// whole file is made: each piece is brought into the search form where it lies and looked through,
+// with as much of the text before it kept as a name can reach. Nothing when the file cannot be read
+// whole (it changed, or failed half-way).
+std::optional<std::vector<bool>> namesInProjectFile(const QString &projectPath, const std::vector<NamePattern> &patterns)
+{
+    QFile file(corvanta::toOsPath(projectPath));
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return std::nullopt;
+    NameFinder finder(patterns);
+    constexpr qint64 kPiece = 1 << 20;
+    const qint64 size = file.size();
+    qint64 total = 0;
+    std::optional<QStringDecoder> utf16;
+    // [0, scanned): looked through, the last of it kept for the names that reach back into it;
+    // [scanned, formEnd): in the search form; [formEnd, end): the start of a reference the piece ended in.
+    QByteArray buffer;
+    qsizetype scanned = 0, formEnd = 0;
+    for (bool atEnd = false; !atEnd && !finder.allFound();) {
+        const QByteArray piece = file.read(kPiece);
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (total == 0)
+            if (const std::optional<QStringConverter::Encoding> encoding = utf16EncodingOf(piece))
+                utf16.emplace(*encoding);
+        total += piece.size();
+        atEnd = piece.isEmpty() || total >= size;
+        buffer += utf16 ? QString((*utf16)(piece)).toUtf8() : piece;
+        const FormProgress progress = toSearchForm(buffer.data(), formEnd, buffer.size(), atEnd);
+        buffer.remove(progress.written, progress.read - progress.written);
+        formEnd = progress.written;
+        finder.scan(buffer.constData(), scanned, formEnd);
+        scanned = formEnd;
+        const qsizetype drop = std::max<qsizetype>(0, scanned - finder.reach());
+        buffer.remove(0, drop);
+        scanned -= drop;
+        formEnd -= drop;
+    }
+    if (!finder.allFound() && (total != size || !file.atEnd()))
+        return std::nullopt;
+    return finder.present();
 }
 
 // A name the file system gave in bytes that are not text here cannot be compared.
@@ -478,22 +575,21 @@ void ProjectFile_Class::DeleteUnusedFiles()
 
     // What the events hold is only what the reader made of the file. The file itself decides: it must
     // read back whole, and a take whose name it holds anywhere, in any form, stays.
-    const std::optional<QByteArray> text = projectFileInSearchForm(projectPath_);
-    if (!text)
-        return;
     CharacterForms forms;
     std::vector<NamePattern> patterns;
     patterns.reserve(static_cast<size_t>(candidates.size()));
     for (const QString &name : candidates)
         patterns.push_back(patternOf(name, forms));
-    const std::vector<bool> named = namesPresent(*text, patterns);
+    const std::optional<std::vector<bool>> named = namesInProjectFile(projectPath_, patterns);
+    if (!named)
+        return;
 
     // A take recorded after the last save (the program ended before the next one) is the only place
     // that recording exists: it stays, and the user is told so it can be added back.
     const QDateTime saved = QFileInfo(corvanta::toOsPath(projectPath_)).lastModified();
     QStringList recordedSince;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (named[static_cast<size_t>(i)])
+        if ((*named)[static_cast<size_t>(i)])
             continue;
         const QString file = folder + QLatin1Char('/') + candidates[i];
         if (!saved.isValid() || QFileInfo(file).lastModified() > saved) {

@@ -915,6 +915,49 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused 2.wav")));
 }
 
+// A large file is read a mebibyte at a time: a name, or a reference within it, that one piece ends in
+// and the next goes on with is found as well.
+TEST_F(ProjectFile, TheSweepFindsANameThatTheFilesPiecesSplit)
+{
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Big.audioproj"));
+    const QString folder = ProjectFile_Class::AudioFolderOf(file);
+    auto opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
+
+    // Where each piece ends within the name: before it, after "&", in "&#x", in the digits, before
+    // ";", after the reference, in the extension; and between a twice-escaped reference's two levels.
+    struct Split {
+        const char *inFile;
+        int at;
+        QString onDisk;
+    };
+    std::vector<Split> splits;
+    for (const int at : {0, 1, 3, 4, 5, 7, 11, 12, 13, 16})
+        splits.push_back({"Caf&#x000E9; %1.wav", at, QStringLiteral("Caf\u00e9 %1.wav").arg(at)});
+    for (const int at : {3, 7, 8, 11})
+        splits.push_back({"Fa&amp;#231;ade %1.wav", at, QStringLiteral("Fa\u00e7ade %1.wav").arg(at)});
+    for (const Split &split : splits)
+        writeTake(folder + QLatin1Char('/') + split.onDisk);
+    writeTake(folder + QStringLiteral("/Caf\u00e9 99.wav"));
+
+    QByteArray bytes = bytesOf(file);
+    const qsizetype at = bytes.indexOf("<Counter_MarkN>");
+    ASSERT_GT(at, 0);
+    QByteArray notes = "<Note>";
+    constexpr qsizetype kMiB = 1 << 20;
+    for (size_t i = 0; i < splits.size(); ++i) {
+        const QByteArray name = QByteArray(splits[i].inFile).replace("%1", QByteArray::number(splits[i].at));
+        notes += QByteArray(static_cast<qsizetype>(i + 1) * kMiB - splits[i].at - at - notes.size(), '-') + name;
+    }
+    notes += "</Note>";
+    writeText(file, bytes.insert(at, notes));
+
+    opened->DeleteUnusedFiles();
+    for (const Split &split : splits)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + split.onDisk)) << split.onDisk.toStdString();
+    EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("Caf\u00e9 99.wav")});
+}
+
 // A load that told the user anything (here a missing take, ignored) did not read its file whole: the
 // sweep keeps everything, even a take the file does not name.
 TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
