@@ -22,7 +22,8 @@
 void Module1_StartUp();
 
 // The start-up steps: program folder current, engine version, settings and recent list, folders,
-// purge, engine player thread, audio output, skins, effect parameter table. True when all went well.
+// purge (with one message naming the folders where it kept recordings of never saved projects),
+// engine player thread, audio output, skins, effect parameter table. True when all went well.
 bool Module1_InitApplication();
 
 // Opens the audio output: the configured device, the default one when that device does not exist, the
