@@ -11,6 +11,8 @@
 
 #include "app/DrawStyleSeam.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,8 @@
 void Module1_StartUp();
 
 // The start-up steps: program folder current, engine version, settings and recent list, folders,
-// purge, engine player thread, audio output, skins, effect parameter table. True when all went well.
+// purge (with one message naming the folders where it kept recordings of never saved projects),
+// engine player thread, audio output, skins, effect parameter table. True when all went well.
 bool Module1_InitApplication();
 
 // Opens the audio output: the configured device, the default one when that device does not exist, the
@@ -34,8 +37,11 @@ void Module1_ApplyBufferLength();
 
 // The configured folders and the presets' subfolders, each created when missing; failures ignored.
 void Module1_CreateFolders();
-// Deletes the temporary project folders of earlier runs whose lock file nobody holds.
-void Module1_PurgeTempProjects();
+// The temporary project folders of earlier runs whose lock file nobody holds: one with nothing but its
+// lock and cache is removed, one whose recordings all have copies in a recent project's audio folder
+// (left behind by Save as) goes to the trash, and any other is kept, renamed "Unsaved recordings" and
+// its date, out of the purge's way. Returns the folders kept, for the start to tell the user.
+QStringList Module1_PurgeTempProjects();
 // Loads every styles/*.xml of the program folder into the skin collection; skins that fail are left out.
 void Module1_LoadDrawStyles();
 // The skins that loaded, in the order the folder lists them.

@@ -1,13 +1,18 @@
 // The program's folders at start: creating the missing ones and purging the temporary projects that
-// earlier runs left behind.
+// earlier runs left behind. A purge never destroys a recording: a crash or a kill leaves a never saved
+// project's takes in its temporary folder, and that folder is kept under a name of its own.
 #include "app/Module1.h"
 
 #include "app/AppPaths_Class.h"
+#include "app/LRU_Class.h"
+#include "project/ProjectFile_Class.h"
 #include "util/PortPaths.h"
 #include "util/UtilLockFile.h"
 #include "util/UtilPaths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -24,13 +29,101 @@ void createFolderWithParents(const QString &folder)
     QDir().mkpath(os);
 }
 
-// Empties a temporary project folder of its files and removes it. False when the folder stays: it
-// holds a subfolder or a file that cannot go.
-bool removeProjectFolder(const QString &folder)
+// The files a project makes in its folder besides its takes: the lock and the waveform cache.
+bool isProjectHousekeeping(const QString &name)
 {
-    for (const QString &name : corvanta::listPlainFiles(folder))
-        Util_DeleteFile(folder + QLatin1Char('/') + name);
-    return QDir().rmdir(folder);
+    return name.compare(QLatin1String("accheck.dat"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("wavecache.dat"), Qt::CaseInsensitive) == 0;
+}
+
+// Everything in a temporary project folder but its lock and cache, as entries of the folder: takes,
+// copied files, and anything else a user or a crash left there (a subfolder, a link), all of which is
+// kept as if it were a take.
+QFileInfoList recordingsIn(const QString &folder)
+{
+    QFileInfoList found;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!(entry.isFile() && !entry.isSymLink() && isProjectHousekeeping(entry.fileName())))
+            found << entry;
+    return found;
+}
+
+// The folder of a never saved project that was saved under a name: Save as copies every file of it into
+// the project's new folder and leaves it behind. Such a folder holds nothing of its own when each of its
+// recordings has a copy with the same bytes in the audio folder of one project on the recent list.
+bool savedElsewhere(const QFileInfoList &recordings)
+{
+    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
+        QString project;
+        int32_t id = 0;
+        LRU().GetFile_ByIndex(index, project, id);
+        if (project.isEmpty() || !QFileInfo(corvanta::toOsPath(project)).isFile())
+            continue;
+        const QString saved = corvanta::toOsPath(ProjectFile_Class::AudioFolderOf(project));
+        const bool all = std::all_of(recordings.begin(), recordings.end(), [&](const QFileInfo &entry) {
+            return entry.isFile() && !entry.isSymLink()
+                   && Util_SameFileContent(entry.filePath(), corvanta::resolveCaseInsensitive(saved, entry.fileName()));
+        });
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// A name the user understands for a folder of recordings kept from a project that was never saved,
+// dated by its newest recording, beside it; never with "project" in it, so no later purge takes it for a
+// temporary project. Empty when no free name is found.
+QString keptFolderName(const QString &parent, const QFileInfoList &recordings)
+{
+    QDateTime newest;
+    const auto consider = [&newest](const QFileInfo &file) {
+        if (!newest.isValid() || file.lastModified() > newest)
+            newest = file.lastModified();
+    };
+    for (const QFileInfo &entry : recordings) {
+        if (!entry.isDir() || entry.isSymLink()) {
+            consider(entry);
+            continue;
+        }
+        QDirIterator files(entry.filePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            files.next();
+            consider(files.fileInfo());
+        }
+    }
+    if (!newest.isValid())
+        newest = recordings.front().lastModified();
+    const QString base = QStringLiteral("Unsaved recordings ") + newest.toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+    for (int n = 1; n <= 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral(" (%1)").arg(n);
+        if (!QFileInfo::exists(corvanta::resolveCaseInsensitive(parent, name)))
+            return name;
+    }
+    return {};
+}
+
+// Removes a temporary project folder that holds nothing but its lock and cache; moves one that holds
+// recordings the saved project also has to the trash; keeps any other under a clear name. The path of
+// the folder that now holds recordings nobody saved, or empty.
+QString purgeProjectFolder(const QString &parent, const QString &folder)
+{
+    const QFileInfoList recordings = recordingsIn(folder);
+    if (recordings.isEmpty()) {
+        for (const QString &name : corvanta::listPlainFiles(folder))
+            Util_DeleteFile(folder + QLatin1Char('/') + name);
+        QDir().rmdir(folder); // a file that would not go keeps it; it must not stop the start
+        return {};
+    }
+    if (savedElsewhere(recordings)) {
+        // Where no trash takes it, it stays for the next start.
+        Util_MoveToTrash(folder);
+        return {};
+    }
+    const QString name = keptFolderName(parent, recordings);
+    const QString kept = parent + QLatin1Char('/') + name;
+    if (name.isEmpty() || !QDir().rename(folder, kept))
+        return folder; // still kept, under its old name
+    Util_DeleteFile(kept + QStringLiteral("/accheck.dat"));
+    return kept;
 }
 
 } // namespace
@@ -46,8 +139,9 @@ void Module1_CreateFolders()
         Util_CreateFolderIfMissing(corvanta::resolveCaseInsensitive(corvanta::toOsPath(presets), QLatin1String(sub)));
 }
 
-void Module1_PurgeTempProjects()
+QStringList Module1_PurgeTempProjects()
 {
+    QStringList kept;
     const QString folder = corvanta::toOsPath(AppPaths().GetPath(QStringLiteral("newprojects")));
     if (!folder.isEmpty()) {
         QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
@@ -68,9 +162,11 @@ void Module1_PurgeTempProjects()
             // Also fails for plain files: their lock file cannot be made.
             if (!Util_LockFileAvailable(path + QStringLiteral("/accheck.dat")))
                 continue;
-            // A folder that will not go (a subfolder, a busy file) stays; it must not stop the start.
-            removeProjectFolder(path);
+            const QString keptAt = purgeProjectFolder(folder, path);
+            if (!keptAt.isEmpty())
+                kept << keptAt;
         }
     }
     Util_ChDirToAppPath();
+    return kept;
 }

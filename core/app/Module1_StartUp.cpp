@@ -41,6 +41,18 @@ bool checkEngineVersion()
     return false;
 }
 
+// Once, at the start that kept them: a later purge no longer looks at these folders.
+void tellKeptRecordings(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return;
+    const QString crLf = QStringLiteral("\r\n");
+    const QString what = folders.size() == 1 ? QStringLiteral("The recordings of a project that was never saved are kept in:")
+                                             : QStringLiteral("The recordings of projects that were never saved are kept in:");
+    corvanta::MsgBox(what + crLf + folders.join(crLf) + crLf + crLf + QStringLiteral("Add them to a project with Edit > Add audio file..."),
+                     corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Information);
+}
+
 } // namespace
 
 void Module1_StartUp()
@@ -64,7 +76,7 @@ bool Module1_InitApplication()
             return endProgram();
         Module1_LoadConfig();
         Module1_CreateFolders();
-        Module1_PurgeTempProjects();
+        tellKeptRecordings(Module1_PurgeTempProjects());
         corvanta::App().engine().initdata();
         if (!Module1_InitBASS())
             return false;

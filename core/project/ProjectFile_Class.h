@@ -196,15 +196,19 @@ public:
     bool SaveProject(const QString &FilePath);
     // Opens a project file into a freshly initialised object. On False the caller discards the object.
     bool LoadProject(const QString &FilePath);
-    // After a load: deletes the .wav and .wma files of the audio folder that no event of the project
-    // uses. Only after a load that read its file whole (no failure, no message of any kind, the
-    // document balanced), never when another project file shares the folder, and never a file whose
-    // name appears anywhere in the project file's text: whatever a reader misses, a take the file
-    // names is never deleted.
+    // After a load: moves the .wav and .wma files of the audio folder that no event of the project uses
+    // to the desktop's trash; nothing is deleted, and a file no trash takes stays. Only after a load
+    // that read its file whole (no failure, no message of any kind, the document balanced), never when
+    // another project file shares the folder or the folder is a link, never a take that is itself a
+    // link, and never a file whose name the project file's bytes hold in any encoding: whatever a
+    // reader misses, a take the file names stays. A take newer than the project file (recorded after
+    // the last save) stays too, and the user is told once which were found.
     void DeleteUnusedFiles();
-    // The name the file a damaged open read is kept under on the first save over it: beside it, sharing
-    // its audio folder (so no open of either ever sweeps the takes the other names).
-    static QString KeptCopyPathOf(const QString &projectFilePath);
+    // Where the file a damaged open read is kept on the first save over it: beside it, sharing its audio
+    // folder (so no open of either ever sweeps the takes the other names). A copy already there with the
+    // same bytes is that place (`alreadyKept` then says so), so a damaged text is kept once; otherwise
+    // the first free name. Empty when every name is taken.
+    static QString KeptCopyPathOf(const QString &projectFilePath, bool *alreadyKept = nullptr);
 
     // ---- The project's subscribers and windows ------------------------------------------------------
 

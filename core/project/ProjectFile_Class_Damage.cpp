@@ -64,7 +64,7 @@ ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &tex
     return damage;
 }
 
-QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath)
+QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath, bool *alreadyKept)
 {
     // "Song.audioproj" is kept as "Song.as opened.audioproj": the dot right after the name the audio
     // folder is made from keeps both files on one folder, and the extension keeps it a project.
@@ -73,12 +73,21 @@ QString ProjectFile_Class::KeptCopyPathOf(const QString &projectFilePath)
     const QString extension = QStringLiteral(".audioproj");
     if (name.endsWith(extension, Qt::CaseInsensitive))
         name.chop(extension.size());
+    if (alreadyKept)
+        *alreadyKept = false;
+    // Every session's first save over the same damaged text would keep another copy of it.
+    QString firstFree;
     for (int n = 1; n <= 1000; ++n) {
         const QString candidate =
             Util_JoinPath(folder, name + QStringLiteral(".as opened") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString()) + extension);
-        if (!QFileInfo::exists(corvanta::toOsPath(candidate)))
+        if (!QFileInfo::exists(corvanta::toOsPath(candidate))) {
+            if (firstFree.isEmpty())
+                firstFree = candidate;
+        } else if (Util_SameFileContent(candidate, projectFilePath)) {
+            if (alreadyKept)
+                *alreadyKept = true;
             return candidate;
+        }
     }
-    return {};
+    return firstFree;
 }
-

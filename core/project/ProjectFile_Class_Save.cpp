@@ -178,8 +178,9 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     // The first save over a file that did not read whole keeps that file as it was: what the load
     // could not read (a channel, an event) is still named there, with its takes.
     if (keepFileOnSave_ && !newName && QFileInfo(corvanta::toOsPath(target)).isFile()) {
-        const QString kept = KeptCopyPathOf(target);
-        if (kept.isEmpty() || !QFile::copy(corvanta::toOsPath(target), corvanta::toOsPath(kept))) {
+        bool alreadyKept = false;
+        const QString kept = KeptCopyPathOf(target, &alreadyKept);
+        if (kept.isEmpty() || (!alreadyKept && !QFile::copy(corvanta::toOsPath(target), corvanta::toOsPath(kept)))) {
             MsgBox(QStringLiteral("The project was opened with damaged data, and a copy of the file as it was opened") + kCrLf
                        + QStringLiteral("could not be kept beside it. Project wasn't saved.") + kCrLf + kCrLf
                        + QStringLiteral("Use Save as... to save it under another name."),

@@ -1,16 +1,18 @@
 // The program's folders at start: the configured ones are made (with their missing parents) and the
 // presets' subfolders are found in whatever letter case they already have; leftover temporary projects
-// go when nobody holds them, and nothing else in the folder is touched.
+// go when nobody holds them (their recordings kept), and nothing else in the folder is touched.
 #include "FakeUi.h"
 #include "QtPrinters.h"
 #include "TempFiles.h"
 
 #include "app/AppPaths_Class.h"
+#include "app/LRU_Class.h"
 #include "app/Module1.h"
 #include "util/PortPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +93,7 @@ protected:
         QDir::setCurrent(originalFolder_);
         corvanta::setProgramFolder(QString());
         AppPaths() = AppPaths_Class();
+        LRU() = LRU_Class();
     }
 
     QString temp(const QString &name) const { return dir.file("xdg/data/Corvanta/New projects/" + name); }
@@ -114,37 +117,82 @@ TEST_F(FoldersTest, ConfiguredFoldersAreMadeAndExistingSubfoldersKeptInTheirCase
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
 }
 
-TEST_F(FoldersTest, PurgeRemovesOnlyFreeTemporaryProjects)
+// Only free temporary projects are touched, and none of their recordings is destroyed: a folder with
+// nothing but its lock and cache goes, one whose recordings a recent project holds as they are (Save as
+// left it behind) goes to the trash, and any other is kept under a dated name the purge does not take
+// for a project's.
+TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
 {
-    // "Project 3": a leftover of an earlier run, nobody holds it.
-    writeBytes(temp("Project 3/a1- Record 1.wav"), "RIFF");
+    const QDateTime recorded(QDate(2026, 12, 18), QTime(10, 42, 30));
+    const auto writeTake = [&](const QString &path, const QByteArray &bytes, int minutesLater = 0) {
+        writeBytes(path, bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(recorded.addSecs(60 * minutesLater), QFileDevice::FileModificationTime));
+    };
+    // A saved project on the recent list, whose new project was "Project 8" before Save as.
+    writeBytes(dir.file("songs/Song.audioproj"), "<AudioProject/>");
+    writeTake(dir.file("songs/Song - Audio files/a1- Record 1.wav"), "RIFF saved take");
+    LRU() = LRU_Class();
+    LRU().AddFile(dir.file("songs/Song.audioproj"));
+
+    // "Project 3": a crash in a new project left a take; nobody holds the lock.
+    writeTake(temp("Project 3/a1- Record 1.wav"), "RIFF take 3");
     writeBytes(temp("Project 3/wavecache.dat"), "cache");
     // "Project 4": open in another running instance.
     writeBytes(temp("Project 4/a1- Record 1.wav"), "RIFF");
     LockHolder otherInstance(temp("Project 4/accheck.dat"));
     ASSERT_TRUE(otherInstance.held());
-    // "Project 5" holds a subfolder, so it cannot be removed; "Project 6", listed after it, still goes.
-    writeBytes(temp("Project 5/sub/take.wav"), "RIFF");
-    writeBytes(temp("Project 6/take.wav"), "RIFF");
+    // "Project 5" holds only a subfolder; "Project 6" a take of the same minute as Project 3's.
+    writeTake(temp("Project 5/sub/take.wav"), "RIFF take 5", 7);
+    writeTake(temp("Project 6/take.wav"), "RIFF take 6");
+    // "Project 7": nothing but what every project folder holds.
+    writeBytes(temp("Project 7/accheck.dat"), "");
+    writeBytes(temp("Project 7/wavecache.dat"), "cache");
+    // "Project 8": saved as Song, its take copied there; "Project 9": like it, but one take differs.
+    writeTake(temp("Project 8/a1- Record 1.wav"), "RIFF saved take");
+    writeTake(temp("Project 9/a1- Record 1.wav"), "RIFF saved take");
+    writeTake(temp("Project 9/a1- Record 2.wav"), "RIFF newer take", 20);
     // Not a temporary project by its own name, although the folder above is called "New projects".
     writeBytes(temp("Songs - Audio files/take.wav"), "RIFF");
     // A plain file and a link to a folder elsewhere, both named like a project.
     writeBytes(temp("project notes.txt"), "notes");
     writeBytes(dir.file("elsewhere/precious.wav"), "RIFF");
-    ASSERT_TRUE(QFile::link(dir.file("elsewhere"), temp("Project 7")));
+    ASSERT_TRUE(QFile::link(dir.file("elsewhere"), temp("Project 10")));
 
-    Module1_PurgeTempProjects();
+    const QStringList kept = Module1_PurgeTempProjects();
 
-    EXPECT_FALSE(QFileInfo::exists(temp("Project 3")));
-    EXPECT_TRUE(QFileInfo::exists(temp("Project 4/a1- Record 1.wav")));
-    EXPECT_TRUE(QFileInfo::exists(temp("Project 5/sub/take.wav")));
-    EXPECT_FALSE(QFileInfo::exists(temp("Project 6")));
-    EXPECT_TRUE(QFileInfo::exists(temp("Songs - Audio files/take.wav")));
+    const QString day = QStringLiteral("Unsaved recordings 2026-12-18 ");
+    const struct {
+        QString file;
+        QByteArray bytes;
+    } survivors[] = {
+        {temp(day + "10.42/a1- Record 1.wav"), "RIFF take 3"},
+        {temp(day + "10.49/sub/take.wav"), "RIFF take 5"},
+        {temp(day + "10.42 (2)/take.wav"), "RIFF take 6"},
+        {temp(day + "11.02/a1- Record 2.wav"), "RIFF newer take"},
+        {temp("Project 4/a1- Record 1.wav"), "RIFF"},
+        {temp("Songs - Audio files/take.wav"), "RIFF"},
+        {temp("project notes.txt"), "notes"},
+        {dir.file("elsewhere/precious.wav"), "RIFF"},
+        {dir.file("songs/Song - Audio files/a1- Record 1.wav"), "RIFF saved take"},
+    };
+    for (const auto &survivor : survivors)
+        EXPECT_EQ(testing_core::readBytes(survivor.file), survivor.bytes) << survivor.file.toStdString();
+    EXPECT_EQ(kept, (QStringList{temp(day + "10.42"), temp(day + "10.49"), temp(day + "10.42 (2)"), temp(day + "11.02")}));
+    for (const char *gone : {"Project 3", "Project 5", "Project 6", "Project 7", "Project 8", "Project 9"})
+        EXPECT_FALSE(QFileInfo::exists(temp(QLatin1String(gone)))) << gone;
+    EXPECT_FALSE(QFileInfo::exists(temp(day + "10.42/accheck.dat")));
+    EXPECT_EQ(ui.trash.names(), QStringList{QStringLiteral("Project 8")});
+    EXPECT_TRUE(ui.trash.holds("RIFF saved take"));
     EXPECT_FALSE(QFileInfo::exists(temp("Songs - Audio files/accheck.dat")));
-    EXPECT_TRUE(QFileInfo(temp("project notes.txt")).isFile());
-    EXPECT_TRUE(QFileInfo::exists(dir.file("elsewhere/precious.wav")));
+    EXPECT_TRUE(QFileInfo::exists(temp("Project 10")));
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
     EXPECT_EQ(QDir::currentPath(), QDir(dir.file("program")).canonicalPath());
+
+    // Nothing is looked at twice: the kept folders are no temporary projects.
+    EXPECT_TRUE(Module1_PurgeTempProjects().isEmpty());
+    EXPECT_EQ(testing_core::readBytes(temp(day + "10.42/a1- Record 1.wav")), "RIFF take 3");
 }
 
 } // namespace

@@ -194,6 +194,32 @@ TEST_F(StartupTest, SuccessfulStartOpensTheDeviceTheLayerReports)
     EXPECT_TRUE(readBytes(dir.file("user/config/config.xml")).contains("<Global_OutputDevice>int: 3</Global_OutputDevice>"));
 }
 
+// Recordings of new projects that an earlier run never saved (it crashed, or was killed): the start
+// keeps them and tells the user where, once, in one box; the next start has nothing to tell.
+TEST_F(StartupTest, TheStartTellsOnceWhereUnsavedRecordingsAreKept)
+{
+    writeBytes(dir.file("user/New projects/Project 1/a1- Record 1.wav"), "RIFF one");
+    writeBytes(dir.file("user/New projects/Project 2/a0- Record 1.wav"), "RIFF two");
+    writeBytes(dir.file("user/New projects/Project 3/wavecache.dat"), "cache");
+
+    ASSERT_TRUE(Module1_InitApplication());
+    const QStringList kept = QDir(dir.file("user/New projects")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.messageBoxes->shown.size(), 1u);
+    const corvanta::MessageBoxRequest &box = ui.messageBoxes->shown.front();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("The recordings of projects that were never saved are kept in:\r\n"))) << box.text.toStdString();
+    for (const QString &folder : kept) {
+        EXPECT_TRUE(folder.startsWith(QLatin1String("Unsaved recordings "))) << folder.toStdString();
+        EXPECT_TRUE(box.text.contains(dir.file("user/New projects/") + folder)) << box.text.toStdString();
+    }
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("Add them to a project with Edit > Add audio file..."))) << box.text.toStdString();
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+
+    ui.messageBoxes->shown.clear();
+    ASSERT_TRUE(Module1_InitApplication());
+    EXPECT_TRUE(ui.messageBoxes->shown.empty());
+}
+
 TEST_F(StartupTest, BufferLengthAndUpdatePeriod)
 {
     struct Case {

@@ -23,6 +23,7 @@
 #include "FileAccessAsNobody.h"
 #include "audio_fixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +82,20 @@ void breakSecondMusicChannel(const QString &file)
     text.replace(mode, QStringLiteral("<ChannelMode>").size(), QStringLiteral("<Broken>"));
     text.replace(text.indexOf(QStringLiteral("</ChannelMode>"), mode), QStringLiteral("</ChannelMode>").size(), QStringLiteral("</Broken>"));
     ASSERT_TRUE(Util_WriteTextFile(file, text));
+}
+
+// A file's time of last change, set: the sweep compares a take's with its project file's.
+void setModified(const QString &path, const QDateTime &when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString lockOf(const QString &folder)
@@ -442,7 +457,8 @@ std::ostream &operator<<(std::ostream &os, const Held &h)
 }
 
 // Project files damaged as hand edits, other editors and cut copies damage them. Each open tells what
-// it could not read as it stood, reads every item the text holds, and deletes no take of the folder.
+// it could not read as it stood, reads every item the text holds, and destroys no take of the folder:
+// the takes events use stay, and one that nothing names stays or goes to the trash.
 TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
 {
     struct Case {
@@ -501,6 +517,8 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         SCOPED_TRACE(c.what);
         const QString name = QStringLiteral("Damage %1").arg(&c - cases);
         auto project = newProjectWithTakes();
+        writeTake(project->GetAudioPath() + QStringLiteral("/a0- Record 3.wav"), 0.3);
+        const QByteArray unusedTake = bytesOf(project->GetAudioPath() + QStringLiteral("/a0- Record 3.wav"));
         const std::shared_ptr<Channel_Class> voice = project->Chn_GetVoiceChannelObj_by_Index(0);
         auto echo = std::make_shared<FX_Data_Class>();
         ASSERT_TRUE(echo->LoadXMLData(FX_Module_GetDefaultFxXML(FxType_Echo)));
@@ -514,6 +532,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         const auto expectTakesKept = [&] {
             for (const char *take : {"a0- Record 1.wav", "a0- Record 2.wav"})
                 EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(take))) << take;
+            EXPECT_TRUE(bytesOf(folder + QStringLiteral("/a0- Record 3.wav")) == unusedTake || bed.ui.trash.holds(unusedTake));
         };
 
         QString text = Util_ReadTextFile(file);
@@ -579,11 +598,23 @@ TEST_F(ProjectFile, TheProgramsOwnDocumentsReadWithoutAWord)
     project.reset();
     SetCurrentProject(nullptr);
 
+    // A take recorded after the save and one from before it that nothing names: the first is the only
+    // copy of a recording and stays, told; the second goes to the trash, which shows that the sweep ran.
     const QString folder = bed.path(QStringLiteral("Own - Audio files"));
+    const QDateTime saved = QFileInfo(file).lastModified();
     writeTake(folder + QStringLiteral("/unused.wav"));
+    setModified(folder + QStringLiteral("/unused.wav"), saved.addSecs(60));
+    writeTake(folder + QStringLiteral("/older.wav"), 0.25);
+    setModified(folder + QStringLiteral("/older.wav"), saved.addSecs(-60));
+    const QByteArray older = bytesOf(folder + QStringLiteral("/older.wav"));
     ASSERT_TRUE(bed.openedProject(file));
-    EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    ASSERT_EQ(messages().size(), 1) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("recorded after the project was last saved"))) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("\r\nunused.wav\r\n"))) << told().toStdString();
+    EXPECT_TRUE(messages().front().contains(QStringLiteral("Edit > Add audio file..."))) << told().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/older.wav")));
+    EXPECT_TRUE(bed.ui.trash.holds(older));
 }
 
 // Restoring the project's own state (as undo does) keeps a channel whose stored state cannot be loaded
@@ -774,7 +805,7 @@ TEST_F(ProjectFile, SavingUnderANewNameCopiesTheFilesEventsUseInSubfolders)
     }
 }
 
-TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
+TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndTrashesATrulyUnusedTake)
 {
     auto project = bed.newProject();
     const QString temp = project->GetAudioPath();
@@ -800,6 +831,7 @@ TEST_F(ProjectFile, TheSweepKeepsEveryFileAnEventUsesAndDeletesATrulyUnusedTake)
     const QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{QStringLiteral("UPPER.WAV"), QStringLiteral("absolute.wav"), QStringLiteral("accheck.dat"),
                                  QStringLiteral("notes.txt"), QStringLiteral("plain.wav"), QStringLiteral("slash.wav")}));
+    EXPECT_EQ(bed.ui.trash.names(), (QStringList{QStringLiteral("unused.wav"), QStringLiteral("unused.wma")}));
 }
 
 TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
@@ -815,8 +847,9 @@ TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
 
 // Whatever the reader makes of a file, a take whose name the file holds anywhere is never swept: in
 // an element no reader looks at, in another letter case, behind folders and a trailing blank, written
-// with a character reference, in a code-page byte of a UTF-8 file, composed differently on disk. A
-// take the file does not name still goes, which shows that the sweep ran.
+// with character references of any length and HTML's names, escaped twice as a nested document is, in
+// the bytes of any Windows code page inside a UTF-8 file, composed differently on disk, or in a file
+// saved as UTF-16. A take the file does not name still goes, which shows that the sweep ran.
 TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
 {
     const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
@@ -833,6 +866,16 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         {"str:Zo\xc3\xab.wav", QStringLiteral("Zo\u00eb.wav")},
         {"str:Caf\xe9.wav", QStringLiteral("Caf\u00e9.wav")},
         {"str:Caf\xc3\xa9 2.wav", QStringLiteral("Cafe\u0301 2.wav")},
+        {"str:Caf&#0000000233; 3.wav", QStringLiteral("Caf\u00e9 3.wav")},
+        {"str:Caf&#x000000E9; 4.wav", QStringLiteral("Caf\u00e9 4.wav")},
+        {"str:B&auml;r.wav", QStringLiteral("B\u00e4r.wav")},
+        {"str:&AUML;RGER.wav", QStringLiteral("\u00e4rger.wav")},
+        {"str:Fa&amp;#231;ade.wav", QStringLiteral("Fa\u00e7ade.wav")},
+        {"str:&#84;ake &#x26;amp; more.wav", QStringLiteral("Take & more.wav")},
+        {"str:\xe8" "aj.wav", QStringLiteral("\u010daj.wav")},                                    // Windows-1250
+        {"str:\xcf\xe5\xf1\xed\xff.wav", QStringLiteral("\u041f\u0435\u0441\u043d\u044f.wav")}, // Windows-1251
+        {"str:\xc1\xe4\xe1.wav", QStringLiteral("\u0391\u03b4\u03b1.wav")},                  // Windows-1253
+        {"str:\x83\x65\x83\x43\x83\x4e.wav", QStringLiteral("\u30c6\u30a4\u30af.wav")},       // Shift-JIS, 932
     };
     QByteArray notes;
     for (const auto &c : cases) {
@@ -840,6 +883,9 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         writeTake(folder + QLatin1Char('/') + c.onDisk);
     }
     writeTake(folder + QStringLiteral("/unused.wav"));
+    // Near misses: another code page's letter, another number.
+    writeTake(folder + QStringLiteral("/\u010daj 2.wav"));
+    writeTake(folder + QStringLiteral("/Caf\u00e9 33.wav"));
     QFile read(file);
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     QByteArray bytes = read.readAll();
@@ -848,12 +894,68 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
     ASSERT_GT(at, 0);
     writeText(file, bytes.insert(at, notes));
 
-    ASSERT_TRUE(bed.openedProject(file));
+    auto opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     for (const auto &c : cases)
         EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + c.onDisk)) << c.onDisk.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+    EXPECT_EQ(bed.ui.trash.names(), (QStringList{QStringLiteral("Caf\u00e9 33.wav"), QStringLiteral("unused.wav"), QStringLiteral("\u010daj 2.wav")}));
+
+    // The same file as Notepad's "Unicode" save leaves it, with a byte-order mark.
+    writeTake(folder + QStringLiteral("/\u00dcn\u00efcode.wav"));
+    writeTake(folder + QStringLiteral("/unused 2.wav"));
+    const QString wide = QString::fromUtf8(bytesOf(file)).replace(QStringLiteral("<Counter_MarkN>"),
+                                                                  QStringLiteral("<Note>\u00fcN\u00cfCODE.WAV</Note><Counter_MarkN>"));
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    writeText(file, utf16);
+    opened->DeleteUnusedFiles();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/\u00dcn\u00efcode.wav")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused 2.wav")));
+}
+
+// A large file is read a mebibyte at a time: a name, or a reference within it, that one piece ends in
+// and the next goes on with is found as well.
+TEST_F(ProjectFile, TheSweepFindsANameThatTheFilesPiecesSplit)
+{
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Big.audioproj"));
+    const QString folder = ProjectFile_Class::AudioFolderOf(file);
+    auto opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
+
+    // Where each piece ends within the name: before it, after "&", in "&#x", in the digits, before
+    // ";", after the reference, in the extension; and between a twice-escaped reference's two levels.
+    struct Split {
+        const char *inFile;
+        int at;
+        QString onDisk;
+    };
+    std::vector<Split> splits;
+    for (const int at : {0, 1, 3, 4, 5, 7, 11, 12, 13, 16})
+        splits.push_back({"Caf&#x000E9; %1.wav", at, QStringLiteral("Caf\u00e9 %1.wav").arg(at)});
+    for (const int at : {3, 7, 8, 11})
+        splits.push_back({"Fa&amp;#231;ade %1.wav", at, QStringLiteral("Fa\u00e7ade %1.wav").arg(at)});
+    for (const Split &split : splits)
+        writeTake(folder + QLatin1Char('/') + split.onDisk);
+    writeTake(folder + QStringLiteral("/Caf\u00e9 99.wav"));
+
+    QByteArray bytes = bytesOf(file);
+    const qsizetype at = bytes.indexOf("<Counter_MarkN>");
+    ASSERT_GT(at, 0);
+    QByteArray notes = "<Note>";
+    constexpr qsizetype kMiB = 1 << 20;
+    for (size_t i = 0; i < splits.size(); ++i) {
+        const QByteArray name = QByteArray(splits[i].inFile).replace("%1", QByteArray::number(splits[i].at));
+        notes += QByteArray(static_cast<qsizetype>(i + 1) * kMiB - splits[i].at - at - notes.size(), '-') + name;
+    }
+    notes += "</Note>";
+    writeText(file, bytes.insert(at, notes));
+
+    opened->DeleteUnusedFiles();
+    for (const Split &split : splits)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + split.onDisk)) << split.onDisk.toStdString();
+    EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("Caf\u00e9 99.wav")});
 }
 
 // A load that told the user anything (here a missing take, ignored) did not read its file whole: the
@@ -871,7 +973,8 @@ TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
 }
 
 // A file that did not open whole still names what was not read. The first save over it keeps it as it
-// was, says where, and shares its audio folder, so neither file's open ever sweeps the other's takes.
+// was (once per damaged text), says where, and shares its audio folder, so neither file's open ever
+// sweeps the other's takes.
 TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
 {
     auto project = newProjectWithTakes();
@@ -911,6 +1014,29 @@ TEST_F(ProjectFile, TheFirstSaveAfterADamagedOpenKeepsTheFileAsItWasRead)
     ASSERT_TRUE(bed.openedProject(file));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/music take.wav")));
+    SetCurrentProject(nullptr);
+
+    // The same damaged text in a later session (put back by hand): it is kept already, and the save
+    // says where instead of keeping it again.
+    writeText(file, damagedBytes);
+    opened = bed.openedProject(file);
+    ASSERT_TRUE(opened);
+    bed.ui.messageBoxes->shown.clear();
+    ASSERT_TRUE(opened->SaveProject(QString()));
+    EXPECT_FALSE(QFileInfo::exists(bed.path(QStringLiteral("Demo.as opened 2.audioproj"))));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains(kept)) << messages().front().toStdString();
+    opened.reset();
+    SetCurrentProject(nullptr);
+
+    // The user removed the kept copy: nothing names the lost channel's take any more, and it goes to
+    // the trash, not away.
+    const QByteArray take = bytesOf(folder + QStringLiteral("/music take.wav"));
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(bed.openedProject(file));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/music take.wav")));
+    EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("music take.wav")});
+    EXPECT_TRUE(bed.ui.trash.holds(take));
 }
 
 TEST_F(ProjectFile, AFailedCopyUnderANewNameRemovesWhatItWroteAndKeepsTheProjectAsItWas)

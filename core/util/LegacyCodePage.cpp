@@ -2,6 +2,7 @@
 #include "util/LegacyCodePage.h"
 
 #include <QHash>
+#include <QSysInfo>
 
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,42 @@ bool LegacyCodePage::setCurrent(const QString &name)
         return false;
     g_current = std::move(page);
     return true;
+}
+
+QStringList LegacyCodePage::windowsPages()
+{
+    return {QStringLiteral("CP874"),  QStringLiteral("CP1250"), QStringLiteral("CP1251"), QStringLiteral("CP1252"),
+            QStringLiteral("CP1253"), QStringLiteral("CP1254"), QStringLiteral("CP1255"), QStringLiteral("CP1256"),
+            QStringLiteral("CP1257"), QStringLiteral("CP1258"), QStringLiteral("CP932"),  QStringLiteral("CP936"),
+            QStringLiteral("CP949"),  QStringLiteral("CP950")};
+}
+
+CodePageEncoder::CodePageEncoder(const QString &name)
+    : cd_(iconv_open(name.toLatin1().constData(), QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE"))
+{
+}
+
+CodePageEncoder::~CodePageEncoder()
+{
+    if (cd_ != reinterpret_cast<void *>(-1))
+        iconv_close(static_cast<iconv_t>(cd_));
+}
+
+std::optional<QByteArray> CodePageEncoder::encode(QStringView text)
+{
+    if (cd_ == reinterpret_cast<void *>(-1))
+        return std::nullopt;
+    const auto cd = static_cast<iconv_t>(cd_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    QByteArray in(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray out(text.size() * 4 + 8, Qt::Uninitialized);
+    char *inPtr = in.data(), *outPtr = out.data();
+    size_t inLeft = static_cast<size_t>(in.size()), outLeft = static_cast<size_t>(out.size());
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)
+        || iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1))
+        return std::nullopt;
+    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
+    return out;
 }
 
 bool LegacyCodePage::canEncode(QStringView text) const

@@ -11,10 +11,12 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace corvanta {
 
@@ -27,6 +29,9 @@ public:
     static bool setCurrent(const QString &name);
 
     static const LegacyCodePage &windows1252();
+    // The code pages Windows wrote its texts in, by their iconv names: Thai 874, the European 1250 to
+    // 1258, and the East Asian double-byte 932, 936, 949 and 950 (which CodePageEncoder can write).
+    static QStringList windowsPages();
 
     QString name() const { return name_; }
     bool canEncode(QStringView text) const;
@@ -61,6 +66,22 @@ private:
     QHash<char16_t, unsigned char> fromUnicode_;
     // Bytes below 0x80 decode to the same code (true of nearly every page).
     bool asciiIsIdentity_ = false;
+};
+
+// Text into one code page iconv knows, multi-byte ones included, strictly: a character the page cannot
+// hold fails the whole text instead of becoming "?". Kept open for many short texts.
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(const QString &name);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder &) = delete;
+    CodePageEncoder &operator=(const CodePageEncoder &) = delete;
+
+    // Nothing when the page is unknown or cannot hold every character of `text`.
+    std::optional<QByteArray> encode(QStringView text);
+
+private:
+    void *cd_; // iconv_t
 };
 
 } // namespace corvanta

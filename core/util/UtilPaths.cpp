@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -119,6 +120,42 @@ bool Util_DeleteFile(const QString &filePath)
 void Util_DeleteFileQuiet(const QString &filePath)
 {
     Util_DeleteFile(filePath);
+}
+
+bool Util_MoveToTrash(const QString &path)
+{
+    const QString os = corvanta::toOsPath(path);
+    if (os.isEmpty())
+        return false;
+    // Qt takes the current folder for the trash when the user's data folder does not exist yet (a
+    // fresh account, XDG_DATA_HOME naming a folder not made): the file would land in "./files". The
+    // folder is made first, and a file that went anywhere but an absolute trash is put back.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString absolute = QFileInfo(os).absoluteFilePath();
+    QString inTrash;
+    if (!QFile::moveToTrash(absolute, &inTrash))
+        return false;
+    if (QDir::isAbsolutePath(inTrash))
+        return true;
+    QDir().rename(inTrash, absolute);
+    return false;
+}
+
+bool Util_SameFileContent(const QString &first, const QString &second)
+{
+    QFile a(corvanta::toOsPath(first));
+    QFile b(corvanta::toOsPath(second));
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    constexpr qint64 kPiece = 1 << 20;
+    for (;;) {
+        const QByteArray pieceA = a.read(kPiece);
+        const QByteArray pieceB = b.read(kPiece);
+        if (pieceA != pieceB || a.error() != QFileDevice::NoError || b.error() != QFileDevice::NoError)
+            return false;
+        if (pieceA.isEmpty())
+            return a.atEnd() && b.atEnd();
+    }
 }
 
 double Util_GetFolderSize(const QString &folderPath)

@@ -1,5 +1,6 @@
 // Every seam of core replaced by a fake for the life of one test: construct it first in a test (or a
-// fixture), script the fakes, and the headless defaults come back when it goes out of scope.
+// fixture), script the fakes, and the headless defaults come back when it goes out of scope. The
+// desktop's trash is a folder of the test's own for as long (see ScopedTrash).
 #pragma once
 
 #include "FakeChannelStrip.h"
@@ -14,6 +15,7 @@
 #include "FakeOverviewStrip.h"
 #include "FakePointerState.h"
 #include "FakePopupMenus.h"
+#include "ScopedTrash.h"
 #include "ScriptedEventPump.h"
 
 #include <memory>
@@ -41,6 +43,7 @@ public:
     std::shared_ptr<FakeEventsEditor> eventsEditor = std::make_shared<FakeEventsEditor>();
     std::shared_ptr<FakeOverviewStrip> overviewStrip = std::make_shared<FakeOverviewStrip>();
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+    testing_fixtures::ScopedTrash trash;
 };
 
 } // namespace testing_core
