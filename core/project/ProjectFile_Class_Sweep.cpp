@@ -112,7 +112,7 @@ void ProjectFile_Class::DeleteUnusedFiles()
     }
     // The files of channels and events that did not load are still needed; so are another project's
     // takes in a folder it shares with this one (a copy kept of a damaged file among them).
-    if (loadHadFailures_ || projectPath_.isEmpty() || audioFolderSharedWithAnotherProject())
+    if (!opened_.Whole() || projectPath_.isEmpty() || audioFolderSharedWithAnotherProject())
         return;
 
     // Every file an event resolves to is kept, however its path was written: relative or absolute,
