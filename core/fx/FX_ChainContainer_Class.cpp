@@ -37,7 +37,7 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     reader.SetLoadReport(report);
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
-    if (reader.MasterTag().toLower() != QLatin1String("fx_chainlist"))
+    if (!reader.MasterTagIs(QStringLiteral("FX_ChainList")))
         return false;
 
     double newID = 0;

@@ -161,7 +161,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, Proj
     reader.SetLoadReport(report);
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
-    if (reader.MasterTag().toLower() != QLatin1String("fx_chain_class"))
+    if (!reader.MasterTagIs(QStringLiteral("FX_Chain_Class")))
         return false;
 
     if (AssignNewIDs)

@@ -17,7 +17,7 @@ bool FX_Data_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *repor
     reader.SetHasMasterTag(true);
     // The document is kept and nested again on every save: one whose tags do not pair up would carry
     // its damage into the channel around it, and the channel would not read back.
-    if (reader.MasterTag().toLower() != QLatin1String("fx_data_class") || !Util_XMLCheckBalance(XMLData).balanced) {
+    if (!reader.MasterTagIs(QStringLiteral("Fx_Data_Class")) || !Util_XMLCheckBalance(XMLData).balanced) {
         if (!report)
             corvanta::MsgBox(QStringLiteral("FX_Data_Class::LoadXMLData\r\nInvalid data"));
         return false;

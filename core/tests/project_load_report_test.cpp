@@ -166,6 +166,9 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
         {"a channel's master tag with an attribute",
          [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("<Channel_Class>"), QStringLiteral("<Channel_Class x=\"1\">")); },
          {QStringLiteral("Elements written with attributes were read by their names: Channel_Class")}, false, 2, false},
+        {"an effect container's master tag with an attribute",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("<FX_ChainList>"), QStringLiteral("<FX_ChainList x=\"1\">")); },
+         {QStringLiteral("Elements written with attributes were read by their names: FX_ChainList")}, false, 2, false},
         {"a channel that cannot be read",
          [](QString &t) {
              replaceAfter(t, kVoice0, QStringLiteral("<ChannelMode>int: 1</ChannelMode>"), QStringLiteral("<Broken>int: 1</Broken>"));
