@@ -191,7 +191,8 @@ public:
     // Replaces the project's data from its document: (True, True, True) when a file is opened, (False,
     // False, False) when a whole-project snapshot is restored. Channels that do not load are dropped;
     // the result is still True. Everything that was not read as it stood is noted in `report`, and
-    // told by whoever owns it; the form without a report tells it in one box itself.
+    // told by whoever owns it; the form without a report (a snapshot restored) tells in one box what
+    // it could not read.
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report);
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings);
     // Saves to FilePath (empty: the project's own path). A new path carries the audio folder over: its

@@ -92,8 +92,9 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     ProjectLoadReport report;
     if (!LoadXMLData(XMLData, AssignNewIDs, LoadRecorderData, ShowWarnings, report))
         return false;
-    if (const QString told = report.Told(); !told.isEmpty())
-        MsgBox(told, MsgButtons::OkOnly, MsgIcon::Exclamation);
+    // A snapshot holds what the project itself held: items it keeps as they were stored are no news.
+    if (!report.Whole())
+        MsgBox(report.Told(), MsgButtons::OkOnly, MsgIcon::Exclamation);
     return true;
 }
 

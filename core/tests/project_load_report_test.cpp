@@ -243,6 +243,11 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
         // What the first open read comes back without a word; what was kept as it was is told again.
         EXPECT_EQ(messages().size(), c.whole ? 1 : 0) << messages().join(QStringLiteral("|")).toStdString();
         expectTakesKept();
+        // An undo's restore of the project's own state has nothing to tell, and keeps what it holds.
+        bed.ui.messageBoxes->shown.clear();
+        ASSERT_TRUE(again->LoadXMLData(again->GetXMLData(), false, false, false));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("|")).toStdString();
+        EXPECT_EQ(eventsHeld(*again), c.events);
         SetCurrentProject(nullptr);
     }
 }
