@@ -21,11 +21,14 @@ namespace {
 
 const QString kMasterTag = QStringLiteral("ChannelData_Class");
 
-// Every record of the table is written, a free one as an empty element of some 35 characters: a
-// document cannot hold records beyond a sixteenth of its length. A larger (or negative) size comes
-// from a damaged file; the look-ups then stop there, so that a bad number can neither allocate
-// without bound nor make the load scan for ever, and the table grows from the items actually read.
+// How far the look-ups of a document's records (and its table) may reach: every record is written, a
+// free one as an empty element of some 35 characters, so a document holds no record beyond a
+// sixteenth of its length; a small hand-made one may number its few records up to 100,000. A larger
+// (or negative) size comes from a damaged file: the look-ups then stop there, so that a bad number can
+// neither allocate without bound nor make the load scan for ever, and the table grows from the items
+// actually read.
 constexpr qsizetype kLeastCharsPerRecord = 16;
+constexpr qsizetype kLargestSparseIndex = 100000;
 
 QString itemName(int32_t index)
 {
@@ -355,7 +358,8 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     // found; the table grows from the items read. A damaged size costs neither look-ups nor memory
     // (nor, through the table, the size of every later save), and a channel of any length whose
     // items agree with its size reads as it was written.
-    const auto largestIndex = static_cast<int32_t>(std::min<qsizetype>(XMLData.size() / kLeastCharsPerRecord, INT32_MAX - 1));
+    const auto largestIndex =
+        static_cast<int32_t>(std::min<qsizetype>(std::max(XMLData.size() / kLeastCharsPerRecord, kLargestSparseIndex), INT32_MAX - 1));
     const int32_t lastIndex = declaredUpperBound < 0 ? largestIndex : std::min(declaredUpperBound, largestIndex);
     const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"EventData");
     itemsInLastDocument_ = itemsInText + static_cast<int32_t>(itemsOutside.size());
