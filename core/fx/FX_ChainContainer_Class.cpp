@@ -5,7 +5,7 @@
 #include "bus/ClassIDCounter.h"
 #include "fx/FX_Chain_Class.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -31,12 +31,13 @@ QString FX_ChainContainer_Class::GetXMLData() const
     return writer.GetXMLString();
 }
 
-bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
+bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report)
 {
     UTIL_XMLRead reader;
+    reader.SetLoadReport(report);
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
-    if (reader.MasterTag().toLower() != QLatin1String("fx_chainlist"))
+    if (!reader.MasterTagIs(QStringLiteral("FX_ChainList")))
         return false;
 
     double newID = 0;
@@ -55,7 +56,7 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     int64_t unread = 0;
     const auto readItem = [&](const QString &itemText) {
         auto chain = std::make_shared<FX_Chain_Class>();
-        if (!chain->LoadXMLData(itemText, AssignNewIDs)) {
+        if (!chain->LoadXMLData(itemText, AssignNewIDs, report)) {
             ++unread;
             return;
         }
@@ -71,7 +72,8 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     const UtilXMLListRead list = Util_XMLReadList(
         XMLData, u"FxChain", 1, static_cast<int64_t>(totalN) + 1, itemsInText,
         [&](int64_t i) { return reader.ReadNested(QStringLiteral("FxChain item=\"%1\"").arg(i), false); }, readItem);
-    UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect chain(s)"), totalN, itemsInText, list.foundAfter > 0, unread);
+    if (report)
+        report->NoteList(QStringLiteral("effect chain(s)"), totalN, itemsInText, list.foundAfter > 0, unread);
     // A pack or project without a chain would leave the channel with nothing to hold its effects: it
     // counts as a failed load, and the channel keeps what it had.
     if (loaded.empty())

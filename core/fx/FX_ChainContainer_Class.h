@@ -20,6 +20,7 @@
 #include <vector>
 
 class FX_Chain_Class;
+class ProjectLoadReport;
 
 class FX_ChainContainer_Class {
 public:
@@ -38,7 +39,8 @@ public:
     QString GetXMLData() const;
     // Replaces the chains from a document and starts again. False, with the container as it was
     // (chains, wiring and effects), for another master tag or a document from which no chain loads.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs);
+    // With a report (a project being loaded), what is not read as it stood is noted there.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report = nullptr);
 
     int32_t TotalChannels() const { return static_cast<int32_t>(chains_.size()); }
     // A new empty chain, added last; its ID is the result.

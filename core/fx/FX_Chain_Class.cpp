@@ -6,7 +6,7 @@
 #include "fx/FX_Data_Class.h"
 #include "fx/FX_Module.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -155,12 +155,13 @@ QString FX_Chain_Class::GetXMLData() const
     return writer.GetXMLString();
 }
 
-bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
+bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report)
 {
     UTIL_XMLRead reader;
+    reader.SetLoadReport(report);
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
-    if (reader.MasterTag().toLower() != QLatin1String("fx_chain_class"))
+    if (!reader.MasterTagIs(QStringLiteral("FX_Chain_Class")))
         return false;
 
     if (AssignNewIDs)
@@ -181,6 +182,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
 
     const auto readItem = [&](const QString &itemText) {
         UTIL_XMLRead item;
+        item.SetLoadReport(report);
         item.SetXMLString(itemText);
         Entry e;
         item.ReadElement(QStringLiteral("Enabled"), e.enabled, false);
@@ -192,7 +194,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         QString data;
         item.ReadElement(QStringLiteral("Data"), data, QString(), true);
         auto effect = std::make_shared<FX_Data_Class>();
-        if (e.ID == -1 || !effect->LoadXMLData(data)) {
+        if (e.ID == -1 || !effect->LoadXMLData(data, report)) {
             ++unread;
             return;
         }
@@ -205,7 +207,8 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     const UtilXMLListRead list = Util_XMLReadList(
         XMLData, u"Fx", 0, totalFx, itemsInText,
         [&](int64_t j) { return reader.ReadNested(itemName("Fx", static_cast<int32_t>(j)), false); }, readItem);
-    UTIL_XMLLoadNotes::NoteList(QStringLiteral("effect(s)"), totalFx, itemsInText, list.foundAfter > 0, unread);
+    if (report)
+        report->NoteList(QStringLiteral("effect(s)"), totalFx, itemsInText, list.foundAfter > 0, unread);
     RenumberPriorities();
     return true;
 }

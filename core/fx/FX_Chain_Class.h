@@ -14,6 +14,7 @@
 #include <vector>
 
 class FX_Data_Class;
+class ProjectLoadReport;
 
 class FX_Chain_Class {
 public:
@@ -50,8 +51,9 @@ public:
     // Fills this chain (meant to be fresh: its table is replaced) from its document. Wrong master tag:
     // False, no message, nothing changes. Items whose stored ID is -1 (without AssignNewIDs) or whose
     // effect document does not load are dropped; the rest load and are renumbered. Pan and volume are
-    // stored, not applied.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs);
+    // stored, not applied. With a report (a project being loaded), what is not read as it stood is
+    // noted there.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report = nullptr);
 
     // Percent; setting applies to the stream when there is one (pan -100..100, volume 0..100).
     int32_t pan() const { return pan_; }

@@ -6,17 +6,20 @@
 #include "seams/UiSeams.h"
 #include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 
-bool FX_Data_Class::LoadXMLData(const QString &XMLData)
+bool FX_Data_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *report)
 {
     UTIL_XMLRead reader;
+    reader.SetLoadReport(report);
     reader.SetXMLString(XMLData);
     reader.SetHasMasterTag(true);
     // The document is kept and nested again on every save: one whose tags do not pair up would carry
     // its damage into the channel around it, and the channel would not read back.
-    if (reader.MasterTag().toLower() != QLatin1String("fx_data_class") || !Util_XMLCheckBalance(XMLData).balanced) {
-        corvanta::MsgBox(QStringLiteral("FX_Data_Class::LoadXMLData\r\nInvalid data"));
+    if (!reader.MasterTagIs(QStringLiteral("Fx_Data_Class")) || !Util_XMLCheckBalance(XMLData).balanced) {
+        if (!report)
+            corvanta::MsgBox(QStringLiteral("FX_Data_Class::LoadXMLData\r\nInvalid data"));
         return false;
     }
     // An absent element reads as the empty text, which names no type.

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ProjectLoadReport;
+
 class FX_Data_Class {
 public:
     // -1 when made and when the document names no known type.
@@ -14,8 +16,10 @@ public:
     // The effect document as loaded; empty when made.
     QString GetXMLData() const { return xmlData_; }
     // Takes a new effect document. Not an `Fx_Data_Class` document: the message
-    // "FX_Data_Class::LoadXMLData" CR LF "Invalid data", False, nothing changes.
-    bool LoadXMLData(const QString &XMLData);
+    // "FX_Data_Class::LoadXMLData" CR LF "Invalid data", False, nothing changes. With a report (a
+    // project being loaded) there is no message: the chain tells the effect as not read in the load's
+    // one report.
+    bool LoadXMLData(const QString &XMLData, ProjectLoadReport *report = nullptr);
 
 private:
     int32_t fxType_ = -1;

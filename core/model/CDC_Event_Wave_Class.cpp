@@ -45,12 +45,13 @@ QString CDC_Event_Wave_Class::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool CDC_Event_Wave_Class::LoadXMLData(const QString &XMLData, bool ShowWarnings)
+bool CDC_Event_Wave_Class::LoadXMLData(const QString &XMLData, bool ShowWarnings, ProjectLoadReport *report)
 {
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetXMLString(XMLData);
     r.SetHasMasterTag(true);
-    if (r.MasterTag().compare(kMasterTag, Qt::CaseInsensitive) != 0)
+    if (!r.MasterTagIs(kMasterTag))
         return false;
 
     r.ReadElement(QStringLiteral("FilePath"), FilePath, QString());
@@ -78,7 +79,6 @@ void CDC_Event_Wave_Class::runMissingFileDialogue()
         const std::shared_ptr<corvanta::FileNotFoundSeam> dialog = corvanta::Ui().dialogs().createFileNotFound();
         if (!dialog)
             return;
-        corvanta::NoteMessageShown();
         const int32_t choice = dialog->ShowDialog(FilePath);
         // The path chosen with Replace is read before the window goes, and taken unchecked.
         if (choice == corvanta::FileNotFoundSeam::Replace)

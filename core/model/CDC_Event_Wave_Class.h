@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+class ProjectLoadReport;
+
 class CDC_Event_Wave_Class {
 public:
     // Absolute, or relative to the project's audio folder (see ModelProject::FixAudioFilePath).
@@ -34,8 +36,9 @@ public:
     // Master tag "Event_Wave_Class".
     QString GetXMLData() const;
     // False, nothing read, when the master tag is another. With ShowWarnings a file that cannot be found
-    // goes through the missing-file dialogue (Retry, Replace, Ignore) before the rest is read.
-    bool LoadXMLData(const QString &XMLData, bool ShowWarnings);
+    // goes through the missing-file dialogue (Retry, Replace, Ignore) before the rest is read. With a
+    // report (a project being loaded), values that do not read are noted there.
+    bool LoadXMLData(const QString &XMLData, bool ShowWarnings, ProjectLoadReport *report = nullptr);
 
     // A new event loaded from this one's document: every saved field, not the fast-export ones.
     void UTIL_CopyObj(std::shared_ptr<CDC_Event_Wave_Class> &dest) const;

@@ -8,7 +8,7 @@
 #include "model/ModelProject.h"
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -21,10 +21,14 @@ namespace {
 
 const QString kMasterTag = QStringLiteral("ChannelData_Class");
 
-// The largest table a document may ask for. A channel holds tens of events; a size beyond this (or a
-// negative one) comes from a damaged file, and the table is then built from the items found instead,
-// so that a bad number can neither allocate without bound nor make the load scan for ever.
-constexpr int32_t kLargestUpperBound = 100000;
+// How far the look-ups of a document's records (and its table) may reach: every record is written, a
+// free one as an empty element of some 35 characters, so a document holds no record beyond a
+// sixteenth of its length; a small hand-made one may number its few records up to 100,000. A larger
+// (or negative) size comes from a damaged file: the look-ups then stop there, so that a bad number can
+// neither allocate without bound nor make the load scan for ever, and the table grows from the items
+// actually read.
+constexpr qsizetype kLeastCharsPerRecord = 16;
+constexpr qsizetype kLargestSparseIndex = 100000;
 
 QString itemName(int32_t index)
 {
@@ -98,6 +102,7 @@ int32_t ChannelDataClass::AddEvent(int32_t EventType, double TimePos)
     record.eventType = EventType;
     record.timePos = TimePos;
     record.object.reset();
+    record.storedObjectData.clear();
     record.inUse = true;
     if (orderStale_)
         relink();
@@ -316,6 +321,8 @@ QString ChannelDataClass::GetXMLData() const
         item.Add_Element(QStringLiteral("NextItemI"), record.nextItemI);
         if (record.object)
             item.Add_Element(QStringLiteral("EventOBJData"), record.object->GetXMLData(), true);
+        else if (!record.storedObjectData.isEmpty())
+            item.Add_Element(QStringLiteral("EventOBJData"), record.storedObjectData, true);
         else
             item.Add_Element(QStringLiteral("EventOBJData"), QString(), false, true);
         w.Add_Element(name, item.GetXMLString(), true);
@@ -323,9 +330,11 @@ QString ChannelDataClass::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings)
+bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings, ProjectLoadReport *report,
+                                   const std::vector<QString> &itemsOutside)
 {
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetXMLString(XMLData);
     r.SetHasMasterTag(true);
 
@@ -347,12 +356,16 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
 
     // The stored size only bounds the look-ups, which also stop once every item the text holds was
     // found; the table grows from the items read. A damaged size costs neither look-ups nor memory
-    // (nor, through the table, the size of every later save).
-    const bool sizeTrusted = declaredUpperBound >= 0 && declaredUpperBound <= kLargestUpperBound;
-    const int32_t lastIndex = sizeTrusted ? declaredUpperBound : kLargestUpperBound;
+    // (nor, through the table, the size of every later save), and a channel of any length whose
+    // items agree with its size reads as it was written.
+    const auto largestIndex =
+        static_cast<int32_t>(std::min<qsizetype>(std::max(XMLData.size() / kLeastCharsPerRecord, kLargestSparseIndex), INT32_MAX - 1));
+    const int32_t lastIndex = declaredUpperBound < 0 ? largestIndex : std::min(declaredUpperBound, largestIndex);
     const int32_t itemsInText = Util_XMLCountFilledElements(XMLData, u"EventData");
-    itemsInLastDocument_ = itemsInText;
+    itemsInLastDocument_ = itemsInText + static_cast<int32_t>(itemsOutside.size());
     int32_t itemsFound = 0;
+    int32_t itemsRead = 0;
+    int32_t typesKept = 0;
 
     // Built aside and swapped in at the end: the missing-file dialogue of an event may process window
     // messages, and whoever reads the store meanwhile must find it whole.
@@ -360,6 +373,7 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     // One item's record; none when the item cannot be read.
     const auto readItem = [&](const QString &content) -> std::optional<Record> {
         UTIL_XMLRead item;
+        item.SetLoadReport(report);
         item.SetXMLString(content);
         Record record;
         if (AssignNewIDs) {
@@ -374,12 +388,16 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         item.ReadElement(QStringLiteral("NextItemI"), record.nextItemI, 0);
         QString objectData;
         item.ReadElement(QStringLiteral("EventOBJData"), objectData, QString(), true);
-        // A type other than audio has no object class: such a record is kept, without object.
         if (record.eventType == EventType_Wave) {
             auto object = std::make_shared<CDC_Event_Wave_Class>();
-            if (!object->LoadXMLData(objectData, ShowWarnings))
+            if (!object->LoadXMLData(objectData, ShowWarnings, report))
                 return std::nullopt;
             record.object = std::move(object);
+        } else {
+            // A type other than audio has no object class: its document is kept as it was stored, so
+            // that whatever it names (a take) is still named after the next save.
+            record.storedObjectData = Util_TrimBlanks(objectData).toString();
+            ++typesKept;
         }
         record.inUse = true;
         return record;
@@ -388,6 +406,14 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         while (static_cast<size_t>(i) >= records.size())
             records.resize(records.size() + kGrowth);
         records[static_cast<size_t>(i)] = std::move(record);
+        ++itemsRead;
+    };
+    // Into the first free record.
+    const auto placeFree = [&](Record record) {
+        int64_t at = 0;
+        while (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)
+            ++at;
+        place(at, std::move(record));
     };
     int32_t lookedUp = 0;
     for (; lookedUp <= lastIndex && itemsFound < itemsInText; ++lookedUp) {
@@ -402,19 +428,27 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     if (itemsFound < itemsInText) {
         // Items the numbers looked up did not reach: beyond the stored size, given a number twice or
         // written otherwise. Each is read into a free record.
-        UTIL_XMLLoadNotes::NoteValue(QStringLiteral("EventsA_Size"));
+        if (report)
+            report->NoteValue(QStringLiteral("EventsA_Size"));
         Util_XMLReadItemsNotFound(XMLData, u"EventData", 0, lookedUp, [&](const UtilXMLItem &item) {
             std::optional<Record> record = readItem(item.content);
             if (!record)
                 return;
-            int64_t at = item.index;
-            if (at < 0 || at > kLargestUpperBound || (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)) {
-                at = 0;
-                while (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse)
-                    ++at;
-            }
-            place(at, std::move(*record));
+            const int64_t at = item.index;
+            if (at < 0 || at > largestIndex || (static_cast<size_t>(at) < records.size() && records[static_cast<size_t>(at)].inUse))
+                placeFree(std::move(*record));
+            else
+                place(at, std::move(*record));
         });
+    }
+    const int32_t readInList = itemsRead;
+    for (const QString &content : itemsOutside)
+        if (std::optional<Record> record = readItem(content))
+            placeFree(std::move(*record));
+    if (report) {
+        report->NoteOutside(QStringLiteral("event(s)"), itemsRead - readInList);
+        report->NoteKept(QStringLiteral("event(s) of an unknown type"), typesKept);
+        report->NoteLost(QStringLiteral("event(s)"), itemsInLastDocument_ - itemsRead, itemsInLastDocument_);
     }
 
     if (!AssignNewIDs) {

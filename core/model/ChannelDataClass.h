@@ -17,6 +17,7 @@
 
 class CDC_Event_Wave_Class;
 class MsgHandlerClass;
+class ProjectLoadReport;
 
 class ChannelDataClass {
 public:
@@ -77,10 +78,14 @@ public:
     // Rebuilds the store from a document. Without AssignNewIDs the document's ClassID is required (a
     // message and False without it) and the stored event IDs and counter are kept; with it the store and
     // its events get new IDs (10, 11, ... in table order). Items that cannot be read stay free records;
-    // the rest still loads.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings);
-    // How many filled `EventData` items the document of the last load held (Util_XMLCountFilledElements),
-    // read or not: a caller comparing it with the events loaded learns whether any were lost.
+    // the rest still loads. A record of a type other than audio is kept with its event document as it
+    // was stored, and written back so. `itemsOutside` are the contents of `EventData` items its channel
+    // found outside this document: they are read into free records. With a report, the load notes
+    // there what it could not read as it stood.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool ShowWarnings, ProjectLoadReport *report = nullptr,
+                     const std::vector<QString> &itemsOutside = {});
+    // How many filled `EventData` items the last load was given (Util_XMLCountFilledElements of its
+    // document, and those found outside it), read or not.
     int32_t ItemsInLastDocument() const { return itemsInLastDocument_; }
 
 private:
@@ -90,6 +95,9 @@ private:
         int32_t eventType = 0;
         double timePos = 0; // ms on the project timeline
         std::shared_ptr<CDC_Event_Wave_Class> object;
+        // The event document of a record whose type has no class here, as it was stored (less the
+        // blanks around it), so that a save writes it back.
+        QString storedObjectData;
         int32_t prevItemI = -2; // -1 none, -2 not linked (free)
         int32_t nextItemI = -2;
     };

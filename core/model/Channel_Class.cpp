@@ -24,6 +24,7 @@
 #include "util/UtilTextFiles.h"
 #include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -72,6 +73,32 @@ uint32_t userValueOf(double value)
 void warningBox(const QString &text)
 {
     corvanta::MsgBox(text, corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Exclamation);
+}
+
+// The keys of a channel's own level whose element is named `name` (lower case), in document order: the
+// one written as `name` alone, then, in a project being loaded, those whose opening tag carries
+// attributes as well.
+QStringList nestedKeysNamed(const UtilXMLLevel &level, const QString &name, bool withAttributes)
+{
+    QStringList keys;
+    for (auto it = level.nested.begin(); it != level.nested.end(); ++it)
+        if (it.key() == name || (withAttributes && Util_FirstWord(it.key()) == name))
+            keys << it.key();
+    std::sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) { return level.nestedAt.value(a) < level.nestedAt.value(b); });
+    return keys;
+}
+
+// The nested document of the element named `name` at a channel's own level, with the key it stands
+// under; a document read by its name only (its opening tag carrying attributes) is noted.
+std::pair<QString, QString> nestedNamed(const UtilXMLLevel &level, const QString &name, const QString &elementName, ProjectLoadReport *report)
+{
+    if (level.nested.contains(name))
+        return {name, level.nested.value(name)};
+    const QStringList keys = nestedKeysNamed(level, name, report != nullptr);
+    if (keys.isEmpty())
+        return {};
+    report->NoteReadByName(elementName);
+    return {keys.front(), level.nested.value(keys.front())};
 }
 
 } // namespace
@@ -572,7 +599,7 @@ QString Channel_Class::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings)
+bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings, ProjectLoadReport *report)
 {
     // A stray closing tag would end the level it stands in early and hide everything after it (a
     // chain, the events); left out, the rest reads whole. Other damage is read as far as it goes.
@@ -588,9 +615,10 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     const std::optional<UTIL_XMLRead::Origin> origin = balance.mended ? std::nullopt : UTIL_XMLRead::OriginOf(XMLData);
     balance.mended.reset();
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetXMLString(level.shallow);
     r.SetHasMasterTag(true);
-    if (r.MasterTag().compare(kMasterTag, Qt::CaseInsensitive) != 0)
+    if (!r.MasterTagIs(kMasterTag))
         return false;
 
     if (AssignNewIDs) {
@@ -625,20 +653,26 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     // A fresh container takes the document. The running one is stopped first so that the input mixer
     // is never wired twice, and starts again if the document does not load: the channel then keeps its
     // effects and stays audible.
-    const QString fxDocument = level.nested.value(QStringLiteral("fx"));
+    const QString fxDocument = nestedNamed(level, QStringLiteral("fx"), QStringLiteral("FX"), report).second;
     auto container = std::make_shared<FX_ChainContainer_Class>();
     container->BassInStream_Handle = BassMixStreamIN_Handle;
     container->BassOutStream_Handle = BassMixStreamOUT_Handle;
     FXChannelContainerOBJ->FX_Stop();
-    if (!container->LoadXMLData(fxDocument, AssignNewIDs)) {
+    if (!container->LoadXMLData(fxDocument, AssignNewIDs, report)) {
         FXChannelContainerOBJ->FX_Start();
         return false;
     }
     FXChannelContainerOBJ = std::move(container);
 
-    const QString eventsDocument = level.nested.value(QStringLiteral("events"));
+    const auto [eventsKey, eventsDocument] = nestedNamed(level, QStringLiteral("events"), QStringLiteral("Events"), report);
     if (origin)
-        UTIL_XMLRead::HandOutPart(eventsDocument, *origin, level.nestedAt.value(QStringLiteral("events")));
+        UTIL_XMLRead::HandOutPart(eventsDocument, *origin, level.nestedAt.value(eventsKey));
+    // Event items written at the channel's own level, outside its event store's document (a hand edit
+    // that pasted one in the wrong place): read with the rest rather than lost with the next save.
+    std::vector<QString> itemsOutside;
+    if (report)
+        for (const QString &key : nestedKeysNamed(level, QStringLiteral("eventdata"), true))
+            itemsOutside.push_back(level.nested.value(key));
     CDC = std::make_shared<ChannelDataClass>();
-    return CDC->LoadXMLData(eventsDocument, AssignNewIDs, ShowWarnings);
+    return CDC->LoadXMLData(eventsDocument, AssignNewIDs, ShowWarnings, report, itemsOutside);
 }

@@ -24,6 +24,7 @@ class ChannelDataClass;
 class FX_ChainContainer_Class;
 class ModelProject;
 class MsgHandlerClass;
+class ProjectLoadReport;
 
 class Channel_Class : public std::enable_shared_from_this<Channel_Class> {
 public:
@@ -83,8 +84,10 @@ public:
     // Reads the settings (nothing is applied to the mixers: the refresh that follows a load does that);
     // with LoadSubClasses also the effects and the events. False for another master tag, a missing ID
     // (without AssignNewIDs), a missing ChannelMode, or effects or events that do not load. Effects that
-    // do not load leave the channel's own effects as they were.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings);
+    // do not load leave the channel's own effects as they were. Event items found in the document outside
+    // its event store's document are read into the store. With a report (a project being loaded), what
+    // is not read as it stood is noted there.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadSubClasses, bool ShowWarnings, ProjectLoadReport *report = nullptr);
 
     // What the last LoadXMLData found wrong with the document's tags, for its caller to report: a
     // mended document (closing tags that closed nothing were left out, all else was read) or one whose

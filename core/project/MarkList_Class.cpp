@@ -8,7 +8,7 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -119,9 +119,10 @@ QString MarkList_Class::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
+bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report)
 {
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetHasMasterTag(true);
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("marklist_class"))
@@ -141,6 +142,7 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
     int64_t unread = 0;
     const auto readItem = [&](const QString &itemXml) {
         UTIL_XMLRead item;
+        item.SetLoadReport(report);
         item.SetHasMasterTag(false);
         item.SetXMLString(itemXml);
         Mark mark;
@@ -167,7 +169,8 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs)
         for (size_t k = 0; k < loaded.size(); ++k)
             loaded[k].id = static_cast<int32_t>(k);
     }
-    UTIL_XMLLoadNotes::NoteList(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText, list.foundAfter > 0, unread);
+    if (report)
+        report->NoteList(QStringLiteral("mark(s)"), static_cast<int64_t>(totalN) + 1, itemsInText, list.foundAfter > 0, unread);
     marks_ = std::move(loaded);
     idCounter_ = static_cast<int32_t>(marks_.size());
     return true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class MsgHandlerClass;
+class ProjectLoadReport;
 
 class MarkList_Class : public std::enable_shared_from_this<MarkList_Class> {
 public:
@@ -53,8 +54,9 @@ public:
     // Replaces the list from a document; False, list unchanged, for another master tag. Marks are
     // renumbered 0, 1, ... in document order whatever they stored; items without an ID or a time are
     // dropped without leaving a gap. The stored count is not trusted: only items the document really
-    // holds take memory.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs);
+    // holds take memory. With a report (a project being loaded), what is not read as it stood is noted
+    // there.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, ProjectLoadReport *report = nullptr);
 
     // 8000 adds, 8001 deletes, 8002 updates, from any sender; nothing is cancelled or written back.
     void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);

@@ -124,9 +124,10 @@ QString Metronome_Class::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode)
+bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode, ProjectLoadReport *report)
 {
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetHasMasterTag(true);
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("metronome_class"))

@@ -21,6 +21,7 @@
 
 class MsgHandlerClass;
 class ProjectFile_Class;
+class ProjectLoadReport;
 
 class Metronome_Class : public std::enable_shared_from_this<Metronome_Class> {
 public:
@@ -44,7 +45,8 @@ public:
     QString GetXMLData() const;
     // False, nothing changed, for another master tag. UndoMode reads the interval only. Otherwise every
     // setting is read and the click file reopened; the engine is armed again only by the next play.
-    bool LoadXMLData(const QString &XMLData, bool UndoMode);
+    // With a report (a project being loaded), values that do not read are noted there.
+    bool LoadXMLData(const QString &XMLData, bool UndoMode, ProjectLoadReport *report = nullptr);
 
     bool Metronome_Enabled() const { return enabled_; }
     double Metronome_TimeMs() const { return timeMs_; }

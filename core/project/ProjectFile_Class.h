@@ -24,6 +24,7 @@
 #include "model/ModelProject.h"
 #include "util/UtilLockFile.h"
 #include "util/NoneValue.h"
+#include "xml/ProjectLoadReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -188,8 +189,11 @@ public:
     // Master tag "ProjectFile_Class": ID, counters, marks, recorder, metronome, both channel arrays.
     QString GetXMLData() const;
     // Replaces the project's data from its document: (True, True, True) when a file is opened, (False,
-    // False, False) when a whole-project snapshot is restored. Channels that do not load are dropped and
-    // reported; the result is still True.
+    // False, False) when a whole-project snapshot is restored. Channels that do not load are dropped;
+    // the result is still True. Everything that was not read as it stood is noted in `report`, and
+    // told by whoever owns it; the form without a report (a snapshot restored) tells in one box what
+    // it could not read.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report);
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings);
     // Saves to FilePath (empty: the project's own path). A new path carries the audio folder over: its
     // files are copied into the new folder beside the new file, and the project moves there.
@@ -198,9 +202,9 @@ public:
     bool LoadProject(const QString &FilePath);
     // After a load: moves the .wav and .wma files of the audio folder that no event of the project uses
     // to the desktop's trash; nothing is deleted, and a file no trash takes stays. Only after a load
-    // that read its file whole (no failure, no message of any kind, the document balanced), never when
-    // another project file shares the folder or the folder is a link, never a take that is itself a
-    // link, and never a file whose name the project file's bytes hold in any encoding: whatever a
+    // that read its file whole (its report noted nothing lost or read otherwise than written, the
+    // document balanced), never when another project file shares the folder or the folder is a link,
+    // never a take that is itself a link, and never a file whose name the project file's bytes hold in any encoding: whatever a
     // reader misses, a take the file names stays. A take newer than the project file (recorded after
     // the last save) stays too, and the user is told once which were found.
     void DeleteUnusedFiles();
@@ -278,12 +282,11 @@ private:
     bool inTempFolder_ = false;
     bool readOnly_ = false;
     bool createNewProjectCalled_ = false;
-    // Set by a load in which a channel or an event did not load: the unused-file sweep then keeps
-    // everything, since the files of what failed are still needed.
-    bool loadHadFailures_ = false;
-    // Set by a load that was not whole (a failure, or any message while it read): the first save over
-    // that file keeps the file as it was read beside it first.
-    bool keepFileOnSave_ = false;
+    // What the open of the project file found. Not whole: the sweep of unused takes keeps everything,
+    // since what was not read may still need its takes, and the first save over that file keeps the
+    // file as it was read beside it first. Emptied once a save wrote the file from what the project
+    // holds; empty for a new project.
+    ProjectLoadReport opened_;
     // While a project file loads: what was found out about the event files there, by stored path, so
     // that each is resolved and checked once however many parts of the load ask (the events, the
     // engine, the sweep of unused files, the snapshot cache). Only files found present are kept: a

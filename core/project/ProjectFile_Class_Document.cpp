@@ -12,11 +12,9 @@
 #include "project/Recorder_Class.h"
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
-
-#include <QHash>
 
 #include <algorithm>
 
@@ -36,13 +34,6 @@ QString voiceItem(int32_t i)
     return QStringLiteral("VoiceChannel item=\"%1\"").arg(i);
 }
 
-// store leaves a record free when its item cannot be read and still reports success, so comparing this
-// with what loaded tells whether events were lost.
-int32_t storedEventCount(const QString &channelXml)
-{
-    return Util_XMLCountFilledElements(Util_XMLOwnLevel(channelXml).nested.value(QStringLiteral("events")), u"EventData");
-}
-
 // The ID a channel document stores at its own level; -1 when it has none.
 double storedChannelID(const QString &channelXml)
 {
@@ -54,53 +45,21 @@ double storedChannelID(const QString &channelXml)
     return id;
 }
 
-// The lines of a load's report for what its documents noted: items lost and counts that disagree, by
-// kind of item, and the names of values that did not read.
-QStringList loadNotesTold(const std::vector<UTIL_XMLLoadNotes::Note> &notes)
+// A channel that could not be read, as the user knows it: "Music channel 2 "Guitar", 3 event(s)", by
+// its place among the channels of its kind and the title and events its text holds.
+QString channelNamed(const QString &kind, int32_t number, const QString &channelXml, int32_t events)
 {
-    QStringList told;
-    const QString numbering = QStringLiteral("Some %1 were stored under a wrong number; all were read");
-    QStringList kinds;
-    QHash<QString, std::pair<int64_t, int64_t>> lost, counted;
-    QStringList values;
-    for (const UTIL_XMLLoadNotes::Note &note : notes) {
-        if (note.kind == UTIL_XMLLoadNotes::Kind::Value) {
-            if (!values.contains(note.what, Qt::CaseInsensitive))
-                values << note.what;
-            continue;
-        }
-        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering)
-            continue;
-        if (!kinds.contains(note.what))
-            kinds << note.what;
-        auto &sum = note.kind == UTIL_XMLLoadNotes::Kind::Lost ? lost[note.what] : counted[note.what];
-        sum.first += note.count;
-        sum.second += note.total;
-    }
-    for (const QString &kind : kinds)
-        if (lost.contains(kind))
-            told << QStringLiteral("Error loading %1 of %2 %3").arg(lost[kind].first).arg(lost[kind].second).arg(kind);
-    for (const UTIL_XMLLoadNotes::Note &note : notes)
-        if (note.kind == UTIL_XMLLoadNotes::Kind::Numbering && !told.contains(numbering.arg(note.what)))
-            told << numbering.arg(note.what);
-    for (const QString &kind : kinds)
-        if (counted.contains(kind))
-            told << QStringLiteral("The number of %1 stored (%2) does not match the %3 found").arg(kind).arg(counted[kind].first).arg(counted[kind].second);
-    constexpr qsizetype kValuesNamed = 8;
-    if (!values.isEmpty())
-        told << QStringLiteral("Values that could not be read: ") + values.mid(0, kValuesNamed).join(QStringLiteral(", "))
-                    + (values.size() > kValuesNamed ? QStringLiteral(", ...") : QString());
-    return told;
-}
-
-int32_t loadedEventCount(const Channel_Class &channel)
-{
-    if (!channel.CDC)
-        return 0;
-    int32_t count = 0;
-    for (int32_t id = channel.CDC->GetFirstEvent_ID(); id != -1; id = channel.CDC->GetNextEvent_ID(id))
-        ++count;
-    return count;
+    UTIL_XMLRead r;
+    // Read as the load reads a channel (a title written with attributes is still its title); what this
+    // reading finds wrong is the channel's, told with it.
+    ProjectLoadReport unused;
+    r.SetLoadReport(&unused);
+    r.SetXMLString(Util_XMLOwnLevel(channelXml).shallow);
+    r.SetHasMasterTag(true);
+    QString title;
+    r.ReadElement(QStringLiteral("Title"), title, QString());
+    return QStringLiteral("%1 channel %2").arg(kind).arg(number) + (title.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(title))
+           + QStringLiteral(", %1 event(s)").arg(events);
 }
 
 } // namespace
@@ -130,10 +89,21 @@ QString ProjectFile_Class::GetXMLData() const
 bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings)
 {
     const std::shared_ptr<ProjectFile_Class> keepAlive = shared_from_this();
+    ProjectLoadReport report;
+    if (!LoadXMLData(XMLData, AssignNewIDs, LoadRecorderData, ShowWarnings, report))
+        return false;
+    // A snapshot holds what the project itself held: items it keeps as they were stored are no news.
+    if (!report.Whole())
+        MsgBox(report.Told(), MsgButtons::OkOnly, MsgIcon::Exclamation);
+    return true;
+}
 
-    // Every value, count and item the documents hold that is not read as it stands is noted here.
-    UTIL_XMLLoadNotes notes;
+bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report)
+{
+    const std::shared_ptr<ProjectFile_Class> keepAlive = shared_from_this();
+
     UTIL_XMLRead r;
+    r.SetLoadReport(&report);
     r.SetHasMasterTag(true);
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("projectfile_class"))
@@ -155,37 +125,48 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 
     QString marks;
     r.ReadElement(QStringLiteral("Marks"), marks, QString(), true);
-    const bool marksLoaded = !markList_ || markList_->LoadXMLData(marks, AssignNewIDs);
+    if (markList_ && !markList_->LoadXMLData(marks, AssignNewIDs, &report))
+        report.NoteLine(QStringLiteral("Error loading marks"));
 
+    // The recorder's and the metronome's results were never tested: a document without them reads as
+    // it always did. One that is there but refused is told, since its settings are lost on the next save.
     if (LoadRecorderData) {
         QString recorder;
         r.ReadElement(QStringLiteral("Recorder"), recorder, QString(), true);
-        if (recorder_)
-            recorder_->LoadXMLData(recorder);
+        if (recorder_ && !recorder_->LoadXMLData(recorder, &report) && !Util_TrimBlanks(recorder).isEmpty())
+            report.NoteLine(QStringLiteral("The recorder's settings could not be read"));
     }
 
     QString metronome;
     r.ReadElement(QStringLiteral("Metronome"), metronome, QString(), true);
-    if (metronome_)
-        metronome_->LoadXMLData(metronome, false);
+    if (metronome_ && !metronome_->LoadXMLData(metronome, false, &report) && !Util_TrimBlanks(metronome).isEmpty())
+        report.NoteLine(QStringLiteral("The metronome's settings could not be read"));
 
-    int64_t eventsStored = 0, eventsLost = 0;
     // Channels loaded from documents whose tags did not pair up (see Channel_Class::LastLoadDamage).
     int32_t mended = fileTagDamage_.channelsMended, unreadable = fileTagDamage_.channelsUnread;
     fileTagDamage_.channelsMended = fileTagDamage_.channelsUnread = 0;
+    // The event items the channels were given, read or not (a channel that could not be read gives
+    // those its text holds): any other event item of the text stands where no loader reads it.
+    int64_t eventsGiven = 0;
+    QStringList channelsNamed;
     // Every channel item the text holds is read, whatever the stored count says: a count that is
     // missing, too small or unreadable must not hide channels (and so their takes).
-    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, ChannelList &list,
-                              int64_t &total) {
+    const auto loadList = [&](const QString &countName, QString (*itemName)(int32_t), QStringView elementName, const QString &kind,
+                              ChannelList &list, int64_t &total) {
         int32_t announced = 0;
         r.ReadElement(countName, announced, 0);
         const ChannelList before = std::move(list);
         list = ChannelList();
         int32_t failed = 0;
+        int32_t number = 0;
         const auto loadChannel = [&](const QString &channelXml) {
+            ++number;
             const std::shared_ptr<Channel_Class> channel = Channel_Class::Create();
-            if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings)) {
+            if (!channel->LoadXMLData(channelXml, AssignNewIDs, true, ShowWarnings, &report)) {
                 ++failed;
+                const int32_t events = Util_XMLCountFilledElements(channelXml, u"EventData");
+                eventsGiven += events;
+                channelsNamed << channelNamed(kind, number, channelXml, events);
                 // Restoring this project's own state (undo): a channel the state names that cannot be
                 // restored stays as it is rather than vanish with its events.
                 if (!AssignNewIDs) {
@@ -200,13 +181,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                 ++mended;
             else if (channel->LastLoadDamage() == Channel_Class::LoadDamage::Unreadable)
                 ++unreadable;
-            // The event store counted its items as it loaded them, from the very document this would
-            // find, unless the channel read a mended copy of it.
-            const int32_t stored = channel->LastLoadDamage() != Channel_Class::LoadDamage::Mended && channel->CDC
-                                       ? channel->CDC->ItemsInLastDocument()
-                                       : storedEventCount(channelXml);
-            eventsStored += stored;
-            eventsLost += std::max(0, stored - loadedEventCount(*channel));
+            eventsGiven += channel->CDC ? channel->CDC->ItemsInLastDocument() : 0;
             list.push_back(channel);
         };
         // A damaged count cannot make this loop run (or make channels) beyond what the text holds: it
@@ -219,47 +194,38 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
             [&](int64_t i) { return r.ReadNested(itemName(static_cast<int32_t>(i)), true); }, loadChannel);
         const auto itemsFound = static_cast<int32_t>(read.found + read.foundAfter);
         if (announced == itemsInText && read.foundAfter > 0)
-            UTIL_XMLLoadNotes::NoteNumbering(QStringLiteral("channel(s)"));
+            report.NoteNumbering(QStringLiteral("channel(s)"));
         // A channel whose item never closes cannot be read at all; channels the count announces that
         // the text does not hold are lost as well.
         failed += std::max(0, itemsInText - itemsFound);
         if (announced > itemsInText)
             failed += announced - itemsInText;
         else if (announced < itemsInText)
-            UTIL_XMLLoadNotes::NoteCount(QStringLiteral("channel(s)"), announced, itemsInText);
+            report.NoteCount(QStringLiteral("channel(s)"), announced, itemsInText);
         total += std::max(announced, itemsInText);
         return failed;
     };
 
     int64_t channelsTotal = 0;
-    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", musicChannels_, channelsTotal);
-    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", voiceChannels_, channelsTotal);
+    int32_t failed = loadList(QStringLiteral("MusicChannelArray_C"), &musicItem, u"MusicChannel", QStringLiteral("Music"), musicChannels_, channelsTotal);
+    failed += loadList(QStringLiteral("VoiceChannelArray_C"), &voiceItem, u"VoiceChannel", QStringLiteral("Voice"), voiceChannels_, channelsTotal);
+    report.NoteLost(QStringLiteral("channel(s)"), failed, channelsTotal, channelsNamed);
 
-    // One report of everything that was not read as it stood.
-    QStringList told;
-    if (!marksLoaded)
-        told << QStringLiteral("Error loading marks");
-    if (failed > 0)
-        told << QStringLiteral("Error loading %1 of %2 channel(s)").arg(failed).arg(channelsTotal);
-    if (eventsLost > 0)
-        told << QStringLiteral("Error loading %1 of %2 event(s)").arg(eventsLost).arg(eventsStored);
-    told << loadNotesTold(notes.Notes());
+    const int64_t eventsNowhere = Util_XMLCountFilledElements(XMLData, u"EventData") - eventsGiven;
+    if (eventsNowhere > 0)
+        report.NoteLost(QStringLiteral("event(s)"), eventsNowhere, eventsNowhere,
+                        {QStringLiteral("%1 of them stored where no channel reads them").arg(eventsNowhere)});
+
     if (mended > 0)
-        told << QStringLiteral("Damaged data in %1 of %2 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
-                    .arg(mended)
-                    .arg(channelsTotal);
+        report.NoteLine(QStringLiteral("Damaged data in %1 of %2 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
+                            .arg(mended)
+                            .arg(channelsTotal));
     if (unreadable > 0)
-        told << QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(channelsTotal);
+        report.NoteLine(QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(channelsTotal));
     if (fileTagDamage_.projectUnread)
-        told << QStringLiteral("Damaged data in the project:\r\nparts of it could not be read");
+        report.NoteLine(QStringLiteral("Damaged data in the project:\r\nparts of it could not be read"));
     else if (fileTagDamage_.projectMended)
-        told << QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out");
+        report.NoteLine(QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out"));
     fileTagDamage_ = FileTagDamage();
-    if (!told.isEmpty())
-        MsgBox(told.join(QStringLiteral("\r\n\r\n")), MsgButtons::OkOnly, MsgIcon::Exclamation);
-
-    // Whatever was told may have cost takes that the text names: the sweep must not take them for unused.
-    loadHadFailures_ = !told.isEmpty();
     return true;
 }
-

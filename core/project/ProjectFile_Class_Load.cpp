@@ -110,7 +110,6 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         }
     }
 
-    const uint64_t messagesBefore = corvanta::MessagesShown();
     audioPath_ = folder;
     if (recorder_)
         recorder_->AudioPath = folder;
@@ -120,10 +119,15 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
 
     // Read whole; a refusal below must not leave it for the next LoadXMLData (an undo).
     const auto forgetDamage = qScopeGuard([this] { fileTagDamage_ = FileTagDamage(); });
-    if (!LoadXMLData(data, true, true, true)) {
+    // What the loaders report decides whether the file was read whole; nothing else does (a dialog
+    // about a missing take, for one, tells of no damage to the file).
+    ProjectLoadReport report;
+    if (!LoadXMLData(data, true, true, true, report)) {
         MsgBox(QStringLiteral("Error loading file"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;
     }
+    if (const QString told = report.Told(); !told.isEmpty())
+        MsgBox(told, MsgButtons::OkOnly, MsgIcon::Exclamation);
 
     holdLockFile(folder);
 
@@ -132,9 +136,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     send(Msg_MasterMute, unmute);
 
     projectPath_ = FilePath;
-    // Anything the user was told while the file was read means it was not read whole.
-    keepFileOnSave_ = loadHadFailures_ || corvanta::MessagesShown() != messagesBefore;
-    loadHadFailures_ = keepFileOnSave_;
+    opened_ = std::move(report);
 
     DeleteUnusedFiles();
     waveSnapshotCache()->RemoveUnusedItems();

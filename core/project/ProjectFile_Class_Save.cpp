@@ -177,7 +177,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
 
     // The first save over a file that did not read whole keeps that file as it was: what the load
     // could not read (a channel, an event) is still named there, with its takes.
-    if (keepFileOnSave_ && !newName && QFileInfo(corvanta::toOsPath(target)).isFile()) {
+    if (!opened_.Whole() && !newName && QFileInfo(corvanta::toOsPath(target)).isFile()) {
         bool alreadyKept = false;
         const QString kept = KeptCopyPathOf(target, &alreadyKept);
         if (kept.isEmpty() || (!alreadyKept && !QFile::copy(corvanta::toOsPath(target), corvanta::toOsPath(kept)))) {
@@ -187,7 +187,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
                    MsgButtons::OkOnly, MsgIcon::Exclamation);
             return false;
         }
-        keepFileOnSave_ = false;
+        opened_ = ProjectLoadReport();
         MsgBox(QStringLiteral("The project was opened with damaged data.") + kCrLf + QStringLiteral("The file as it was opened is kept as:") + kCrLf + kept,
                MsgButtons::OkOnly, MsgIcon::Information);
     }
@@ -218,7 +218,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     projectPath_ = target;
     wasModified = false;
     // A file saved under a new name holds what was read; the damaged one stays as it was.
-    keepFileOnSave_ = false;
+    opened_ = ProjectLoadReport();
     if (recorder_)
         recorder_->AudioPath = audioPath_;
 

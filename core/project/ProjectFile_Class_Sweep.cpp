@@ -597,7 +597,7 @@ void ProjectFile_Class::DeleteUnusedFiles()
             continue;
         }
         // The files of channels and events that did not load are still needed.
-        if (!loadHadFailures_)
+        if (opened_.Whole())
             Util_MoveToTrash(file); // where no trash takes it, it stays
     }
     if (!recordedSince.isEmpty()) {

@@ -99,9 +99,10 @@ QString Recorder_Class::GetXMLData() const
     return w.GetXMLString();
 }
 
-bool Recorder_Class::LoadXMLData(const QString &XMLData)
+bool Recorder_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *report)
 {
     UTIL_XMLRead r;
+    r.SetLoadReport(report);
     r.SetHasMasterTag(true);
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("recorder_class"))

@@ -31,6 +31,7 @@ class AudioInput_Class;
 class Channel_Class;
 class MsgHandlerClass;
 class ProjectFile_Class;
+class ProjectLoadReport;
 
 class Recorder_Class : public std::enable_shared_from_this<Recorder_Class> {
 public:
@@ -72,8 +73,9 @@ public:
 
     // Master tag "Recorder_Class": the number of the next take.
     QString GetXMLData() const;
-    // False unless the master tag is "Recorder_Class" (any case); a missing counter reads as 1.
-    bool LoadXMLData(const QString &XMLData);
+    // False unless the master tag is "Recorder_Class" (any case); a missing counter reads as 1. With a
+    // report (a project being loaded), a counter that does not read is noted there.
+    bool LoadXMLData(const QString &XMLData, ProjectLoadReport *report = nullptr);
 
     void MsgHandler_MsgReceived(int32_t SenderClass_ID, int32_t Msg, MsgParametersClass &Parameters);
 

@@ -161,24 +161,8 @@ UiSeams &Ui()
     return registry;
 }
 
-namespace {
-// UI thread only, like every seam.
-uint64_t g_messagesShown = 0;
-} // namespace
-
-uint64_t MessagesShown()
-{
-    return g_messagesShown;
-}
-
-void NoteMessageShown()
-{
-    ++g_messagesShown;
-}
-
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &caption, int defaultButton)
 {
-    NoteMessageShown();
     MessageBoxRequest request;
     request.text = text;
     request.buttons = buttons;

@@ -85,13 +85,6 @@ UiSeams &Ui();
 MsgAnswer MsgBox(const QString &text, MsgButtons buttons = MsgButtons::OkOnly, MsgIcon icon = MsgIcon::None,
                  const QString &caption = QString(), int defaultButton = 1);
 
-// How many messages (MsgBox, and dialogs that tell of a problem) have been put before the user so far.
-// A load that raised any of them did not read its file whole: the project's sweep of unused takes
-// compares this before and after.
-uint64_t MessagesShown();
-// Counts a dialog other than MsgBox that tells the user of a problem.
-void NoteMessageShown();
-
 // VB's InputBox through the installed seam; empty on Cancel.
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &defaultText = QString());
 

@@ -958,18 +958,54 @@ TEST_F(ProjectFile, TheSweepFindsANameThatTheFilesPiecesSplit)
     EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("Caf\u00e9 99.wav")});
 }
 
-// A load that told the user anything (here a missing take, ignored) did not read its file whole: the
-// sweep keeps everything, even a take the file does not name.
-TEST_F(ProjectFile, AnyMessageWhileLoadingStopsTheSweep)
+// A missing take is no damage of the project file: the missing-file dialog alone (a take deleted, or
+// named by a Windows drive path, which names nothing here) neither stops the sweep nor makes the first
+// save keep a copy of the file.
+TEST_F(ProjectFile, AMissingTakeIsNoDamageOfTheFile)
 {
-    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
-    const QString folder = ProjectFile_Class::AudioFolderOf(file);
-    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/a0- Record 2.wav")));
-    writeTake(folder + QStringLiteral("/unused.wav"));
+    const struct {
+        const char *what;
+        const char *removed;  // from the audio folder
+        const char *filePath; // the first take's stored path, as written instead
+    } cases[] = {
+        {"a take deleted", "a0- Record 2.wav", nullptr},
+        {"a drive path", nullptr, "C:\\Songs\\Demo - Audio files\\a0- Record 1.wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Missing %1").arg(&c - cases);
+        const QString file = savedAndClosed(newProjectWithTakes(), name + QStringLiteral(".audioproj"));
+        const QString folder = ProjectFile_Class::AudioFolderOf(file);
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(folder + QLatin1Char('/') + QLatin1String(c.removed)));
+        }
+        if (c.filePath) {
+            QString text = Util_ReadTextFile(file);
+            ASSERT_TRUE(text.contains(QStringLiteral("<FilePath>str: a0- Record 1.wav<")));
+            text.replace(QStringLiteral("<FilePath>str: a0- Record 1.wav<"), QStringLiteral("<FilePath>str: %1<").arg(QLatin1String(c.filePath)));
+            ASSERT_TRUE(Util_WriteTextFile(file, text));
+        }
+        // Older than the file, so the sweep takes it for unused rather than recorded since the save.
+        writeTake(folder + QStringLiteral("/unused.wav"));
+        setModified(folder + QStringLiteral("/unused.wav"), QFileInfo(file).lastModified().addSecs(-60));
+        const QByteArray unused = bytesOf(folder + QStringLiteral("/unused.wav"));
+        bed.ui.dialogs->fileNotFounds.clear();
+        bed.ui.messageBoxes->shown.clear();
 
-    ASSERT_TRUE(bed.openedProject(file));
-    EXPECT_FALSE(bed.ui.dialogs->fileNotFounds.empty());
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+        auto opened = bed.openedProject(file);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(bed.ui.dialogs->fileNotFounds.size(), 1u);
+        EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
+        EXPECT_TRUE(bed.ui.trash.holds(unused));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a0- Record 1.wav")));
+
+        ASSERT_TRUE(opened->SaveProject(QString()));
+        EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(bed.path(name + QStringLiteral(".as opened.audioproj"))));
+        opened.reset();
+        SetCurrentProject(nullptr);
+    }
 }
 
 // A file that did not open whole still names what was not read. The first save over it keeps it as it

@@ -4,7 +4,7 @@
 #include "FakeUi.h"
 #include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -473,9 +473,9 @@ TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
     }
 }
 
-// Inside a load's scope, the reader notes every element that is there but does not read as the type
-// asked; found values read as the dialect says all the same. Outside a scope nothing is noted.
-TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)
+// A reader given a load's report notes every element that is there but does not read as the type
+// asked; found values read as the dialect says all the same.
+TEST(XmlLoadReport, ValuesThatDoNotReadAreNotedWhereALoadAsks)
 {
     struct Case {
         const char *content;
@@ -491,8 +491,9 @@ TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
         const QString doc = QStringLiteral("<M><V>%1</V></M>").arg(QLatin1String(c.content));
-        UTIL_XMLLoadNotes notes;
+        ProjectLoadReport report;
         UTIL_XMLRead r;
+        r.SetLoadReport(&report);
         r.SetXMLString(doc);
         r.SetHasMasterTag(true);
         QString text;
@@ -502,16 +503,64 @@ TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)
         else
             r.ReadElement(QStringLiteral("V"), number, 0);
         r.ReadElement(QStringLiteral("Missing"), number, 0);
-        ASSERT_EQ(notes.Notes().size(), c.noted ? 1u : 0u);
+        ASSERT_EQ(report.Notes().size(), c.noted ? 1u : 0u);
         if (c.noted) {
-            EXPECT_EQ(notes.Notes().front().what, QStringLiteral("V"));
+            EXPECT_EQ(report.Notes().front().what, QStringLiteral("V"));
+            EXPECT_FALSE(report.Whole());
         }
     }
-    UTIL_XMLRead outside;
-    outside.SetXMLString(QStringLiteral("<V>x</V>"));
-    int32_t number = 0;
-    outside.ReadElement(QStringLiteral("V"), number, 0);
-    EXPECT_FALSE(UTIL_XMLLoadNotes::Open());
+}
+
+// With a load's report, an element whose opening tag carries attributes is read by its name when no
+// tag reads exactly like it, and a second document written after the master element is noted; every
+// other reader finds elements exactly as written and notes nothing.
+TEST(XmlLoadReport, AttributesAndSecondDocumentsInAProjectsDocuments)
+{
+    using Kind = ProjectLoadReport::Kind;
+    struct Case {
+        const char *doc;
+        const char *name;
+        const char *withReport; // the value read, "<default>" when not found
+        std::vector<Kind> noted;
+        const char *withoutReport;
+    };
+    const Case cases[] = {
+        {"<M><Title x=\"1\">A</Title></M>", "Title", "A", {Kind::ReadByName}, "<default>"},
+        {"<M><Title x=\"1\">A</Title><Title>B</Title></M>", "Title", "B", {}, "B"},
+        // A list item is looked up by its number, never by its name alone.
+        {"<M><V item=\"0\">x</V></M>", "V item=\"1\"", "<default>", {}, "<default>"},
+        {"<M><a>1</a></M><M><a>2</a></M>", "a", "1", {Kind::SecondRoot}, "1"},
+        {"<M><a>1</a></M>  junk", "a", "1", {}, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.doc);
+        for (const bool withReport : {true, false}) {
+            ProjectLoadReport report;
+            UTIL_XMLRead r;
+            if (withReport)
+                r.SetLoadReport(&report);
+            r.SetXMLString(QString::fromUtf8(c.doc));
+            r.SetHasMasterTag(true);
+            QString value;
+            r.ReadElement(QString::fromUtf8(c.name), value, QStringLiteral("<default>"), true);
+            EXPECT_EQ(value, QString::fromUtf8(withReport ? c.withReport : c.withoutReport));
+            std::vector<Kind> noted;
+            for (const ProjectLoadReport::Note &note : report.Notes())
+                noted.push_back(note.kind);
+            EXPECT_EQ(noted, withReport ? c.noted : std::vector<Kind>{});
+        }
+    }
+
+    for (const bool withReport : {true, false}) {
+        ProjectLoadReport report;
+        UTIL_XMLRead r;
+        if (withReport)
+            r.SetLoadReport(&report);
+        r.SetXMLString(QStringLiteral("<Event_Wave_Class x=\"1\"><a>1</a></Event_Wave_Class>"));
+        r.SetHasMasterTag(true);
+        EXPECT_EQ(r.MasterTagIs(QStringLiteral("event_wave_class")), withReport);
+        EXPECT_EQ(report.Whole(), !withReport);
+    }
 }
 
 // A stray closing tag that may be the real closing of an element an earlier one ended too soon: the

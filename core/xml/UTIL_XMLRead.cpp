@@ -3,7 +3,7 @@
 
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
-#include "xml/UTIL_XMLLoadNotes.h"
+#include "xml/ProjectLoadReport.h"
 #include "vb/NumberText.h"
 #include "vb/Rounding.h"
 
@@ -298,6 +298,17 @@ QString UTIL_XMLRead::MasterTag()
     return masterTag_;
 }
 
+bool UTIL_XMLRead::MasterTagIs(const QString &name)
+{
+    const QString tag = MasterTag();
+    if (tag.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!report_ || Util_FirstWord(tag).compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    report_->NoteReadByName(name);
+    return true;
+}
+
 void UTIL_XMLRead::stripMasterTag()
 {
     QStringView doc = QStringView(doc_).mid(begin_, end_ - begin_);
@@ -317,6 +328,26 @@ void UTIL_XMLRead::stripMasterTag()
 
     masterStripped_ = true;
     rangeKnown_ = false;
+    if (report_)
+        noteSecondDocument();
+}
+
+void UTIL_XMLRead::noteSecondDocument()
+{
+    const QString name = Util_FirstWord(masterTag_).toLower();
+    if (name.isEmpty())
+        return;
+    prepareIndex();
+    const Index &index = *index_;
+    // The master's own opening tag was stripped, and a document never nests one of its own kind: an
+    // opening of its name in what is left starts a second document written after the first.
+    const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameTags, viewOf(name));
+    for (const int32_t *it = std::lower_bound(named, namedEnd, firstTag_); it != namedEnd && *it < endTag_; ++it) {
+        if (doc_.at(index.tags[static_cast<size_t>(*it)].lt - base_ + 1) != QLatin1Char('/')) {
+            report_->NoteSecondRoot(Util_FirstWord(masterTag_));
+            return;
+        }
+    }
 }
 
 // The document's scan sees the index's tags from the first one inside it, up to the first that does
@@ -370,9 +401,22 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
     }
     const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingTags, wanted);
     const int32_t *match = std::lower_bound(openings, openingsEnd, firstTag_);
-    if (match == openingsEnd || *match >= endTag_)
+    int32_t matchIndex = match == openingsEnd || *match >= endTag_ ? -1 : *match;
+    if (matchIndex < 0 && report_ && wanted.find(u' ') == std::u16string::npos) {
+        // No tag reads exactly like the name: a project's element whose opening tag carries attributes
+        // is still the element of that name (the list items, whose attribute is their number, are
+        // looked up with it and never come here).
+        const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameTags, wanted);
+        for (const int32_t *it = std::lower_bound(named, namedEnd, firstTag_); it != namedEnd && *it < endTag_; ++it) {
+            if (doc_.at(index.tags[static_cast<size_t>(*it)].lt - base_ + 1) != QLatin1Char('/')) {
+                matchIndex = *it;
+                report_->NoteReadByName(ElementName);
+                break;
+            }
+        }
+    }
+    if (matchIndex < 0)
         return std::nullopt;
-    const int32_t matchIndex = *match;
 
     // Balance the element against nested elements of its name: openings of the name count up, its
     // closings count down; the closing that brings the count back to zero ends the element.
@@ -417,19 +461,21 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
         qsizetype consumed = 0;
         content.number = vb::LeadingNumber(QStringView(raw).mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
         // Read as 0 when no number starts it, as the dialect says; a load that tells about damage is told.
-        if (consumed == 0)
-            UTIL_XMLLoadNotes::NoteValue(ElementName);
+        if (consumed == 0 && report_)
+            report_->NoteValue(ElementName);
     } else if (raw.startsWith(QLatin1String("bool: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Boolean;
         content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } else {
         // No known prefix: the variable keeps its value, and a load that tells about damage is told.
-        UTIL_XMLLoadNotes::NoteValue(ElementName);
+        if (report_)
+            report_->NoteValue(ElementName);
         return true;
     }
 
     const auto fail = [&] {
-        UTIL_XMLLoadNotes::NoteValue(ElementName);
+        if (report_)
+            report_->NoteValue(ElementName);
         Value = DefaultValue;
         return false;
     };
@@ -437,8 +483,8 @@ bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &Default
     if constexpr (std::is_same_v<T, QString>) {
         // A number or a Boolean where a text belongs (a path written as a number) reads as its text,
         // but is not what the writer wrote.
-        if (content.kind == Content::Kind::Number || content.kind == Content::Kind::Boolean)
-            UTIL_XMLLoadNotes::NoteValue(ElementName);
+        if ((content.kind == Content::Kind::Number || content.kind == Content::Kind::Boolean) && report_)
+            report_->NoteValue(ElementName);
         switch (content.kind) {
         case Content::Kind::Number: Value = vb::FormatNumber(content.number, vb::Precision::Double, true); break;
         case Content::Kind::Boolean: Value = content.boolean ? QStringLiteral("True") : QStringLiteral("False"); break;

@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 
+class ProjectLoadReport;
+
 class UTIL_XMLRead {
 public:
     // Convert typed values by their prefix; false hands every content over raw.
@@ -59,6 +61,13 @@ public:
     // `part` is the text of the nested document `origin` describes from `offset` on.
     static void HandOutPart(const QString &part, const Origin &origin, qsizetype offset);
 
+    // A reader of a project's document being loaded notes into the load's report: every element that is
+    // there but whose value cannot become the type asked for, and a document that holds more after its
+    // master element. It also reads an element whose opening tag carries attributes no reader asks for
+    // (`<Title x="1">` for `Title`) when no tag reads exactly like the name, and notes that it did. Other
+    // readers (settings, presets, the clipboard) note nothing and find elements exactly as written.
+    void SetLoadReport(ProjectLoadReport *report) { report_ = report; }
+
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
     void SetHasMasterTag(bool hasMasterTag);
@@ -71,6 +80,9 @@ public:
     // The master tag's text with its attributes; reading it strips the master tag. Before
     // SetXMLString it shows a message and gives an empty text.
     QString MasterTag();
+    // Whether the master tag is `name` (ignoring case); with a load report, also when attributes follow
+    // the name, which is noted there.
+    bool MasterTagIs(const QString &name);
 
 private:
     // What a found element holds, before conversion to the caller's type.
@@ -90,6 +102,8 @@ private:
     // The found element's content as (start, length) in doc_.
     std::optional<std::pair<qsizetype, qsizetype>> locateElement(const QString &ElementName);
     void stripMasterTag();
+    // With a report: notes a second document of the master element's name written after the first.
+    void noteSecondDocument();
     // Builds the index of doc_ when this reader has none, and finds the stretch of tags of the document.
     void prepareIndex();
     // Reads a nested document handed out by another reader through that reader's index; false when
@@ -121,4 +135,5 @@ private:
     int32_t endTag_ = 0;
     // Where the content of the element found last starts, in the index's positions.
     qsizetype foundAt_ = 0;
+    ProjectLoadReport *report_ = nullptr;
 };
