@@ -254,6 +254,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         told << QStringLiteral("Damaged data in the project:\r\nparts of it could not be read");
     else if (fileTagDamage_.projectMended)
         told << QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out");
+    if (fileTagDamage_.textAfterRoot)
+        told << QStringLiteral("Text after the end of the project was not read");
     fileTagDamage_ = FileTagDamage();
     if (!told.isEmpty())
         MsgBox(told.join(QStringLiteral("\r\n\r\n")), MsgButtons::OkOnly, MsgIcon::Exclamation);

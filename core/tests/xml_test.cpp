@@ -15,7 +15,10 @@
 #include <QRandomGenerator>
 
 #include <optional>
+#include <string_view>
 #include <vector>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -515,23 +518,66 @@ TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)
 }
 
 // A stray closing tag that may be the real closing of an element an earlier one ended too soon: the
-// mend balances, but cannot be sure everything stands where it was written.
-TEST(XmlBalance, AMendThatMayHaveMovedElementsIsNotWhole)
+// mend balances, but cannot be sure everything stands where it was written. Of the two closings, the
+// earlier one is left out where its element held elements: what stands between then stays inside it,
+// where its own reader finds it. A value is never made to hold elements.
+TEST(XmlBalance, AMendThatMayHaveMovedElementsKeepsThemInTheElementClosedEarly)
 {
     const struct {
         const char *doc;
         bool keepsAll;
+        const char *mended;
+        int32_t strays = 1;
     } cases[] = {
-        {"<A><B><C>1</C></A><D>2</D></B></A>", true},     // closes an outer element: left out
-        {"<A><B><C>1</C></C></B></A>", true},             // closes the element just closed
-        {"<A><B><C>1</C></B><D>2</D></B></A>", false},    // B closed early, D may belong in it
-        {"<A><B>1</B><C>2</C></A><D>3</D></A>", false},
+        {"<A><B><C>1</C></A><D>2</D></B></A>", true, "<A><B><C>1</C><D>2</D></B></A>"}, // closes an outer element
+        {"<A><B><C>1</C></C></B></A>", true, "<A><B><C>1</C></B></A>"},                 // closes the element just closed
+        {"<A><B><C>1</C></B><D>2</D></B></A>", false, "<A><B><C>1</C><D>2</D></B></A>"}, // B closed early
+        {"<A><B><C>1</C></b><D>2</D><E></E></B ></A>", false, "<A><B><C>1</C><D>2</D><E></E></B ></A>"},
+        {"<A><B>1</B><C>2</C></B></A>", false, "<A><B>1</B><C>2</C></A>"},               // B is a value
+        {"<A><B>1</B><C>2</C></A><D>3</D></A>", false, "<A><B>1</B><C>2</C><D>3</D></A>"}, // the root closed early
+        // Y's early closing left out first puts X inside Y; X's can then no longer be moved past Y's end.
+        {"<A><Y><e></e></Y><X><e></e></X><K></K></Y><L></L></X></A>", false, "<A><Y><e></e><X><e></e></X><K></K></Y><L></L></A>", 2},
+        // Of two earlier B, the last one closed.
+        {"<A><B><e/>1</B><B><e></e></B><C></C></B></A>", false, "<A><B><e/>1</B><B><e></e><C></C></B></A>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.doc);
         const UtilXMLBalance b = Util_XMLCheckBalance(QString::fromLatin1(c.doc));
         ASSERT_TRUE(b.mended.has_value());
+        EXPECT_EQ(*b.mended, QString::fromLatin1(c.mended));
         EXPECT_EQ(b.mendKeepsAll, c.keepsAll);
+        EXPECT_EQ(b.strayClosings, c.strays);
+        EXPECT_TRUE(Util_XMLCheckBalance(*b.mended).balanced);
+    }
+}
+
+// Checked up to the end of its first element, a text is judged by that element alone: whatever follows
+// (an editor's end-of-file byte, a second copy cut short) neither unbalances nor mends it.
+TEST(XmlBalance, TheFirstElementEndsWhereItsMendClosesIt)
+{
+    const struct {
+        std::string_view doc;
+        const char *root; // the text up to rootEnd; null: never closes
+        bool balanced;
+    } cases[] = {
+        {"<?xml?><A><B>1</B></A>\r\n\x1a\0\0"sv, "<?xml?><A><B>1</B></A>", true},
+        {"<A><B>1</B></A>tail</A>", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><A><B>2</B></A>", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><A><B>cut", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><C>2</C></A>", "<A><B>1</B></A><C>2</C></A>", false}, // the root closed early: mended
+        {"<A><B>1</B>", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        const QString doc = QString::fromLatin1(c.doc.data(), qsizetype(c.doc.size()));
+        SCOPED_TRACE(doc.toStdString());
+        const UtilXMLBalance b = Util_XMLCheckBalance(doc, UtilXMLBalanceScope::FirstElement);
+        EXPECT_EQ(b.balanced, c.balanced);
+        if (!c.root) {
+            EXPECT_EQ(b.rootEnd, -1);
+            continue;
+        }
+        EXPECT_EQ(doc.left(b.rootEnd), QString::fromLatin1(c.root));
+        EXPECT_EQ(b.mended.has_value(), !c.balanced);
     }
 }
 
