@@ -14,8 +14,8 @@
 // folder, each measured in a fresh process (this program again, with --peak-of-open): the whole process's
 // resident high-water mark (VmHWM); goal <= 600 MB.
 //
-// OPEN_BENCH_FOLDER keeps the files (in that folder); `--profile N path` opens the file N times and
-// nothing else, for a profiler.
+// OPEN_BENCH_FOLDER keeps the files (in that folder); OPEN_BENCH_ONLY=n measures the n-event project
+// alone; `--profile N path` opens the file N times and nothing else, for a profiler.
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 
@@ -254,7 +254,10 @@ int main(int argc, char **argv)
         if (!testing_fixtures::writeWav(stash.toStdString(), testing_fixtures::tone(8000, 1, 0.1, 440)))
             return 1;
         int bytesPerEvent = 1;
+        const int only = qEnvironmentVariableIntValue("OPEN_BENCH_ONLY");
         for (const int events : kSizes) {
+            if (only > 0 && events != only)
+                continue;
             const QString path = QStringLiteral("%1/Bench %2.audioproj").arg(root).arg(events);
             if (!makeProjectFile(path, events)) {
                 std::fprintf(stderr, "could not make the %d-event project\n", events);
@@ -265,7 +268,8 @@ int main(int argc, char **argv)
             print(events, static_cast<double>(bytes) / (1024 * 1024), measure(path, stash));
             std::fflush(stdout);
         }
-        measurePeak(root, stash, bytesPerEvent);
+        if (only <= 0)
+            measurePeak(root, stash, bytesPerEvent);
     }
     aul_free();
     return result;

@@ -476,6 +476,71 @@ TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
     }
 }
 
+// A nested document a reader hands out of a document whose tags all pair up is known to balance
+// without being checked again: on generated documents (balanced ones in every form the check accepts,
+// and damaged ones) that answer always agrees with a check of the same text on its own.
+TEST(XmlBalance, ElementsOfABalancedDocumentAreKnownToBalance)
+{
+    QRandomGenerator rng(20250301);
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("item n=\"1\""),
+                               QStringLiteral("c\tx")};
+    int shortcuts = 0, checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        QString doc;
+        std::vector<QString> open;
+        const int tags = 1 + static_cast<int>(rng.bounded(30));
+        const bool damage = rng.bounded(2) == 0;
+        for (int t = 0; t < tags; ++t) {
+            const int kind = static_cast<int>(rng.bounded(12));
+            if (kind < 4) {
+                const QString n = names[static_cast<int>(rng.bounded(names.size()))];
+                doc += QLatin1Char('<') + n + QLatin1Char('>');
+                open.push_back(n.section(QLatin1Char(' '), 0, 0));
+            } else if (kind < 8 && !open.empty()) {
+                // Closed in either case, sometimes with blanks or more words after the name.
+                const QString n = rng.bounded(2) ? open.back().toUpper() : open.back();
+                doc += QLatin1String("</") + n + (rng.bounded(4) == 0 ? QStringLiteral(" x") : QString()) + QLatin1Char('>');
+                open.pop_back();
+            } else if (kind == 8) {
+                doc += QStringLiteral("text%1").arg(t);
+            } else if (kind == 9) {
+                doc += QStringList{QStringLiteral("<x/>"), QStringLiteral("<?pi x?>"), QStringLiteral("<!-- c -->"), QStringLiteral("< a / >")}[rng.bounded(4)];
+            } else if (damage && open.size() >= 2 && rng.bounded(2) == 0) {
+                // Closings crossed: the element below the innermost is closed first.
+                doc += QLatin1String("</") + open[open.size() - 2] + QLatin1Char('>');
+                open.erase(open.end() - 2);
+            } else if (damage) {
+                doc += QStringList{QStringLiteral("</b>"), QStringLiteral("<a>"), QStringLiteral("<>"), QStringLiteral("</>")}[rng.bounded(4)];
+            }
+        }
+        if (!damage)
+            while (!open.empty()) {
+                doc += QLatin1String("</") + open.back() + QLatin1Char('>');
+                open.pop_back();
+            }
+        const QString wrapped = QStringLiteral("<P>\r\n<w>") + doc + QStringLiteral("</w>\r\n</P>\r\n");
+        UTIL_XMLRead reader;
+        reader.SetHasMasterTag(true);
+        reader.SetXMLString(wrapped);
+        for (const QString &n : QStringList{QStringLiteral("w")} + names) {
+            QString handed;
+            if (!reader.ReadElement(n, handed, QString(), true) || handed.isEmpty())
+                continue;
+            const std::optional<UTIL_XMLRead::Origin> origin = UTIL_XMLRead::OriginOf(handed);
+            ASSERT_TRUE(origin.has_value());
+            shortcuts += origin->balancedElement ? 1 : 0;
+            ++checked;
+            const UtilXMLBalance known = Util_XMLCheckBalance(handed);
+            const UtilXMLBalance alone = Util_XMLCheckBalance(QString(handed.constData(), handed.size()));
+            ASSERT_EQ(known.balanced, alone.balanced) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(known.strayClosings, alone.strayClosings) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(known.mended, alone.mended) << qPrintable(doc) << " / " << qPrintable(n);
+        }
+    }
+    EXPECT_GT(shortcuts, 200);
+    EXPECT_GT(checked - shortcuts, 40);
+}
+
 // Inside a load's scope, the reader notes every element that is there but does not read as the type
 // asked; found values read as the dialect says all the same. Outside a scope nothing is noted.
 TEST(XmlLoadNotes, ValuesThatDoNotReadAreNotedWhereALoadAsks)

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +163,18 @@ QString utf16Text(QByteArrayView bytes, Bom bom)
     return decoder(bytes.sliced(2));
 }
 
+// A text of many megabytes is written once, from its start: asked for in large pages, it costs a few
+// page faults where it would cost one for every 4 KB (each one dear on a virtual machine).
+void adviseLargePages(QString &text)
+{
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(text.data());
+    const uintptr_t end = begin + static_cast<uintptr_t>(text.capacity()) * sizeof(QChar);
+    const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1), to = end & ~(kLarge - 1);
+    if (to > from + kLarge)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
 // The file read piece by piece straight into its text. Empty when that cannot be done (its size unknown,
 // or it changed meanwhile, a code page in which ASCII is not itself, a UTF-16 file): the caller then
 // reads and decodes it whole.
@@ -172,6 +185,7 @@ std::optional<QString> readInPieces(QFile &file)
         return std::nullopt;
     QString text;
     text.reserve(static_cast<qsizetype>(size));
+    adviseLargePages(text);
     PieceDecoder decoder(text);
     std::array<char, 65536> piece;
     qint64 total = 0;

@@ -1,6 +1,7 @@
 #include "util/UtilXmlBalance.h"
 
 #include "util/UtilXmlText.h"
+#include "xml/UTIL_XMLRead.h"
 
 #include <algorithm>
 #include <vector>
@@ -70,6 +71,13 @@ constexpr size_t kNamesKept = 64;
 UtilXMLBalance Util_XMLCheckBalance(const QString &xml, UtilXMLBalanceScope scope)
 {
     UtilXMLBalance result;
+    // A nested document that a reader handed out of a document already known to balance: its tags were
+    // paired when that document was indexed.
+    if (scope == UtilXMLBalanceScope::WholeText) {
+        const std::optional<UTIL_XMLRead::Origin> origin = UTIL_XMLRead::OriginOf(xml);
+        if (origin && origin->balancedElement)
+            return result;
+    }
     // Below the document's elements, a frame of its own notes what closed at the top level.
     std::vector<Frame> open(1);
     std::vector<Closed> closed;
@@ -120,7 +128,7 @@ UtilXMLBalance Util_XMLCheckBalance(const QString &xml, UtilXMLBalanceScope scop
             }
             if (entry)
                 *entry = Closed{entry->name, child.tagText, lt, gt + 1 - lt, entry->openedAtFirst, parent.opened, child.opened > 0, true};
-            if (open.size() == 1 && result.rootEnd < 0)
+            if (open.size() == 1 && result.rootEnd < 0 && scope == UtilXMLBalanceScope::FirstElement)
                 result.rootEnd = gt + 1;
             continue;
         }

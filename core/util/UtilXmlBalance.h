@@ -22,8 +22,8 @@ struct UtilXMLBalance {
     // stray closing tag may instead be the real one of an element that an earlier, stray, closing tag
     // ended too soon: what stood between them is then read outside the element it belonged to.
     bool mendKeepsAll = false;
-    // Just after the closing tag of the text's first element, as the mend leaves it; -1 when it never
-    // closes.
+    // Checked for the first element only: just after that element's closing tag, as the mend leaves
+    // it; -1 when it never closes (and in the other scope).
     qsizetype rootEnd = -1;
 
     struct Stray {

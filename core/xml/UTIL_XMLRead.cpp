@@ -72,6 +72,8 @@ struct HandedOut {
     QString text;
     std::shared_ptr<const void> index;
     qsizetype base = 0;
+    // The text is the content of an element the reader found in the indexed document.
+    bool wholeElement = false;
 };
 constexpr size_t kHandedOutKept = 4;
 thread_local std::array<HandedOut, kHandedOutKept> handedOut;
@@ -95,6 +97,10 @@ struct UTIL_XMLRead::Index {
     std::unordered_map<std::u16string_view, int32_t> openingIDs, nameIDs;
     std::vector<std::vector<int32_t>> openingTags, nameTags;
     bool declarationStartLeft = false;
+    // The document's tags pair up as Util_XMLCheckBalance pairs them (every element closes, innermost
+    // first, no closing left over), so that the content of any element in it balances too. False also
+    // where that could not be told for sure (a name that is not ASCII, an empty tag).
+    bool balanced = false;
 
     static std::shared_ptr<const Index> build(QStringView doc, bool declarationStartLeft);
 
@@ -155,38 +161,73 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
         lists[static_cast<size_t>(id)].push_back(tag);
     };
     std::u16string text;
+    // The names of the elements open, as the balance check pairs them; `paired` turns false for good at
+    // the first tag that does not pair up or cannot be told.
+    std::vector<int32_t> openNames;
+    bool paired = true;
+    bool cutOff = false;
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lt = doc.indexOf(QLatin1Char('<'), pos);
         if (lt < 0)
             break;
         const qsizetype gt = doc.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0)
+        if (gt < 0) {
+            cutOff = true;
             break;
+        }
         const bool closing = doc[lt + 1] == QLatin1Char('/');
         const qsizetype textStart = closing ? lt + 2 : lt + 1;
         normaliseTagText(doc.mid(textStart, gt - textStart), text);
 
         const auto tag = static_cast<int32_t>(index->tags.size());
         index->tags.push_back(Tag{static_cast<int32_t>(lt), static_cast<int32_t>(gt + 1)});
+        int32_t nameID = -1;
         if (text.empty() || text.back() == u'/') {
             index->breaks.push_back(tag);
         } else if (closing) {
             // Only a closing tag whose whole text is one name can balance that name.
             if (text.find(u' ') == std::u16string::npos)
-                note(index->nameTags, index->idOf(index->nameIDs, text), tag);
+                note(index->nameTags, nameID = index->idOf(index->nameIDs, text), tag);
         } else {
             note(index->openingTags, index->idOf(index->openingIDs, text), tag);
-            note(index->nameTags, index->idOf(index->nameIDs, firstWordOf(text)), tag);
+            note(index->nameTags, nameID = index->idOf(index->nameIDs, firstWordOf(text)), tag);
         }
         pos = gt + 1;
+
+        if (!paired)
+            continue;
+        // The balance check's view of the tag, from its raw text.
+        const QStringView raw = doc.mid(lt + 1, gt - lt - 1);
+        if (raw.startsWith(QLatin1Char('?')) || raw.startsWith(QLatin1Char('!')))
+            continue;
+        const bool selfClosing = raw.endsWith(QLatin1Char('/'));
+        if (text.empty() || selfClosing != (text.back() == u'/')
+            || std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; })) {
+            paired = false;
+        } else if (selfClosing) {
+            continue;
+        } else if (!closing) {
+            openNames.push_back(nameID);
+        } else {
+            if (nameID < 0) {
+                // A closing tag with more than its name: paired by its first word.
+                const auto found = index->nameIDs.find(firstWordOf(text));
+                nameID = found == index->nameIDs.end() ? -1 : found->second;
+            }
+            if (openNames.empty() || openNames.back() != nameID)
+                paired = false;
+            else
+                openNames.pop_back();
+        }
     }
+    index->balanced = paired && !cutOff && openNames.empty();
     return index;
 }
 
 void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
 {
-    handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    handedOut[nextHandedOut] = HandedOut{nested, index_, at, true};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
 }
 
@@ -196,7 +237,7 @@ std::optional<UTIL_XMLRead::Origin> UTIL_XMLRead::OriginOf(const QString &nested
         return std::nullopt;
     for (const HandedOut &entry : handedOut)
         if (entry.index && entry.text.constData() == nested.constData() && entry.text.size() == nested.size())
-            return Origin{entry.index, entry.base};
+            return Origin{entry.index, entry.base, entry.wholeElement && std::static_pointer_cast<const Index>(entry.index)->balanced};
     return std::nullopt;
 }
 
@@ -204,7 +245,7 @@ void UTIL_XMLRead::HandOutPart(const QString &part, const Origin &origin, qsizet
 {
     if (part.isEmpty() || !origin.index)
         return;
-    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset};
+    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset, false};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
 }
 

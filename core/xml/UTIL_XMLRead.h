@@ -54,6 +54,9 @@ public:
     struct Origin {
         std::shared_ptr<const void> index;
         qsizetype base = 0;
+        // The text is the content of an element of a document whose tags all pair up (as
+        // Util_XMLCheckBalance pairs them), so it balances as well.
+        bool balancedElement = false;
     };
     static std::optional<Origin> OriginOf(const QString &nested);
     // `part` is the text of the nested document `origin` describes from `offset` on.
