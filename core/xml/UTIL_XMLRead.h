@@ -89,7 +89,6 @@ private:
     template <class T>
     bool readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString);
 
-    std::optional<QString> findElement(const QString &ElementName);
     // The found element's content as (start, length) in doc_.
     std::optional<std::pair<qsizetype, qsizetype>> locateElement(const QString &ElementName);
     void stripMasterTag();
