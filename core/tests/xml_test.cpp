@@ -477,15 +477,17 @@ TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
 }
 
 // A nested document a reader hands out of a document whose tags all pair up is known to balance
-// without being checked again: on generated documents (balanced ones in every form the check accepts,
-// and damaged ones) that answer always agrees with a check of the same text on its own.
+// without being checked again, and its own level is found through the index: on generated documents
+// (balanced ones in every form the check accepts, and damaged ones) both answers always agree with
+// those for the same text on its own.
 TEST(XmlBalance, ElementsOfABalancedDocumentAreKnownToBalance)
 {
     QRandomGenerator rng(20250301);
     const QStringList names = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("item n=\"1\""),
                                QStringLiteral("c\tx")};
     int shortcuts = 0, checked = 0;
-    for (int round = 0; round < 400; ++round) {
+    qsizetype levels = 0;
+    for (int round = 0; round < 1000; ++round) {
         QString doc;
         std::vector<QString> open;
         const int tags = 1 + static_cast<int>(rng.bounded(30));
@@ -518,7 +520,7 @@ TEST(XmlBalance, ElementsOfABalancedDocumentAreKnownToBalance)
                 doc += QLatin1String("</") + open.back() + QLatin1Char('>');
                 open.pop_back();
             }
-        const QString wrapped = QStringLiteral("<P>\r\n<w>") + doc + QStringLiteral("</w>\r\n</P>\r\n");
+        const QString wrapped = QStringLiteral("<P>\r\n<w><M>") + doc + QStringLiteral("</M></w>\r\n</P>\r\n");
         UTIL_XMLRead reader;
         reader.SetHasMasterTag(true);
         reader.SetXMLString(wrapped);
@@ -535,10 +537,17 @@ TEST(XmlBalance, ElementsOfABalancedDocumentAreKnownToBalance)
             ASSERT_EQ(known.balanced, alone.balanced) << qPrintable(doc) << " / " << qPrintable(n);
             ASSERT_EQ(known.strayClosings, alone.strayClosings) << qPrintable(doc) << " / " << qPrintable(n);
             ASSERT_EQ(known.mended, alone.mended) << qPrintable(doc) << " / " << qPrintable(n);
+            const UtilXMLLevel level = Util_XMLOwnLevel(handed);
+            const UtilXMLLevel levelAlone = Util_XMLOwnLevel(QString(handed.constData(), handed.size()));
+            ASSERT_EQ(level.shallow, levelAlone.shallow) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(level.nested, levelAlone.nested) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(level.nestedAt, levelAlone.nestedAt) << qPrintable(doc) << " / " << qPrintable(n);
+            levels += level.nested.size();
         }
     }
-    EXPECT_GT(shortcuts, 200);
+    EXPECT_GT(shortcuts, 500);
     EXPECT_GT(checked - shortcuts, 40);
+    EXPECT_GT(levels, 300);
 }
 
 // Inside a load's scope, the reader notes every element that is there but does not read as the type

@@ -106,6 +106,8 @@ struct UTIL_XMLRead::Index {
     // first, no closing left over), so that the content of any element in it balances too. False also
     // where that could not be told for sure (a name that is not ASCII, an empty tag).
     bool balanced = false;
+    // Every closing tag holds its name alone, so the lists by name hold every closing.
+    bool closingsByNameOnly = true;
 
     static std::shared_ptr<const Index> build(QStringView doc, bool declarationStartLeft);
 
@@ -225,6 +227,8 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
         // Only a closing tag whose whole text is one name can balance that name.
         if (blank == std::u16string::npos)
             note(index->nameTags, nameID, tag);
+        else
+            index->closingsByNameOnly = false;
         if (!checked)
             continue;
         // The check pairs a closing tag by its first word.
@@ -259,6 +263,66 @@ void UTIL_XMLRead::HandOutPart(const QString &part, const Origin &origin, qsizet
         return;
     handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset, false};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
+// In a document whose tags pair up, an element ends at the closing tag that pairs with its opening one,
+// which its name's list finds by counting that name's openings and closings alone.
+std::optional<std::vector<UTIL_XMLRead::LevelChild>> UTIL_XMLRead::ChildrenOfHandedOut(const QString &nested)
+{
+    const auto entry = std::find_if(handedOut.begin(), handedOut.end(), [&](const HandedOut &e) {
+        return e.index && !nested.isEmpty() && e.text.constData() == nested.constData() && e.text.size() == nested.size();
+    });
+    if (entry == handedOut.end())
+        return std::nullopt;
+    const auto index = std::static_pointer_cast<const Index>(entry->index);
+    if (!index->balanced || !index->closingsByNameOnly)
+        return std::nullopt;
+    const qsizetype base = entry->base, end = base + nested.size();
+    const std::vector<Index::Tag> &tags = index->tags;
+    const auto first = std::lower_bound(tags.begin(), tags.end(), base, [](const Index::Tag &t, qsizetype p) { return t.lt < p; });
+    const auto last = std::lower_bound(first, tags.end(), end, [](const Index::Tag &t, qsizetype p) { return t.afterGt <= p; });
+    const QStringView text(nested);
+    std::vector<LevelChild> children;
+    std::u16string key;
+    int depth = 0;
+    for (auto it = first; it != last; ++it) {
+        const QStringView inner = text.mid(it->lt - base + 1, it->afterGt - it->lt - 2);
+        if (inner.startsWith(QLatin1Char('?')) || inner.startsWith(QLatin1Char('!')))
+            continue;
+        if (inner.startsWith(QLatin1Char('/'))) {
+            if (--depth <= 0)
+                break;
+            continue;
+        }
+        if (inner.endsWith(QLatin1Char('/')))
+            continue;
+        if (depth++ == 0)
+            continue; // the document's own element
+        normaliseTagText(inner, key);
+        const auto nameID = index->nameIDs.find(firstWordOf(key));
+        if (nameID == index->nameIDs.end())
+            return std::nullopt;
+        const std::vector<int32_t> &named = index->nameTags[static_cast<size_t>(nameID->second)];
+        const auto opening = static_cast<int32_t>(it - tags.begin());
+        int nameDepth = 0;
+        auto closing = std::lower_bound(named.begin(), named.end(), opening);
+        for (; closing != named.end(); ++closing) {
+            const Index::Tag &tag = tags[static_cast<size_t>(*closing)];
+            if (tag.lt >= end)
+                return std::nullopt;
+            if (text[tag.lt - base + 1] != QLatin1Char('/'))
+                ++nameDepth;
+            else if (--nameDepth == 0)
+                break;
+        }
+        if (closing == named.end())
+            return std::nullopt;
+        const Index::Tag &closingTag = tags[static_cast<size_t>(*closing)];
+        children.push_back(LevelChild{QString::fromUtf16(key.data(), static_cast<qsizetype>(key.size())), it->afterGt - base, closingTag.lt - base});
+        it = tags.begin() + *closing;
+        --depth;
+    }
+    return children;
 }
 
 bool UTIL_XMLRead::adoptNested(const QString &wString)

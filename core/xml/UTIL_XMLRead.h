@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class UTIL_XMLRead {
 public:
@@ -61,6 +62,17 @@ public:
     static std::optional<Origin> OriginOf(const QString &nested);
     // `part` is the text of the nested document `origin` describes from `offset` on.
     static void HandOutPart(const QString &part, const Origin &origin, qsizetype offset);
+
+    // For Util_XMLOwnLevel: the elements directly inside the first element of a nested document that a
+    // reader handed out, found through the index instead of by walking the text: each one's opening tag
+    // (lower-cased, blanks collapsed) and where its content starts and ends. Nothing unless the
+    // document it came from balances, when both ways give the same.
+    struct LevelChild {
+        QString key;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    static std::optional<std::vector<LevelChild>> ChildrenOfHandedOut(const QString &nested);
 
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
