@@ -7,7 +7,6 @@
 #include "util/PortPaths.h"
 #include "util/UtilPaths.h"
 #include "util/UtilXmlBalance.h"
-#include "util/UtilXmlText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -26,13 +25,13 @@ bool onlyFillerIn(QStringView text)
     });
 }
 
-// Whether the text holds the project's closing tag (blanks allowed inside it, any case), looked for
-// from the end, where it stands.
+// Whether the text holds the project's closing tag (white space allowed inside it, any case), looked
+// for from the end, where it stands.
 bool holdsProjectClosing(const QString &text)
 {
     for (qsizetype at = text.lastIndexOf(QLatin1String("</")); at >= 0; at = at > 0 ? text.lastIndexOf(QLatin1String("</"), at - 1) : -1) {
         const qsizetype gt = text.indexOf(QLatin1Char('>'), at);
-        if (gt >= 0 && Util_TrimBlanks(QStringView(text).mid(at + 2, gt - at - 2)).compare(QLatin1String("audioproject"), Qt::CaseInsensitive) == 0)
+        if (gt >= 0 && QStringView(text).mid(at + 2, gt - at - 2).trimmed().compare(QLatin1String("audioproject"), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
