@@ -8,22 +8,14 @@
 // adds to the process (resident set, measured in a fresh process), the goal being at most 40 MB.
 // Beside the wall-clock figures it gives the same ratio in processor time (this process's, load against
 // pass), which a machine shared with other work does not distort.
-#include "bus/ClassIDCounter.h"
-#include "bus/Messages.h"
-#include "bus/MsgSenderClass.h"
-#include "model/CDC_Event_Wave_Class.h"
-#include "model/ChannelDataClass.h"
-#include "model/Channel_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
-#include "xml/UTIL_XMLWrite.h"
 
 #include "aul.h"
 #include "folder_table.h"
-#include "audio_fixtures.h"
+#include "project_file_maker.h"
 
 #include <QDir>
-#include <QXmlStreamReader>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +31,8 @@
 
 namespace {
 
-constexpr int kChannelsPerKind = 8;
-constexpr int kTakes = 16;
+using namespace project_file_maker;
+
 constexpr int kRuns = 5;
 
 double msSince(std::chrono::steady_clock::time_point start)
@@ -60,67 +51,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-std::shared_ptr<ProjectFile_Class> freshProject()
-{
-    SetCurrentProject(nullptr);
-    Module1_ResetClassIDCounter();
-    auto project = ProjectFile_Class::Create();
-    SetCurrentProject(project);
-    project->InitializeClass();
-    return project;
-}
-
-// A channel's event store document with `count` events, one second apart, on the folder's takes.
-QString storeDocument(int channel, int count)
-{
-    UTIL_XMLWrite w;
-    w.SetMasterTag(QStringLiteral("ChannelData_Class"));
-    w.Add_Element(QStringLiteral("ClassID"), 0.0);
-    w.Add_Element(QStringLiteral("EventsA_Size"), static_cast<int32_t>(count - 1));
-    w.Add_Element(QStringLiteral("EventIDCounter"), static_cast<int32_t>(10 + count));
-    w.Add_Element(QStringLiteral("List_FirstItem"), 0);
-    for (int i = 0; i < count; ++i) {
-        CDC_Event_Wave_Class event;
-        event.FilePath = QStringLiteral("a0- Record %1.wav").arg((channel + i) % kTakes + 1);
-        event.GainFactor = 1;
-        event.EndMS = 900;
-        event.fadeIn_EndMS = NoneValue;
-        event.fadeOut_StartMS = NoneValue;
-        event.Title = QStringLiteral("Take %1").arg(i);
-        UTIL_XMLWrite item;
-        item.Add_Element(QStringLiteral("ID"), static_cast<int32_t>(10 + i));
-        item.Add_Element(QStringLiteral("EventType"), 0);
-        item.Add_Element(QStringLiteral("TimePos"), i * 1000.0);
-        item.Add_Element(QStringLiteral("PrevItemI"), static_cast<int32_t>(i - 1));
-        item.Add_Element(QStringLiteral("NextItemI"), static_cast<int32_t>(i + 1 < count ? i + 1 : -1));
-        item.Add_Element(QStringLiteral("EventOBJData"), event.GetXMLData(), true);
-        w.Add_Element(QStringLiteral("EventData item=\"%1\"").arg(i), item.GetXMLString(), true);
-    }
-    return w.GetXMLString();
-}
-
-// Writes `path` holding `events` events; its audio folder holds the takes.
-bool makeProjectFile(const QString &path, int events)
-{
-    auto project = freshProject();
-    for (int c = 0; c < 2 * kChannelsPerKind; ++c) {
-        MsgParametersClass add;
-        project->MsgSender()->SendMsg(Msg_AnonymousSender, c < kChannelsPerKind ? Msg_AddChannel_Music : Msg_AddChannel_Voice, add);
-    }
-    const int perChannel = events / (2 * kChannelsPerKind);
-    for (int c = 0; c < project->Chn_GetChannelClass_TotalN(); ++c)
-        if (!project->Chn_GetChannelObj_by_Index(c)->CDC->LoadXMLData(storeDocument(c, perChannel), true, false))
-            return false;
-    if (!project->SaveProject(path))
-        return false;
-    const QString folder = ProjectFile_Class::AudioFolderOf(path);
-    for (int t = 1; t <= kTakes; ++t)
-        if (!testing_fixtures::writeWav(QStringLiteral("%1/a0- Record %2.wav").arg(folder).arg(t).toStdString(),
-                                        testing_fixtures::tone(8000, 1, 1.0, 440)))
-            return false;
-    return true;
 }
 
 // Several runs of one measurement: median, least and most.
@@ -143,36 +73,6 @@ struct Figures {
     Runs ratioCpu;
     double peakAddedMB = 0;
 };
-
-// The yardstick: one plain pass of Qt's stream reader over the file, reading each token once and
-// nothing else (no token's text or attributes asked for, which would multiply the pass's cost).
-double streamPass(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader reader(&file);
-    qsizetype tokens = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        ++tokens;
-    }
-    if (reader.hasError())
-        std::fprintf(stderr, "stream reader: %s\n", qPrintable(reader.errorString()));
-    return static_cast<double>(tokens);
-}
-
-// A line of /proc/self/status in kB.
-double statusKB(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string wanted = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(wanted, 0) == 0)
-            return std::stod(line.substr(wanted.size()));
-    return 0;
-}
 
 // The peak memory one load adds, in MB: measured in a fresh process (this program again, asked to load
 // the file once), since in this one the earlier loads have already grown the heap to their peak.

@@ -293,19 +293,21 @@ private:
     // missing one is looked for again, since the user may put it back before answering "Retry".
     struct LoadPathMemo;
     std::shared_ptr<LoadPathMemo> loadPaths_;
-    // Damage LoadProject found in the file's tags before its project document is read, told in that
+    // Damage LoadProject found in the file's text before its project document is read, told in that
     // load's one report: closing tags left out (within channels or elsewhere), and whether leaving
-    // them out kept every element where it was written.
+    // them out kept every element where it was written; text after the project's element (not read).
     struct FileTagDamage {
         int32_t channelsMended = 0;
         int32_t channelsUnread = 0;
         bool projectMended = false;
         bool projectUnread = false;
+        bool textAfterRoot = false;
     };
     FileTagDamage fileTagDamage_;
-    // Checks a project file's text, without its declaration, and leaves it mended when it can be.
+    // Checks a project file's text, without its declaration, and leaves it mended when it can be and
+    // ending with the project's element.
     static FileTagDamage fileTagDamageOf(QString &text);
-    // A project file that starts as one but does not end with the project's closing tag.
+    // A project file that starts as one but holds no closing tag of the project.
     static bool endsBeforeItsProject(const QString &text);
 
     int32_t player_LTimePos_ = 0;

@@ -11,17 +11,44 @@
 #include <QFileInfo>
 #include <QHash>
 
-// A project file that starts as one but does not end with the project's closing tag: a copy or a save
-// that stopped part of the way. Whatever it would read as, a part of it is missing.
+#include <algorithm>
+
+namespace {
+
+// What editors leave after a file's end: line breaks and blanks, the end-of-file byte of DOS editors
+// (Ctrl-Z) and the NUL bytes of a file padded to its block.
+bool onlyFillerIn(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == 0 || u == 0x1A;
+    });
+}
+
+// Whether the text holds the project's closing tag (white space allowed inside it, any case), looked
+// for from the end, where it stands.
+bool holdsProjectClosing(const QString &text)
+{
+    for (qsizetype at = text.lastIndexOf(QLatin1String("</")); at >= 0; at = at > 0 ? text.lastIndexOf(QLatin1String("</"), at - 1) : -1) {
+        const qsizetype gt = text.indexOf(QLatin1Char('>'), at);
+        if (gt >= 0 && QStringView(text).mid(at + 2, gt - at - 2).trimmed().compare(QLatin1String("audioproject"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A project file that starts as one but never closes the project: a copy or a save that stopped part
+// of the way. Whatever it would read as, a part of it is missing. What follows the project's closing tag
+// does not make it incomplete.
 bool ProjectFile_Class::endsBeforeItsProject(const QString &text)
 {
     const QStringView trimmed = QStringView(text).trimmed();
     const qsizetype firstTag = trimmed.indexOf(QLatin1Char('<'));
     if (firstTag < 0 || !trimmed.mid(firstTag + 1).startsWith(QLatin1String("audioproject"), Qt::CaseInsensitive))
         return false; // not a project at all: refused as such
-    const qsizetype lastTag = trimmed.lastIndexOf(QLatin1Char('<'));
-    return !trimmed.endsWith(QLatin1Char('>'))
-           || trimmed.mid(lastTag + 1, trimmed.size() - lastTag - 2).trimmed().compare(QLatin1String("/audioproject"), Qt::CaseInsensitive) != 0;
+    return !holdsProjectClosing(text);
 }
 
 // ---- Damage in the file's tags ---------------------------------------------------------------------
@@ -30,10 +57,15 @@ bool ProjectFile_Class::endsBeforeItsProject(const QString &text)
 // stray closing tag of an element around the one it stands in (a `</Data>` inside the metronome's
 // document) would end that element early for the reader, and everything after it would be lost: left
 // out, the rest reads whole. A channel's damage is counted by channel, as the channel reports its own.
+// The text ends with the project's element: what an editor left after it is not read.
 ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &text)
 {
     FileTagDamage damage;
-    UtilXMLBalance balance = Util_XMLCheckBalance(text);
+    UtilXMLBalance balance = Util_XMLCheckBalance(text, UtilXMLBalanceScope::FirstElement);
+    if (balance.rootEnd >= 0) {
+        damage.textAfterRoot = !onlyFillerIn(QStringView(text).mid(balance.rootEnd));
+        text.truncate(balance.rootEnd);
+    }
     if (balance.balanced)
         return damage;
     const auto channelOf = [](const UtilXMLBalance::Stray &stray) {

@@ -226,6 +226,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         report.NoteLine(QStringLiteral("Damaged data in the project:\r\nparts of it could not be read"));
     else if (fileTagDamage_.projectMended)
         report.NoteLine(QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out"));
+    if (fileTagDamage_.textAfterRoot)
+        report.NoteLine(QStringLiteral("Text after the end of the project was not read"));
     fileTagDamage_ = FileTagDamage();
     return true;
 }

@@ -44,6 +44,13 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     }
 
     Util_BlankXMLDeclaration(text);
+    // Entities a document type would define are never expanded: a file that has them could not be read
+    // as written.
+    if (Util_BlankXMLPrologue(text) == XMLPrologue::DocumentTypeWithDefinitions) {
+        MsgBox(QStringLiteral("File has a document type declaration (DOCTYPE) with definitions of its own, which cannot be read"),
+               MsgButtons::OkOnly, MsgIcon::Exclamation, QStringLiteral("Error loading file"));
+        return false;
+    }
     if (endsBeforeItsProject(text)) {
         MsgBox(QStringLiteral("File is incomplete: it ends before the end of the project"), MsgButtons::OkOnly, MsgIcon::Exclamation,
                QStringLiteral("Error loading file"));

@@ -475,10 +475,10 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         {"a stray Data closing in the marks", "<Marks>", "<Title>", "</Data><Title>", repairedProject},
         {"a stray Marks closing in the marks", "<Marks>", "<Title>", "</Marks><Title>", repairedProject},
         {"a stray Data closing in the recorder", "<Recorder>", "<recordCounter>", "</Data></Data><recordCounter>", repairedProject},
-        // The project's closing tag before the voice channels, and its real one left out: the last channel
-        // is cut off.
+        // The project's closing tag before the voice channels: left out rather than its real one, which
+        // would leave the voice channels outside the project's document and cut off the last of them.
         {"the project closed early", "<VoiceChannelArray_C>", "<VoiceChannelArray_C>", "</ProjectFile_Class><VoiceChannelArray_C>",
-         "Error loading 1 of 5 channel(s)\r\n\r\nDamaged data in the project:\r\nparts of it could not be read", 1, 1, 0, 0, 0},
+         "Damaged data in the project:\r\nparts of it could not be read"},
         {"a stray Data closing in an effect", "<VoiceChannel item=\"0\">", "<FxType>", "</Data><FxType>",
          "Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out"},
         {"an effect closed early", "<VoiceChannel item=\"0\">", "</FxType>", "</FxType></FX_Data_Class>",

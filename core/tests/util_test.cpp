@@ -380,6 +380,81 @@ TEST(UtilTextFiles, LargeFilesReadAsOneWhicheverPieceHoldsAHighByte)
     }
 }
 
+// A file is read piece by piece; a run of high bytes that the end of a piece cuts must read exactly as
+// the whole file decoded at once would.
+TEST(UtilTextFiles, ARunOfHighBytesCutByAPieceReadsAsTheWholeFile)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("cut.xml"));
+    constexpr qsizetype kPiece = 65536;
+    const QByteArray runs[] = {QByteArray("\xc3\xa9"), QByteArray("\xe4\xb8\xad"), QByteArray("\xf0\x9f\x8e\xb5"), QByteArray("\xe9\xe8")};
+    for (const QByteArray &run : runs) {
+        for (qsizetype before = kPiece - 3; before <= kPiece; ++before) {
+            for (const QByteArray &elsewhere : {QByteArray(), QByteArray("\x80"), QByteArray("\xc3\xa9")}) {
+                const QByteArray bytes = QByteArray(before, 'a') + run + QByteArray(100, 'z') + elsewhere + QByteArray(3 * kPiece, 'b');
+                writeBytes(path, bytes);
+                EXPECT_EQ(Util_ReadTextFile(path), corvanta::LegacyCodePage::decodeText(bytes))
+                    << run.toHex().constData() << " at " << before << " with " << elsewhere.toHex().constData();
+            }
+        }
+    }
+}
+
+// Notepad's "Unicode" (UTF-16 with its byte-order mark, either byte order) and UTF-8 with a byte-order
+// mark read as the text they hold.
+TEST(UtilTextFiles, ByteOrderMarksTellTheEncoding)
+{
+    TempDir dir;
+    const QString text = QStringLiteral("<T>str: Ren\u00e9 \u4e2d \U0001F3B5</T>\r\n");
+    QByteArray le("\xff\xfe"), be("\xfe\xff");
+    for (const QChar c : text) {
+        le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-16 LE", le},
+        {"UTF-16 BE", be},
+        {"UTF-8", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
+        {"UTF-8, large", QByteArray("\xef\xbb\xbf") + text.toUtf8().repeated(20000)},
+    };
+    for (const auto &c : cases) {
+        writeBytes(dir.file(QStringLiteral("u.xml")), c.bytes);
+        const QString read = Util_ReadTextFile(dir.file(QStringLiteral("u.xml")));
+        EXPECT_EQ(read.left(text.size()), text) << c.what;
+        EXPECT_EQ(read.size() % text.size(), 0) << c.what;
+    }
+}
+
+// Comments, processing instructions and a document type before the first element are blanked out and
+// nothing in them is read; a document type that defines anything of its own is told.
+TEST(UtilTextFiles, PrologueBeforeTheFirstElementIsBlankedOut)
+{
+    const struct {
+        const char *text;
+        const char *blanked; // the start of the text that becomes blanks
+        XMLPrologue result;
+    } cases[] = {
+        {"<A><!-- x --></A>", "", XMLPrologue::Plain},
+        {"<!-- a > b --> <A/>", "<!-- a > b -->", XMLPrologue::Plain},
+        {"<!DOCTYPE AudioProject>\r\n<A/>", "<!DOCTYPE AudioProject>", XMLPrologue::Plain},
+        {"<!doctype A SYSTEM \"a>b.dtd\"><?pi x?><A/>", "<!doctype A SYSTEM \"a>b.dtd\"><?pi x?>", XMLPrologue::Plain},
+        {"<!DOCTYPE A [ <!ENTITY e \"x\"> ]><A>&e;</A>", "", XMLPrologue::DocumentTypeWithDefinitions},
+        {"<!DOCTYPE A \"<A/>", "", XMLPrologue::DocumentTypeWithDefinitions}, // never ends
+        {"<!-- never ends <A/>", "", XMLPrologue::Plain},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromLatin1(c.text);
+        const qsizetype blanked = qsizetype(qstrlen(c.blanked));
+        const QString expected = QString(blanked, QLatin1Char(' ')) + text.mid(blanked);
+        EXPECT_EQ(Util_BlankXMLPrologue(text), c.result);
+        EXPECT_EQ(text, expected);
+    }
+}
+
 TEST(UtilTextFiles, BlankXMLDeclarationKeepsTheLength)
 {
     QString text = QStringLiteral("<?xml version=\"1.0\"?><a/>");

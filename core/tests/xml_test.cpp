@@ -15,7 +15,10 @@
 #include <QRandomGenerator>
 
 #include <optional>
+#include <string_view>
 #include <vector>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -473,6 +476,80 @@ TEST(XmlBalance, OnlyStrayClosingTagsAreMended)
     }
 }
 
+// A nested document a reader hands out of a document whose tags all pair up is known to balance
+// without being checked again, and its own level is found through the index: on generated documents
+// (balanced ones in every form the check accepts, and damaged ones) both answers always agree with
+// those for the same text on its own.
+TEST(XmlBalance, ElementsOfABalancedDocumentAreKnownToBalance)
+{
+    QRandomGenerator rng(20250301);
+    const QStringList names = {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("item n=\"1\""),
+                               QStringLiteral("c\tx")};
+    int shortcuts = 0, checked = 0;
+    qsizetype levels = 0;
+    for (int round = 0; round < 1000; ++round) {
+        QString doc;
+        std::vector<QString> open;
+        const int tags = 1 + static_cast<int>(rng.bounded(30));
+        const bool damage = rng.bounded(2) == 0;
+        for (int t = 0; t < tags; ++t) {
+            const int kind = static_cast<int>(rng.bounded(12));
+            if (kind < 4) {
+                const QString n = names[static_cast<int>(rng.bounded(names.size()))];
+                doc += QLatin1Char('<') + n + QLatin1Char('>');
+                open.push_back(n.section(QLatin1Char(' '), 0, 0));
+            } else if (kind < 8 && !open.empty()) {
+                // Closed in either case, sometimes with blanks or more words after the name.
+                const QString n = rng.bounded(2) ? open.back().toUpper() : open.back();
+                doc += QLatin1String("</") + n + (rng.bounded(4) == 0 ? QStringLiteral(" x") : QString()) + QLatin1Char('>');
+                open.pop_back();
+            } else if (kind == 8) {
+                doc += QStringLiteral("text%1").arg(t);
+            } else if (kind == 9) {
+                doc += QStringList{QStringLiteral("<x/>"), QStringLiteral("<?pi x?>"), QStringLiteral("<!-- c -->"), QStringLiteral("< a / >")}[rng.bounded(4)];
+            } else if (damage && open.size() >= 2 && rng.bounded(2) == 0) {
+                // Closings crossed: the element below the innermost is closed first.
+                doc += QLatin1String("</") + open[open.size() - 2] + QLatin1Char('>');
+                open.erase(open.end() - 2);
+            } else if (damage) {
+                doc += QStringList{QStringLiteral("</b>"), QStringLiteral("<a>"), QStringLiteral("<>"), QStringLiteral("</>")}[rng.bounded(4)];
+            }
+        }
+        if (!damage)
+            while (!open.empty()) {
+                doc += QLatin1String("</") + open.back() + QLatin1Char('>');
+                open.pop_back();
+            }
+        const QString wrapped = QStringLiteral("<P>\r\n<w><M>") + doc + QStringLiteral("</M></w>\r\n</P>\r\n");
+        UTIL_XMLRead reader;
+        reader.SetHasMasterTag(true);
+        reader.SetXMLString(wrapped);
+        for (const QString &n : QStringList{QStringLiteral("w")} + names) {
+            QString handed;
+            if (!reader.ReadElement(n, handed, QString(), true) || handed.isEmpty())
+                continue;
+            const std::optional<UTIL_XMLRead::Origin> origin = UTIL_XMLRead::OriginOf(handed);
+            ASSERT_TRUE(origin.has_value());
+            shortcuts += origin->balancedElement ? 1 : 0;
+            ++checked;
+            const UtilXMLBalance known = Util_XMLCheckBalance(handed);
+            const UtilXMLBalance alone = Util_XMLCheckBalance(QString(handed.constData(), handed.size()));
+            ASSERT_EQ(known.balanced, alone.balanced) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(known.strayClosings, alone.strayClosings) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(known.mended, alone.mended) << qPrintable(doc) << " / " << qPrintable(n);
+            const UtilXMLLevel level = Util_XMLOwnLevel(handed);
+            const UtilXMLLevel levelAlone = Util_XMLOwnLevel(QString(handed.constData(), handed.size()));
+            ASSERT_EQ(level.shallow, levelAlone.shallow) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(level.nested, levelAlone.nested) << qPrintable(doc) << " / " << qPrintable(n);
+            ASSERT_EQ(level.nestedAt, levelAlone.nestedAt) << qPrintable(doc) << " / " << qPrintable(n);
+            levels += level.nested.size();
+        }
+    }
+    EXPECT_GT(shortcuts, 500);
+    EXPECT_GT(checked - shortcuts, 40);
+    EXPECT_GT(levels, 300);
+}
+
 // A reader given a load's report notes every element that is there but does not read as the type
 // asked; found values read as the dialect says all the same.
 TEST(XmlLoadReport, ValuesThatDoNotReadAreNotedWhereALoadAsks)
@@ -564,23 +641,66 @@ TEST(XmlLoadReport, AttributesAndSecondDocumentsInAProjectsDocuments)
 }
 
 // A stray closing tag that may be the real closing of an element an earlier one ended too soon: the
-// mend balances, but cannot be sure everything stands where it was written.
-TEST(XmlBalance, AMendThatMayHaveMovedElementsIsNotWhole)
+// mend balances, but cannot be sure everything stands where it was written. Of the two closings, the
+// earlier one is left out where its element held elements: what stands between then stays inside it,
+// where its own reader finds it. A value is never made to hold elements.
+TEST(XmlBalance, AMendThatMayHaveMovedElementsKeepsThemInTheElementClosedEarly)
 {
     const struct {
         const char *doc;
         bool keepsAll;
+        const char *mended;
+        int32_t strays = 1;
     } cases[] = {
-        {"<A><B><C>1</C></A><D>2</D></B></A>", true},     // closes an outer element: left out
-        {"<A><B><C>1</C></C></B></A>", true},             // closes the element just closed
-        {"<A><B><C>1</C></B><D>2</D></B></A>", false},    // B closed early, D may belong in it
-        {"<A><B>1</B><C>2</C></A><D>3</D></A>", false},
+        {"<A><B><C>1</C></A><D>2</D></B></A>", true, "<A><B><C>1</C><D>2</D></B></A>"}, // closes an outer element
+        {"<A><B><C>1</C></C></B></A>", true, "<A><B><C>1</C></B></A>"},                 // closes the element just closed
+        {"<A><B><C>1</C></B><D>2</D></B></A>", false, "<A><B><C>1</C><D>2</D></B></A>"}, // B closed early
+        {"<A><B><C>1</C></b><D>2</D><E></E></B ></A>", false, "<A><B><C>1</C><D>2</D><E></E></B ></A>"},
+        {"<A><B>1</B><C>2</C></B></A>", false, "<A><B>1</B><C>2</C></A>"},               // B is a value
+        {"<A><B>1</B><C>2</C></A><D>3</D></A>", false, "<A><B>1</B><C>2</C><D>3</D></A>"}, // the root closed early
+        // Y's early closing left out first puts X inside Y; X's can then no longer be moved past Y's end.
+        {"<A><Y><e></e></Y><X><e></e></X><K></K></Y><L></L></X></A>", false, "<A><Y><e></e><X><e></e></X><K></K></Y><L></L></A>", 2},
+        // Of two earlier B, the last one closed.
+        {"<A><B><e/>1</B><B><e></e></B><C></C></B></A>", false, "<A><B><e/>1</B><B><e></e><C></C></B></A>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.doc);
         const UtilXMLBalance b = Util_XMLCheckBalance(QString::fromLatin1(c.doc));
         ASSERT_TRUE(b.mended.has_value());
+        EXPECT_EQ(*b.mended, QString::fromLatin1(c.mended));
         EXPECT_EQ(b.mendKeepsAll, c.keepsAll);
+        EXPECT_EQ(b.strayClosings, c.strays);
+        EXPECT_TRUE(Util_XMLCheckBalance(*b.mended).balanced);
+    }
+}
+
+// Checked up to the end of its first element, a text is judged by that element alone: whatever follows
+// (an editor's end-of-file byte, a second copy cut short) neither unbalances nor mends it.
+TEST(XmlBalance, TheFirstElementEndsWhereItsMendClosesIt)
+{
+    const struct {
+        std::string_view doc;
+        const char *root; // the text up to rootEnd; null: never closes
+        bool balanced;
+    } cases[] = {
+        {"<?xml?><A><B>1</B></A>\r\n\x1a\0\0"sv, "<?xml?><A><B>1</B></A>", true},
+        {"<A><B>1</B></A>tail</A>", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><A><B>2</B></A>", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><A><B>cut", "<A><B>1</B></A>", true},
+        {"<A><B>1</B></A><C>2</C></A>", "<A><B>1</B></A><C>2</C></A>", false}, // the root closed early: mended
+        {"<A><B>1</B>", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        const QString doc = QString::fromLatin1(c.doc.data(), qsizetype(c.doc.size()));
+        SCOPED_TRACE(doc.toStdString());
+        const UtilXMLBalance b = Util_XMLCheckBalance(doc, UtilXMLBalanceScope::FirstElement);
+        EXPECT_EQ(b.balanced, c.balanced);
+        if (!c.root) {
+            EXPECT_EQ(b.rootEnd, -1);
+            continue;
+        }
+        EXPECT_EQ(doc.left(b.rootEnd), QString::fromLatin1(c.root));
+        EXPECT_EQ(b.mended.has_value(), !c.balanced);
     }
 }
 

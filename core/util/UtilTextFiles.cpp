@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -74,36 +78,154 @@ bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, boo
 
 namespace {
 
-// A file of plain ASCII, the common case (a project file is megabytes of it), read piece by piece
-// straight into its text: the whole file is never held as bytes as well. Empty when it holds anything
-// else (or its size is unknown, or it grew meanwhile): the caller then reads and decodes it whole.
-std::optional<QString> readAsciiText(QFile &file)
+// Beyond a gigabyte the text could not be held anyway.
+constexpr qint64 kLargestText = qint64(1) << 30;
+
+qsizetype asciiPrefix(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+enum class Bom { None, Utf8, Utf16LE, Utf16BE };
+
+Bom bomOf(QByteArrayView bytes)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        return Bom::Utf8;
+    if (byte(0) == 0xFF && byte(1) == 0xFE)
+        return Bom::Utf16LE;
+    if (byte(0) == 0xFE && byte(1) == 0xFF)
+        return Bom::Utf16BE;
+    return Bom::None;
+}
+
+// The code-page rule of LegacyCodePage::decodeText applied piece by piece: where plain ASCII reads as
+// itself, the rule comes down to reading every run of high bytes on its own (as UTF-8 when the run is
+// UTF-8, else in the code page), so a file can be decoded as it is read, a run cut by the end of a piece
+// being carried to the next. The whole file is then never held as bytes beside its text.
+class PieceDecoder {
+public:
+    explicit PieceDecoder(QString &out) : out_(out) {}
+
+    void add(QByteArrayView bytes)
+    {
+        qsizetype i = 0;
+        while (i < bytes.size()) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80 && run_.isEmpty()) {
+                const qsizetype plain = asciiPrefix(bytes.sliced(i));
+                out_.append(QLatin1StringView(bytes.data() + i, plain));
+                i += plain;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
+                ++end;
+            run_.append(bytes.sliced(i, end - i));
+            i = end;
+            if (end < bytes.size())
+                flush();
+        }
+    }
+
+    void flush()
+    {
+        if (run_.isEmpty())
+            return;
+        if (corvanta::LegacyCodePage::isMultiByteUtf8(run_)) {
+            // Qt drops a byte-order mark that starts what it decodes; inside a file it is a character.
+            if (bomOf(run_) == Bom::Utf8)
+                out_.append(QChar(0xFEFF));
+            out_.append(QString::fromUtf8(run_));
+        } else {
+            out_.append(corvanta::LegacyCodePage::current().decode(run_));
+        }
+        run_.clear();
+    }
+
+private:
+    QString &out_;
+    QByteArray run_;
+};
+
+QString utf16Text(QByteArrayView bytes, Bom bom)
+{
+    QStringDecoder decoder(bom == Bom::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder(bytes.sliced(2));
+}
+
+// A text of many megabytes is written once, from its start: asked for in large pages, it costs a few
+// page faults where it would cost one for every 4 KB (each one dear on a virtual machine).
+void adviseLargePages(QString &text)
+{
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(text.data());
+    const uintptr_t end = begin + static_cast<uintptr_t>(text.capacity()) * sizeof(QChar);
+    const uintptr_t from = (begin + kLarge - 1) & ~(kLarge - 1), to = end & ~(kLarge - 1);
+    if (to > from + kLarge)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
+// The file read piece by piece straight into its text. Empty when that cannot be done (its size unknown,
+// or it changed meanwhile, a code page in which ASCII is not itself, a UTF-16 file): the caller then
+// reads and decodes it whole.
+std::optional<QString> readInPieces(QFile &file)
 {
     const qint64 size = file.size();
-    // Beyond a gigabyte the text could not be held anyway; the whole read reports it its own way.
-    constexpr qint64 kLargest = qint64(1) << 30;
-    if (size <= 0 || size > kLargest || !corvanta::LegacyCodePage::asciiReadsAsItself())
+    if (size <= 0 || size > kLargestText || !corvanta::LegacyCodePage::asciiReadsAsItself())
         return std::nullopt;
     QString text;
     text.reserve(static_cast<qsizetype>(size));
+    adviseLargePages(text);
+    PieceDecoder decoder(text);
     std::array<char, 65536> piece;
+    qint64 total = 0;
     for (;;) {
         const qint64 length = file.read(piece.data(), static_cast<qint64>(piece.size()));
-        if (length < 0 || text.size() + length > size)
+        if (length < 0 || total + length > size)
             return std::nullopt;
         if (length == 0)
             break;
-        const QByteArrayView bytes(piece.data(), static_cast<qsizetype>(length));
-        if (!corvanta::LegacyCodePage::isAscii(bytes))
-            return std::nullopt;
-        text.append(QLatin1StringView(bytes.data(), bytes.size()));
+        QByteArrayView bytes(piece.data(), static_cast<qsizetype>(length));
+        if (total == 0) {
+            const Bom bom = bomOf(bytes);
+            if (bom == Bom::Utf16LE || bom == Bom::Utf16BE)
+                return std::nullopt;
+            if (bom == Bom::Utf8)
+                bytes = bytes.sliced(3);
+        }
+        total += length;
+        decoder.add(bytes);
     }
-    if (file.error() != QFileDevice::NoError)
+    decoder.flush();
+    if (file.error() != QFileDevice::NoError || total != size)
         return std::nullopt;
     return text;
 }
 
 } // namespace
+
+QString Util_DecodeTextFile(QByteArrayView bytes)
+{
+    switch (bomOf(bytes)) {
+    case Bom::Utf16LE:
+    case Bom::Utf16BE: return utf16Text(bytes, bomOf(bytes));
+    case Bom::Utf8: return corvanta::LegacyCodePage::decodeText(bytes.sliced(3));
+    case Bom::None: break;
+    }
+    return corvanta::LegacyCodePage::decodeText(bytes);
+}
 
 QString Util_ReadTextFile(const QString &filePath)
 {
@@ -116,14 +238,14 @@ QString Util_ReadTextFile(const QString &filePath)
     QFile file(os);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    if (std::optional<QString> ascii = readAsciiText(file))
-        return std::move(*ascii);
+    if (std::optional<QString> text = readInPieces(file))
+        return std::move(*text);
     if (!file.seek(0))
         return {};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {};
-    return corvanta::LegacyCodePage::decodeText(bytes);
+    return Util_DecodeTextFile(bytes);
 }
 
 void Util_BlankXMLDeclaration(QString &text)
@@ -136,4 +258,68 @@ void Util_BlankXMLDeclaration(QString &text)
         return;
     for (qsizetype i = start; i < end + 2; ++i)
         text[i] = QLatin1Char(' ');
+}
+
+namespace {
+
+void blankOut(QString &text, qsizetype from, qsizetype to)
+{
+    std::fill(text.begin() + from, text.begin() + to, QLatin1Char(' '));
+}
+
+// Just after the ">" that ends the DOCTYPE starting at `at`, past quoted texts and its internal subset
+// in brackets; -1 when it never ends. `definitions` tells whether it has an internal subset.
+qsizetype documentTypeEnd(QStringView text, qsizetype at, bool &definitions)
+{
+    QChar quote;
+    int brackets = 0;
+    for (qsizetype i = at + 2; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            definitions = true;
+            ++brackets;
+        } else if (c == QLatin1Char(']')) {
+            --brackets;
+        } else if (c == QLatin1Char('>') && brackets <= 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+XMLPrologue Util_BlankXMLPrologue(QString &text)
+{
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = text.indexOf(QLatin1Char('<'), pos);
+        if (lt < 0)
+            return XMLPrologue::Plain;
+        const QStringView at = QStringView(text).mid(lt);
+        qsizetype end = -1;
+        if (at.startsWith(QLatin1String("<!--"))) {
+            end = text.indexOf(QLatin1String("-->"), lt + 4);
+            end = end < 0 ? -1 : end + 3;
+        } else if (at.startsWith(QLatin1String("<?"))) {
+            end = text.indexOf(QLatin1String("?>"), lt + 2);
+            end = end < 0 ? -1 : end + 2;
+        } else if (at.startsWith(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive)) {
+            bool definitions = false;
+            end = documentTypeEnd(text, lt, definitions);
+            if (end < 0 || definitions)
+                return XMLPrologue::DocumentTypeWithDefinitions;
+        } else {
+            return XMLPrologue::Plain; // the first element
+        }
+        if (end < 0)
+            return XMLPrologue::Plain; // left as it is: the reader finds no element in it
+        blankOut(text, lt, end);
+        pos = end;
+    }
 }

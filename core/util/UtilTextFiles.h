@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Replaces the file with the text and a CR LF; true on success. The new content is written beside the
@@ -17,7 +18,22 @@ bool Util_WriteTextFile(const QString &filePath, const QString &text, bool *prev
 bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, bool *previousKept = nullptr);
 
 // All of an existing plain, visible file; empty when it is missing, hidden (a dot-file) or unreadable.
+// Decoded as Util_DecodeTextFile decodes.
 QString Util_ReadTextFile(const QString &filePath);
+// A text file's bytes as text: UTF-16 when they start with its byte-order mark (Notepad's "Unicode",
+// either byte order), else by the code-page rule of LegacyCodePage (a UTF-8 byte-order mark dropped).
+QString Util_DecodeTextFile(QByteArrayView bytes);
 
 // Overwrites "<?xml" through the next "?>" with as many blanks; the text keeps its length.
 void Util_BlankXMLDeclaration(QString &text);
+
+// What stands before a document's first element, besides its declaration.
+enum class XMLPrologue {
+    Plain,
+    // A document type declaration (DOCTYPE) with definitions of its own (an internal subset), or one
+    // that never ends: entities the document may use that no reader here expands.
+    DocumentTypeWithDefinitions,
+};
+// Overwrites the comments, processing instructions and the document type declaration before the first
+// element with blanks; the text keeps its length. Nothing in them is read, fetched or expanded.
+XMLPrologue Util_BlankXMLPrologue(QString &text);

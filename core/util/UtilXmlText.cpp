@@ -2,6 +2,8 @@
 // megabytes, read element by element).
 #include "util/UtilXmlText.h"
 
+#include "xml/UTIL_XMLRead.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -95,16 +97,40 @@ QString Util_CollapseSpaces(QStringView text)
     return out;
 }
 
+namespace {
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether `text` starts with `prefix`, ignoring case as Qt does; ASCII, nearly always met, is compared
+// here without Qt's general case folding.
+bool startsWithIgnoringCase(QStringView text, QStringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        const char16_t a = text[i].unicode(), b = prefix[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return text.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+        if (asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
 {
     const QString open = QLatin1Char('<') + name.toString();
     const QString close = QStringLiteral("</") + name.toString();
     // Nearly every "<" starts an element of another name: when the character after it and the name's
     // first one are both ASCII, comparing them folded rules such a tag out at once; anything else takes
-    // the full comparison, ignoring case as Qt does.
+    // the full comparison.
     const char16_t nameFirst = name.isEmpty() ? 0 : name.front().unicode();
     const bool quickCheck = nameFirst > 0 && nameFirst < 0x80;
-    const auto asciiLower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
     const char16_t nameFirstLower = asciiLower(nameFirst);
     int32_t count = 0;
     qsizetype at = 0;
@@ -116,7 +142,7 @@ int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
                 continue;
             }
         }
-        if (xml.mid(at, open.size()).compare(open, Qt::CaseInsensitive) != 0) {
+        if (!startsWithIgnoringCase(xml.mid(at), open)) {
             ++at;
             continue;
         }
@@ -133,20 +159,18 @@ int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name)
         qsizetype next = gt + 1;
         while (next < xml.size() && xml[next].isSpace())
             ++next;
-        if (xml[gt - 1] != QLatin1Char('/') && xml.mid(next, close.size()).compare(close, Qt::CaseInsensitive) != 0)
+        if (xml[gt - 1] != QLatin1Char('/') && !startsWithIgnoringCase(xml.mid(next), close))
             ++count;
         at = gt + 1;
     }
     return count;
 }
 
-UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
+namespace {
+
+std::vector<UTIL_XMLRead::LevelChild> childrenOf(const QString &xml)
 {
-    struct Child {
-        QString key;
-        qsizetype from = 0;
-        qsizetype to = 0;
-    };
+    using Child = UTIL_XMLRead::LevelChild;
     std::vector<Child> children;
     Child open;
     bool childOpen = false;
@@ -182,6 +206,17 @@ UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
         if (!selfClosing)
             ++depth;
     }
+    return children;
+}
+
+} // namespace
+
+UtilXMLLevel Util_XMLOwnLevel(const QString &xml)
+{
+    // A channel's document handed out of a project's is found through the project's index: its events,
+    // nearly all of it, are then not walked again.
+    std::optional<std::vector<UTIL_XMLRead::LevelChild>> found = UTIL_XMLRead::ChildrenOfHandedOut(xml);
+    const std::vector<UTIL_XMLRead::LevelChild> children = found ? std::move(*found) : childrenOf(xml);
 
     UtilXMLLevel level;
     // The shallow text is put together from the stretches between the emptied contents: a channel's

@@ -45,7 +45,8 @@ std::u16string_view firstWordOf(std::u16string_view text)
 
 // A tag's text as lookups compare it: blanks trimmed, runs of blanks collapsed, lower case. Tag texts
 // are nearly always ASCII, which is done here in one pass; anything else takes Qt's lower-casing.
-void normaliseTagText(QStringView raw, std::u16string &out)
+// Whether the text was ASCII.
+bool normaliseTagText(QStringView raw, std::u16string &out)
 {
     const QStringView trimmed = Util_TrimBlanks(raw);
     out.clear();
@@ -55,13 +56,14 @@ void normaliseTagText(QStringView raw, std::u16string &out)
         if (u >= 0x80) {
             const QString other = Util_CollapseSpaces(trimmed).toLower();
             out.assign(viewOf(other));
-            return;
+            return false;
         }
         const bool blank = u == u' ';
         if (!(blank && previousBlank))
             out.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
         previousBlank = blank;
     }
+    return true;
 }
 
 // Nested documents lately handed out by a reader, with the index they can be read through. A reader
@@ -72,6 +74,8 @@ struct HandedOut {
     QString text;
     std::shared_ptr<const void> index;
     qsizetype base = 0;
+    // The text is the content of an element the reader found in the indexed document.
+    bool wholeElement = false;
 };
 constexpr size_t kHandedOutKept = 4;
 thread_local std::array<HandedOut, kHandedOutKept> handedOut;
@@ -94,11 +98,19 @@ struct UTIL_XMLRead::Index {
     // first word it is and the closings whose whole text it is.
     std::unordered_map<std::u16string_view, int32_t> openingIDs, nameIDs;
     std::vector<std::vector<int32_t>> openingTags, nameTags;
+    // By opening text, the name (its first word); by name, its text.
+    std::vector<int32_t> nameOfOpening;
+    std::vector<std::u16string_view> nameTexts;
     bool declarationStartLeft = false;
+    // The document's tags pair up as Util_XMLCheckBalance pairs them (every element closes, innermost
+    // first, no closing left over), so that the content of any element in it balances too. False also
+    // where that could not be told for sure (a name that is not ASCII, an empty tag).
+    bool balanced = false;
+    // Every closing tag holds its name alone, so the lists by name hold every closing.
+    bool closingsByNameOnly = true;
 
     static std::shared_ptr<const Index> build(QStringView doc, bool declarationStartLeft);
-
-    // The tags listed for `text` in a map above, as a range.
+    // The tags a text or name is listed with (in document order); none when no tag carries it.
     static std::pair<const int32_t *, const int32_t *> listed(const std::unordered_map<std::u16string_view, int32_t> &ids,
                                                                const std::vector<std::vector<int32_t>> &lists, std::u16string_view text)
     {
@@ -114,10 +126,14 @@ private:
     std::vector<std::unique_ptr<char16_t[]>> textBlocks_;
     size_t blockSize_ = 0;
     size_t blockUsed_ = 0;
-    int32_t idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text);
+    // The text's ID in `ids`, a new one when it has none; the kept text of a new one is added to
+    // `texts` when given.
+    int32_t idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text,
+                 std::vector<std::u16string_view> *texts = nullptr);
 };
 
-int32_t UTIL_XMLRead::Index::idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text)
+int32_t UTIL_XMLRead::Index::idOf(std::unordered_map<std::u16string_view, int32_t> &ids, std::u16string_view text,
+                                  std::vector<std::u16string_view> *texts)
 {
     const auto found = ids.find(text);
     if (found != ids.end())
@@ -132,6 +148,8 @@ int32_t UTIL_XMLRead::Index::idOf(std::unordered_map<std::u16string_view, int32_
     blockUsed_ += text.size();
     const auto id = static_cast<int32_t>(ids.size());
     ids.emplace(std::u16string_view(kept, text.size()), id);
+    if (texts)
+        texts->emplace_back(kept, text.size());
     return id;
 }
 
@@ -155,38 +173,87 @@ std::shared_ptr<const UTIL_XMLRead::Index> UTIL_XMLRead::Index::build(QStringVie
         lists[static_cast<size_t>(id)].push_back(tag);
     };
     std::u16string text;
+    // The names of the elements open, as the balance check pairs them; `paired` turns false for good at
+    // the first tag that does not pair up or cannot be told. The stack is kept on all the same: a
+    // closing tag nearly always closes the innermost element, so its name is known without a lookup.
+    std::vector<int32_t> openNames;
+    bool paired = true;
+    bool cutOff = false;
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lt = doc.indexOf(QLatin1Char('<'), pos);
         if (lt < 0)
             break;
         const qsizetype gt = doc.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0)
+        if (gt < 0) {
+            cutOff = true;
             break;
+        }
+        pos = gt + 1;
         const bool closing = doc[lt + 1] == QLatin1Char('/');
         const qsizetype textStart = closing ? lt + 2 : lt + 1;
-        normaliseTagText(doc.mid(textStart, gt - textStart), text);
+        const bool ascii = normaliseTagText(doc.mid(textStart, gt - textStart), text);
+        // The balance check's view of the tag, from its raw text.
+        const QStringView raw = doc.mid(lt + 1, gt - lt - 1);
+        const bool checked = !(raw.startsWith(QLatin1Char('?')) || raw.startsWith(QLatin1Char('!')));
+        const bool selfClosing = raw.endsWith(QLatin1Char('/'));
 
         const auto tag = static_cast<int32_t>(index->tags.size());
         index->tags.push_back(Tag{static_cast<int32_t>(lt), static_cast<int32_t>(gt + 1)});
         if (text.empty() || text.back() == u'/') {
             index->breaks.push_back(tag);
-        } else if (closing) {
-            // Only a closing tag whose whole text is one name can balance that name.
-            if (text.find(u' ') == std::u16string::npos)
-                note(index->nameTags, index->idOf(index->nameIDs, text), tag);
-        } else {
-            note(index->openingTags, index->idOf(index->openingIDs, text), tag);
-            note(index->nameTags, index->idOf(index->nameIDs, firstWordOf(text)), tag);
+            if (checked && (text.empty() || !selfClosing))
+                paired = false; // an empty name, or "< a / >", which the check opens as "a"
+            continue;
         }
-        pos = gt + 1;
+        if (checked && (selfClosing || !ascii))
+            paired = false;
+        if (!closing) {
+            const int32_t openingID = index->idOf(index->openingIDs, text);
+            note(index->openingTags, openingID, tag);
+            int32_t nameID;
+            if (static_cast<size_t>(openingID) < index->nameOfOpening.size()) {
+                nameID = index->nameOfOpening[static_cast<size_t>(openingID)];
+            } else {
+                nameID = index->idOf(index->nameIDs, firstWordOf(text), &index->nameTexts);
+                index->nameOfOpening.push_back(nameID);
+            }
+            note(index->nameTags, nameID, tag);
+            if (checked)
+                openNames.push_back(nameID);
+            continue;
+        }
+        const size_t blank = text.find(u' ');
+        const std::u16string_view name = blank == std::u16string::npos ? std::u16string_view(text) : std::u16string_view(text).substr(0, blank);
+        int32_t nameID = -1;
+        if (!openNames.empty() && index->nameTexts[static_cast<size_t>(openNames.back())] == name) {
+            nameID = openNames.back();
+        } else if (blank == std::u16string::npos) {
+            nameID = index->idOf(index->nameIDs, name, &index->nameTexts);
+        } else {
+            const auto found = index->nameIDs.find(name);
+            nameID = found == index->nameIDs.end() ? -1 : found->second;
+        }
+        // Only a closing tag whose whole text is one name can balance that name.
+        if (blank == std::u16string::npos)
+            note(index->nameTags, nameID, tag);
+        else
+            index->closingsByNameOnly = false;
+        if (!checked)
+            continue;
+        // The check pairs a closing tag by its first word.
+        if (!openNames.empty() && openNames.back() == nameID)
+            openNames.pop_back();
+        else
+            paired = false;
     }
+    index->balanced = paired && !cutOff && openNames.empty();
     return index;
 }
 
 void UTIL_XMLRead::handOut(const QString &nested, qsizetype at)
 {
-    handedOut[nextHandedOut] = HandedOut{nested, index_, at};
+    handedOut[nextHandedOut] = HandedOut{nested, index_, at, true};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
 }
 
@@ -196,7 +263,7 @@ std::optional<UTIL_XMLRead::Origin> UTIL_XMLRead::OriginOf(const QString &nested
         return std::nullopt;
     for (const HandedOut &entry : handedOut)
         if (entry.index && entry.text.constData() == nested.constData() && entry.text.size() == nested.size())
-            return Origin{entry.index, entry.base};
+            return Origin{entry.index, entry.base, entry.wholeElement && std::static_pointer_cast<const Index>(entry.index)->balanced};
     return std::nullopt;
 }
 
@@ -204,8 +271,68 @@ void UTIL_XMLRead::HandOutPart(const QString &part, const Origin &origin, qsizet
 {
     if (part.isEmpty() || !origin.index)
         return;
-    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset};
+    handedOut[nextHandedOut] = HandedOut{part, origin.index, origin.base + offset, false};
     nextHandedOut = (nextHandedOut + 1) % kHandedOutKept;
+}
+
+// In a document whose tags pair up, an element ends at the closing tag that pairs with its opening one,
+// which its name's list finds by counting that name's openings and closings alone.
+std::optional<std::vector<UTIL_XMLRead::LevelChild>> UTIL_XMLRead::ChildrenOfHandedOut(const QString &nested)
+{
+    const auto entry = std::find_if(handedOut.begin(), handedOut.end(), [&](const HandedOut &e) {
+        return e.index && !nested.isEmpty() && e.text.constData() == nested.constData() && e.text.size() == nested.size();
+    });
+    if (entry == handedOut.end())
+        return std::nullopt;
+    const auto index = std::static_pointer_cast<const Index>(entry->index);
+    if (!index->balanced || !index->closingsByNameOnly)
+        return std::nullopt;
+    const qsizetype base = entry->base, end = base + nested.size();
+    const std::vector<Index::Tag> &tags = index->tags;
+    const auto first = std::lower_bound(tags.begin(), tags.end(), base, [](const Index::Tag &t, qsizetype p) { return t.lt < p; });
+    const auto last = std::lower_bound(first, tags.end(), end, [](const Index::Tag &t, qsizetype p) { return t.afterGt <= p; });
+    const QStringView text(nested);
+    std::vector<LevelChild> children;
+    std::u16string key;
+    int depth = 0;
+    for (auto it = first; it != last; ++it) {
+        const QStringView inner = text.mid(it->lt - base + 1, it->afterGt - it->lt - 2);
+        if (inner.startsWith(QLatin1Char('?')) || inner.startsWith(QLatin1Char('!')))
+            continue;
+        if (inner.startsWith(QLatin1Char('/'))) {
+            if (--depth <= 0)
+                break;
+            continue;
+        }
+        if (inner.endsWith(QLatin1Char('/')))
+            continue;
+        if (depth++ == 0)
+            continue; // the document's own element
+        normaliseTagText(inner, key);
+        const auto nameID = index->nameIDs.find(firstWordOf(key));
+        if (nameID == index->nameIDs.end())
+            return std::nullopt;
+        const std::vector<int32_t> &named = index->nameTags[static_cast<size_t>(nameID->second)];
+        const auto opening = static_cast<int32_t>(it - tags.begin());
+        int nameDepth = 0;
+        auto closing = std::lower_bound(named.begin(), named.end(), opening);
+        for (; closing != named.end(); ++closing) {
+            const Index::Tag &tag = tags[static_cast<size_t>(*closing)];
+            if (tag.lt >= end)
+                return std::nullopt;
+            if (text[tag.lt - base + 1] != QLatin1Char('/'))
+                ++nameDepth;
+            else if (--nameDepth == 0)
+                break;
+        }
+        if (closing == named.end())
+            return std::nullopt;
+        const Index::Tag &closingTag = tags[static_cast<size_t>(*closing)];
+        children.push_back(LevelChild{QString::fromUtf16(key.data(), static_cast<qsizetype>(key.size())), it->afterGt - base, closingTag.lt - base});
+        it = tags.begin() + *closing;
+        --depth;
+    }
+    return children;
 }
 
 bool UTIL_XMLRead::adoptNested(const QString &wString)
@@ -372,14 +499,6 @@ void UTIL_XMLRead::prepareIndex()
     rangeKnown_ = true;
 }
 
-std::optional<QString> UTIL_XMLRead::findElement(const QString &ElementName)
-{
-    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
-    if (!found)
-        return std::nullopt;
-    return doc_.mid(found->first, found->second);
-}
-
 std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const QString &ElementName)
 {
     if (hasMasterTag_ && !masterStripped_ && documentSet_)
@@ -399,19 +518,29 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
         }
         wanted.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
     }
-    const auto [openings, openingsEnd] = Index::listed(index.openingIDs, index.openingTags, wanted);
-    const int32_t *match = std::lower_bound(openings, openingsEnd, firstTag_);
-    int32_t matchIndex = match == openingsEnd || *match >= endTag_ ? -1 : *match;
+    int32_t matchIndex = -1;
+    int32_t nameID = -1;
+    if (const auto openingID = index.openingIDs.find(wanted); openingID != index.openingIDs.end()) {
+        const std::vector<int32_t> &openings = index.openingTags[static_cast<size_t>(openingID->second)];
+        const auto match = std::lower_bound(openings.begin(), openings.end(), firstTag_);
+        if (match != openings.end() && *match < endTag_) {
+            matchIndex = *match;
+            nameID = index.nameOfOpening[static_cast<size_t>(openingID->second)];
+        }
+    }
     if (matchIndex < 0 && report_ && wanted.find(u' ') == std::u16string::npos) {
         // No tag reads exactly like the name: a project's element whose opening tag carries attributes
         // is still the element of that name (the list items, whose attribute is their number, are
         // looked up with it and never come here).
-        const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameTags, wanted);
-        for (const int32_t *it = std::lower_bound(named, namedEnd, firstTag_); it != namedEnd && *it < endTag_; ++it) {
-            if (doc_.at(index.tags[static_cast<size_t>(*it)].lt - base_ + 1) != QLatin1Char('/')) {
-                matchIndex = *it;
-                report_->NoteReadByName(ElementName);
-                break;
+        if (const auto named = index.nameIDs.find(wanted); named != index.nameIDs.end()) {
+            const std::vector<int32_t> &tags = index.nameTags[static_cast<size_t>(named->second)];
+            for (auto it = std::lower_bound(tags.begin(), tags.end(), firstTag_); it != tags.end() && *it < endTag_; ++it) {
+                if (doc_.at(index.tags[static_cast<size_t>(*it)].lt - base_ + 1) != QLatin1Char('/')) {
+                    matchIndex = *it;
+                    nameID = named->second;
+                    report_->NoteReadByName(ElementName);
+                    break;
+                }
             }
         }
     }
@@ -420,7 +549,8 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
 
     // Balance the element against nested elements of its name: openings of the name count up, its
     // closings count down; the closing that brings the count back to zero ends the element.
-    const auto [named, namedEnd] = Index::listed(index.nameIDs, index.nameTags, firstWordOf(wanted));
+    const std::vector<int32_t> &namedTags = index.nameTags[static_cast<size_t>(nameID)];
+    const int32_t *named = namedTags.data(), *namedEnd = named + namedTags.size();
     int depth = 0;
     for (const int32_t *it = std::lower_bound(named, namedEnd, matchIndex); it != namedEnd && *it < endTag_; ++it) {
         const Index::Tag &tag = index.tags[static_cast<size_t>(*it)];
@@ -440,32 +570,33 @@ std::optional<std::pair<qsizetype, qsizetype>> UTIL_XMLRead::locateElement(const
 template <class T>
 bool UTIL_XMLRead::readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString)
 {
-    const std::optional<QString> found = findElement(ElementName);
+    const std::optional<std::pair<qsizetype, qsizetype>> found = locateElement(ElementName);
     if (!found) {
         Value = DefaultValue;
         return false;
     }
 
     Content content;
-    const QString &raw = *found;
+    // Typed values are converted where they stand; only a text is copied out.
+    const QStringView raw = QStringView(doc_).mid(found->first, found->second);
     if (IsXMLString || !ReadElementType) {
         content.kind = Content::Kind::Raw;
-        content.text = raw;
+        content.text = raw.toString();
         if constexpr (std::is_same_v<T, QString>)
-            handOut(raw, foundAt_); // it may be a nested document that its reader comes for next
+            handOut(content.text, foundAt_); // it may be a nested document that its reader comes for next
     } else if (raw.startsWith(QLatin1String("str: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Text;
-        content.text = Util_XMLUnescape(QStringView(raw).mid(5));
+        content.text = Util_XMLUnescape(raw.mid(5));
     } else if (raw.startsWith(QLatin1String("int: "), Qt::CaseInsensitive) || raw.startsWith(QLatin1String("float: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Number;
         qsizetype consumed = 0;
-        content.number = vb::LeadingNumber(QStringView(raw).mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
+        content.number = vb::LeadingNumber(raw.mid(raw.indexOf(QLatin1Char(' ')) + 1), &consumed);
         // Read as 0 when no number starts it, as the dialect says; a load that tells about damage is told.
         if (consumed == 0 && report_)
             report_->NoteValue(ElementName);
     } else if (raw.startsWith(QLatin1String("bool: "), Qt::CaseInsensitive)) {
         content.kind = Content::Kind::Boolean;
-        content.boolean = Util_TrimBlanks(QStringView(raw).mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        content.boolean = Util_TrimBlanks(raw.mid(6)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     } else {
         // No known prefix: the variable keeps its value, and a load that tells about damage is told.
         if (report_)

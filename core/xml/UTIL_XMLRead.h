@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class ProjectLoadReport;
 
@@ -56,6 +57,9 @@ public:
     struct Origin {
         std::shared_ptr<const void> index;
         qsizetype base = 0;
+        // The text is the content of an element of a document whose tags all pair up (as
+        // Util_XMLCheckBalance pairs them), so it balances as well.
+        bool balancedElement = false;
     };
     static std::optional<Origin> OriginOf(const QString &nested);
     // `part` is the text of the nested document `origin` describes from `offset` on.
@@ -67,6 +71,17 @@ public:
     // (`<Title x="1">` for `Title`) when no tag reads exactly like the name, and notes that it did. Other
     // readers (settings, presets, the clipboard) note nothing and find elements exactly as written.
     void SetLoadReport(ProjectLoadReport *report) { report_ = report; }
+
+    // For Util_XMLOwnLevel: the elements directly inside the first element of a nested document that a
+    // reader handed out, found through the index instead of by walking the text: each one's opening tag
+    // (lower-cased, blanks collapsed) and where its content starts and ends. Nothing unless the
+    // document it came from balances, when both ways give the same.
+    struct LevelChild {
+        QString key;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    static std::optional<std::vector<LevelChild>> ChildrenOfHandedOut(const QString &nested);
 
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
@@ -98,7 +113,6 @@ private:
     template <class T>
     bool readAs(const QString &ElementName, T &Value, const T &DefaultValue, bool IsXMLString);
 
-    std::optional<QString> findElement(const QString &ElementName);
     // The found element's content as (start, length) in doc_.
     std::optional<std::pair<qsizetype, qsizetype>> locateElement(const QString &ElementName);
     void stripMasterTag();
