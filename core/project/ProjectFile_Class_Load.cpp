@@ -57,6 +57,9 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         return false;
     }
     fileTagDamage_ = fileTagDamageOf(text);
+    // What the loaders report decides whether the file was read whole; nothing else does (a dialog
+    // about a missing take, for one, tells of no damage to the file).
+    ProjectLoadReport report;
     QString data;
     {
         // The file's document is megabytes: the reader cleans it where it is and the data is cut out of
@@ -64,6 +67,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         UTIL_XMLRead outer;
         outer.ReadElementType = false;
         outer.SetHasMasterTag(true);
+        outer.SetLoadReport(&report);
         outer.SetXMLString(std::move(text));
         if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
             return false;
@@ -126,9 +130,6 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
 
     // Read whole; a refusal below must not leave it for the next LoadXMLData (an undo).
     const auto forgetDamage = qScopeGuard([this] { fileTagDamage_ = FileTagDamage(); });
-    // What the loaders report decides whether the file was read whole; nothing else does (a dialog
-    // about a missing take, for one, tells of no damage to the file).
-    ProjectLoadReport report;
     if (!LoadXMLData(data, true, true, true, report)) {
         MsgBox(QStringLiteral("Error loading file"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;
