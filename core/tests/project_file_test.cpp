@@ -41,7 +41,9 @@
 #include <unistd.h>
 
 using testing_core::FileAccessAsNobody;
+using testing_core::Held;
 using testing_core::ProjectTestBed;
+using testing_core::heldBy;
 
 namespace {
 
@@ -180,13 +182,7 @@ protected:
         return file;
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &box : bed.ui.messageBoxes->shown)
-            texts << box.text;
-        return texts;
-    }
+    QStringList messages() const { return bed.messages(); }
 
     // Everything the boxes said, one box after the other: a load tells all it found in one box.
     QString told() const { return messages().join(QStringLiteral("\r\n\r\n")); }
@@ -425,35 +421,6 @@ TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
         EXPECT_EQ(shape(again->GetXMLData()), shown);
         EXPECT_TRUE(bed.ui.messageBoxes->shown.empty());
     }
-}
-
-// What an opened project holds, counted the way the file stores it.
-struct Held {
-    int32_t channels = 0, chains = 0, effects = 0, events = 0, marks = 0;
-    bool operator==(const Held &) const = default;
-};
-
-Held heldBy(const ProjectFile_Class &project)
-{
-    Held held;
-    held.channels = project.Chn_GetChannelClass_TotalN();
-    for (int32_t i = 0; i < held.channels; ++i) {
-        const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(i);
-        for (int32_t c = 1; c <= channel->FXChannelContainerOBJ->TotalChannels(); ++c) {
-            ++held.chains;
-            held.effects += channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(c)->FX_TotalN() + 1;
-        }
-        for (int32_t id = channel->CDC->GetFirstEvent_ID(); id != -1; id = channel->CDC->GetNextEvent_ID(id))
-            ++held.events;
-    }
-    held.marks = project.MarkList()->GetTotalMarks() + 1;
-    return held;
-}
-
-std::ostream &operator<<(std::ostream &os, const Held &h)
-{
-    return os << h.channels << " channels, " << h.chains << " chains, " << h.effects << " effects, " << h.events << " events, " << h.marks
-              << " marks";
 }
 
 // Project files damaged as hand edits, other editors and cut copies damage them. Each open tells what

@@ -27,36 +27,11 @@
 #include <memory>
 #include <ostream>
 
+using testing_core::Held;
 using testing_core::ProjectTestBed;
+using testing_core::heldBy;
 
 namespace {
-
-// What an opened project holds.
-struct Held {
-    int32_t channels = 0, chains = 0, effects = 0, events = 0;
-    bool operator==(const Held &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &os, const Held &h)
-{
-    return os << h.channels << " channels, " << h.chains << " chains, " << h.effects << " effects, " << h.events << " events";
-}
-
-Held heldBy(const ProjectFile_Class &project)
-{
-    Held held;
-    held.channels = project.Chn_GetChannelClass_TotalN();
-    for (int32_t i = 0; i < held.channels; ++i) {
-        const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(i);
-        for (int32_t c = 1; c <= channel->FXChannelContainerOBJ->TotalChannels(); ++c) {
-            ++held.chains;
-            held.effects += channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(c)->FX_TotalN() + 1;
-        }
-        for (int32_t id = channel->CDC->GetFirstEvent_ID(); id != -1; id = channel->CDC->GetNextEvent_ID(id))
-            ++held.events;
-    }
-    return held;
-}
 
 // The project's document as it reads: identifiers are new on every open, and nested documents lose
 // their line breaks on the first.
@@ -125,13 +100,7 @@ protected:
         return file;
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &box : bed.ui.messageBoxes->shown)
-            texts << box.text;
-        return texts;
-    }
+    QStringList messages() const { return bed.messages(); }
 
     ProjectTestBed bed;
     // The sweep and the save may put files into the desktop's trash: the test's own.

@@ -80,13 +80,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error(); }
     static void TearDownTestSuite() { aul_free(); }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto &box : bed.ui.messageBoxes->shown)
-            texts << box.text;
-        return texts;
-    }
+    QStringList messages() const { return bed.messages(); }
 
     ProjectTestBed bed;
     // Whatever a sweep tidies stays within the test's own folder.

@@ -101,6 +101,28 @@ public:
         return {copied, recorded.bytes, expected};
     }
 
+    // Two saved projects, A and Other/B, where B's audio folder was made a link to A's and B recorded
+    // "b.wav" through it: B's take lies in A's folder. A's file path and both takes in place.
+    struct Linked {
+        QString own, other;
+        Take a, b;
+    };
+    Linked projectsSharingAFolderThroughALink()
+    {
+        Linked l;
+        l.own = bed().path(QStringLiteral("A.audioproj"));
+        l.a = savedProject(l.own, QStringLiteral("a.wav"), Where::InPlace);
+        l.other = bed().path(QStringLiteral("Other/B.audioproj"));
+        const Take b = savedProject(l.other, QStringLiteral("b.wav"), Where::InPlace);
+        const QString linked = ProjectFile_Class::AudioFolderOf(l.other);
+        const QString moved = bed().path(QStringLiteral("A - Audio files/b.wav"));
+        EXPECT_TRUE(QFile::rename(linked + QStringLiteral("/b.wav"), moved));
+        EXPECT_TRUE(QDir(linked).removeRecursively());
+        EXPECT_TRUE(QFile::link(bed().path(QStringLiteral("A - Audio files")), linked));
+        l.b = {moved, b.bytes, Where::InPlace};
+        return l;
+    }
+
     // Ends the process's hold on the project the way a crash or a kill does: the lock goes with the
     // process, the folder stays as it was.
     static void crash(std::shared_ptr<ProjectFile_Class> &project)
@@ -172,30 +194,18 @@ TEST_F(TakesSurvive, NoScenarioDestroysATake)
         // "Other/B - Audio files" is a link to A's folder, and B recorded through it.
         {"a folder shared through a link, opened where the link is",
          [](TakesSurvive &t) {
-             const Take a = t.savedProject(t.bed().path(QStringLiteral("A.audioproj")), QStringLiteral("a.wav"), Where::InPlace);
-             const QString other = t.bed().path(QStringLiteral("Other/B.audioproj"));
-             const Take b = t.savedProject(other, QStringLiteral("b.wav"), Where::InPlace);
-             const QString linked = ProjectFile_Class::AudioFolderOf(other);
-             EXPECT_TRUE(QFile::rename(linked + QStringLiteral("/b.wav"), t.bed().path(QStringLiteral("A - Audio files/b.wav"))));
-             EXPECT_TRUE(QDir(linked).removeRecursively());
-             EXPECT_TRUE(QFile::link(t.bed().path(QStringLiteral("A - Audio files")), linked));
-             EXPECT_TRUE(t.bed().openedProject(other));
-             return std::vector<Take>{a, {t.bed().path(QStringLiteral("A - Audio files/b.wav")), b.bytes, Where::InPlace}};
+             const Linked l = t.projectsSharingAFolderThroughALink();
+             EXPECT_TRUE(t.bed().openedProject(l.other));
+             return std::vector<Take>{l.a, l.b};
          },
          nullptr},
         {"a folder shared through a link, opened where the folder is",
          [](TakesSurvive &t) {
-             const QString own = t.bed().path(QStringLiteral("A.audioproj"));
-             const Take a = t.savedProject(own, QStringLiteral("a.wav"), Where::InPlace);
-             const QString other = t.bed().path(QStringLiteral("Other/B.audioproj"));
-             const Take b = t.savedProject(other, QStringLiteral("b.wav"), Where::InPlace);
-             const QString linked = ProjectFile_Class::AudioFolderOf(other);
-             EXPECT_TRUE(QFile::rename(linked + QStringLiteral("/b.wav"), t.bed().path(QStringLiteral("A - Audio files/b.wav"))));
-             EXPECT_TRUE(QDir(linked).removeRecursively());
-             EXPECT_TRUE(QFile::link(t.bed().path(QStringLiteral("A - Audio files")), linked));
-             EXPECT_TRUE(t.bed().openedProject(own));
+             Linked l = t.projectsSharingAFolderThroughALink();
+             EXPECT_TRUE(t.bed().openedProject(l.own));
              // A cannot know of the link: B's take is one A does not use, and goes where it can come back from.
-             return std::vector<Take>{a, {t.bed().path(QStringLiteral("A - Audio files/b.wav")), b.bytes, Where::Trash}};
+             l.b.expected = Where::Trash;
+             return std::vector<Take>{l.a, l.b};
          },
          nullptr},
         {"a take that is a link to a file elsewhere",

@@ -47,6 +47,8 @@ public:
     // as they are, widened, which a reader may do piece by piece (with isAscii on every piece).
     static bool asciiReadsAsItself();
     static bool isAscii(QByteArrayView bytes) { return asciiPrefix(bytes) == bytes.size(); }
+    // The number of leading bytes below 0x80.
+    static qsizetype asciiPrefix(QByteArrayView bytes);
 
     // Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF) holding at least one
     // multi-byte sequence.
@@ -58,8 +60,6 @@ private:
     LegacyCodePage() = default;
     static std::unique_ptr<LegacyCodePage> fromIconv(const QString &name);
     void buildReverse();
-    // The number of leading bytes below 0x80.
-    static qsizetype asciiPrefix(QByteArrayView bytes);
 
     QString name_;
     std::array<char16_t, 256> toUnicode_{};

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -81,22 +80,6 @@ namespace {
 // Beyond a gigabyte the text could not be held anyway.
 constexpr qint64 kLargestText = qint64(1) << 30;
 
-qsizetype asciiPrefix(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < n && p[i] < 0x80)
-        ++i;
-    return i;
-}
-
 enum class Bom { None, Utf8, Utf16LE, Utf16BE };
 
 Bom bomOf(QByteArrayView bytes)
@@ -124,7 +107,7 @@ public:
         qsizetype i = 0;
         while (i < bytes.size()) {
             if (static_cast<unsigned char>(bytes[i]) < 0x80 && run_.isEmpty()) {
-                const qsizetype plain = asciiPrefix(bytes.sliced(i));
+                const qsizetype plain = corvanta::LegacyCodePage::asciiPrefix(bytes.sliced(i));
                 out_.append(QLatin1StringView(bytes.data() + i, plain));
                 i += plain;
                 continue;

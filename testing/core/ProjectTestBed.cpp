@@ -5,7 +5,12 @@
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
+#include "fx/FX_ChainContainer_Class.h"
+#include "fx/FX_Chain_Class.h"
 #include "model/CDC_Event_Wave_Class.h"
+#include "model/ChannelDataClass.h"
+#include "model/Channel_Class.h"
+#include "project/MarkList_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 
@@ -78,6 +83,37 @@ int32_t addWaveEvent(ProjectFile_Class &project, double channelID, double timePo
     p.waveEventOBJ->EndMS = lengthMs;
     project.MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
     return p.EventID;
+}
+
+QStringList ProjectTestBed::messages() const
+{
+    QStringList texts;
+    for (const auto &box : ui.messageBoxes->shown)
+        texts << box.text;
+    return texts;
+}
+
+Held heldBy(const ProjectFile_Class &project)
+{
+    Held held;
+    held.channels = project.Chn_GetChannelClass_TotalN();
+    for (int32_t i = 0; i < held.channels; ++i) {
+        const std::shared_ptr<Channel_Class> channel = project.Chn_GetChannelObj_by_Index(i);
+        for (int32_t c = 1; c <= channel->FXChannelContainerOBJ->TotalChannels(); ++c) {
+            ++held.chains;
+            held.effects += channel->FXChannelContainerOBJ->Get_FXChainObj_by_Index(c)->FX_TotalN() + 1;
+        }
+        for (int32_t id = channel->CDC->GetFirstEvent_ID(); id != -1; id = channel->CDC->GetNextEvent_ID(id))
+            ++held.events;
+    }
+    held.marks = project.MarkList() ? project.MarkList()->GetTotalMarks() + 1 : 0;
+    return held;
+}
+
+std::ostream &operator<<(std::ostream &os, const Held &h)
+{
+    return os << h.channels << " channels, " << h.chains << " chains, " << h.effects << " effects, " << h.events << " events, " << h.marks
+              << " marks";
 }
 
 } // namespace testing_core

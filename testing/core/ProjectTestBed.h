@@ -8,10 +8,12 @@
 #include "FakeUi.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 
 class ProjectFile_Class;
 
@@ -33,6 +35,8 @@ public:
 
     // A path inside the bed's folder (nothing is created).
     QString path(const QString &relative) const;
+    // The texts of the message boxes shown so far, in order.
+    QStringList messages() const;
 
     FakeUi ui;
     QTemporaryDir folder;
@@ -45,5 +49,13 @@ public:
 // returns the ID the channel gave it.
 int32_t addWaveEvent(ProjectFile_Class &project, double channelID, double timePosMs, int32_t lengthMs,
                      const QString &title = {}, const QString &filePath = {});
+
+// What an opened project holds, counted the way the file stores it.
+struct Held {
+    int32_t channels = 0, chains = 0, effects = 0, events = 0, marks = 0;
+    bool operator==(const Held &) const = default;
+};
+Held heldBy(const ProjectFile_Class &project);
+std::ostream &operator<<(std::ostream &os, const Held &h);
 
 } // namespace testing_core
