@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,10 +30,14 @@ void createFolderWithParents(const QString &folder)
     QDir().mkpath(os);
 }
 
-// The files a project makes in its folder besides its takes: the lock and the waveform cache.
+// The files a project makes in its folder besides its takes: the lock, the waveform cache and the note
+// of the name it was saved as.
 bool isProjectHousekeeping(const QString &name)
 {
-    return name.compare(QLatin1String("accheck.dat"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("wavecache.dat"), Qt::CaseInsensitive) == 0;
+    for (const char *own : {ProjectFile_Class::LockFileName, ProjectFile_Class::WaveCacheFileName, ProjectFile_Class::SavedAsFileName})
+        if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // Everything in a temporary project folder but its lock and cache, as entries of the folder: takes,
@@ -49,24 +54,29 @@ QFileInfoList recordingsIn(const QString &folder)
 
 // The folder of a never saved project that was saved under a name: Save as copies every file of it into
 // the project's new folder and leaves it behind. Such a folder holds nothing of its own when each of its
-// recordings has a copy with the same bytes in the audio folder of one project on the recent list.
-bool savedElsewhere(const QFileInfoList &recordings)
+// recordings has a copy with the same bytes in the audio folder of the project it notes it was saved
+// as, or of one project on the recent list.
+bool savedElsewhere(const QString &folder, const QFileInfoList &recordings)
 {
+    QStringList projects;
+    QFile note(folder + QLatin1Char('/') + QLatin1String(ProjectFile_Class::SavedAsFileName));
+    if (note.open(QIODevice::ReadOnly))
+        projects << QString::fromUtf8(note.readAll()).trimmed();
     for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
         QString project;
         int32_t id = 0;
         LRU().GetFile_ByIndex(index, project, id);
+        projects << project;
+    }
+    return std::any_of(projects.begin(), projects.end(), [&](const QString &project) {
         if (project.isEmpty() || !QFileInfo(corvanta::toOsPath(project)).isFile())
-            continue;
+            return false;
         const QString saved = corvanta::toOsPath(ProjectFile_Class::AudioFolderOf(project));
-        const bool all = std::all_of(recordings.begin(), recordings.end(), [&](const QFileInfo &entry) {
+        return std::all_of(recordings.begin(), recordings.end(), [&](const QFileInfo &entry) {
             return entry.isFile() && !entry.isSymLink()
                    && Util_SameFileContent(entry.filePath(), corvanta::resolveCaseInsensitive(saved, entry.fileName()));
         });
-        if (all)
-            return true;
-    }
-    return false;
+    });
 }
 
 // A name the user understands for a folder of recordings kept from a project that was never saved,
@@ -113,7 +123,7 @@ QString purgeProjectFolder(const QString &parent, const QString &folder)
         QDir().rmdir(folder); // a file that would not go keeps it; it must not stop the start
         return {};
     }
-    if (savedElsewhere(recordings)) {
+    if (savedElsewhere(folder, recordings)) {
         // Where no trash takes it, it stays for the next start.
         Util_MoveToTrash(folder);
         return {};

@@ -62,6 +62,10 @@ public:
     static constexpr const char *LockFileName = "accheck.dat";
     // The waveform snapshot cache beside the takes.
     static constexpr const char *WaveCacheFileName = "wavecache.dat";
+    // Left in a temporary project's folder by a save under a name: the project file it was saved as
+    // (UTF-8), so that the start-up purge finds the copies of its takes even when the program ended
+    // without writing its recent list (a crash, a kill, a logout).
+    static constexpr const char *SavedAsFileName = "saved as.txt";
 
     // Takes its ClassID, makes both (empty) channel lists and its two subscribers; nothing is
     // registered and nothing is sent until InitializeClass.

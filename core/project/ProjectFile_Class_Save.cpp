@@ -210,6 +210,12 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
         return false;
     }
 
+    if (newName && inTempFolder_) {
+        // The temporary folder stays for the next start's purge; it says where its takes went.
+        QFile note(corvanta::toOsPath(Util_JoinPath(audioPath_, QString::fromLatin1(SavedAsFileName))));
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            note.write(target.toUtf8());
+    }
     if (newName)
         audioPath_ = newFolder;
     waveSnapshotCache()->SaveCacheData(Util_JoinPath(audioPath_, QString::fromLatin1(WaveCacheFileName)));

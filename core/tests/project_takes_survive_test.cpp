@@ -170,6 +170,21 @@ TEST_F(TakesSurvive, NoScenarioDestroysATake)
              return std::vector<Take>{recorded};
          },
          nullptr},
+        // Save as leaves the temporary folder behind with copies of the takes; the recent list that
+        // would name the saved project is only written when the program ends normally.
+        {"a new project saved under a name, then a crash and the next start",
+         [](TakesSurvive &t) {
+             auto project = t.bed().newProject();
+             const Take recorded = t.take(project->GetAudioPath() + QStringLiteral("/a0- Record 1.wav"), Where::Trash);
+             use(*project, QStringLiteral("a0- Record 1.wav"));
+             const QString file = t.bed().path(QStringLiteral("Song.audioproj"));
+             EXPECT_TRUE(project->SaveProject(file));
+             crash(project);
+             EXPECT_TRUE(Module1_PurgeTempProjects().isEmpty());
+             const Take saved{ProjectFile_Class::AudioFolderOf(file) + QStringLiteral("/a0- Record 1.wav"), recorded.bytes, Where::InPlace};
+             return std::vector<Take>{recorded, saved};
+         },
+         nullptr},
         {"a crash after the last save, then an open",
          [](TakesSurvive &t) {
              const QString file = t.bed().path(QStringLiteral("Song.audioproj"));
