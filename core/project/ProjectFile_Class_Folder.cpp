@@ -47,8 +47,6 @@ QString comparablePath(const QString &path)
     return (canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical).toLower();
 }
 
-// The number of event records a channel's document stores, used or not by the loader: every
-
 } // namespace projectfile
 
 // ---- Paths ------------------------------------------------------------------------------------------

@@ -561,11 +561,14 @@ void ProjectFile_Class::DeleteUnusedFiles()
     // A take that is a link leads to a file elsewhere, perhaps another project's: moving the link would
     // tidy nothing, and it stays.
     const QString folder = corvanta::toOsPath(audioPath_);
+    // A file that is no link is found in the folder's own comparable form: the folder is resolved once,
+    // not every file through every folder above it.
+    const QString comparableFolder = comparablePath(folder) + QLatin1Char('/');
     QStringList candidates;
     for (const QString &pattern : {QStringLiteral("*.wav"), QStringLiteral("*.wma")}) {
         for (const QString &name : corvanta::listPlainFiles(folder, pattern)) {
             const QString file = folder + QLatin1Char('/') + name;
-            if (!used.contains(comparablePath(file)) && !usedNames.contains(name.toLower()) && nameReadsAsText(name)
+            if (!used.contains(comparableFolder + name.toLower()) && !usedNames.contains(name.toLower()) && nameReadsAsText(name)
                 && !QFileInfo(file).isSymLink())
                 candidates << name;
         }
