@@ -17,8 +17,11 @@
 #include "app/Settings.h"
 #include "aul.h"
 #include "project/CurrentProject.h"
+#include "project/PositionTimer.h"
 #include "project/ProjectFile_Class.h"
+#include "project/Recorder_Class.h"
 #include "seams/UiSeams.h"
+#include "tambrel/TambrelBinding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +48,20 @@ namespace mainwindow_testing {
 struct ToneInput : testing_fixtures::ScopedEnvironment {
     ToneInput() : ScopedEnvironment("AUL_VIRTUAL_INPUT", "tone:440") {}
 };
+
+// The end of a test that drives the window's transport: a take still being recorded is stopped, the
+// test's hold on the project and its bus probe go, and the engine and the position timer start the
+// next test afresh.
+template <class Probe>
+void endTransportTest(std::shared_ptr<ProjectFile_Class> &project, std::unique_ptr<Probe> &requests)
+{
+    if (project && project->Recorder()->isRecording())
+        project->util_StopIfPlayingOrRecording();
+    requests.reset();
+    project.reset();
+    tambrel::freedata();
+    PositionTimer::instance().Reset();
+}
 
 // Made once and never destroyed: destroying it among the exit handlers, after Qt's own statics,
 // crashes once a window has been shown.

@@ -31,6 +31,7 @@
 
 using mainwindow_testing::itemCaption;
 using mainwindow_testing::itemKey;
+using mainwindow_testing::endTransportTest;
 using mainwindow_testing::MainWindowTestBed;
 using testing_core::BusProbe;
 
@@ -48,12 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        if (project && project->Recorder()->isRecording())
-            project->util_StopIfPlayingOrRecording();
-        requests.reset();
-        project.reset();
-        tambrel::freedata();
-        PositionTimer::instance().Reset();
+        endTransportTest(project, requests);
     }
     void select(int32_t msg, double id)
     {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <vector>
 
+using mainwindow_testing::endTransportTest;
 using mainwindow_testing::MainWindowTestBed;
 using testing_core::BusProbe;
 
@@ -96,12 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        if (project && project->Recorder()->isRecording())
-            project->util_StopIfPlayingOrRecording();
-        requests.reset();
-        project.reset();
-        tambrel::freedata();
-        PositionTimer::instance().Reset();
+        endTransportTest(project, requests);
         qInstallMessageHandler(printingHandler());
     }
 

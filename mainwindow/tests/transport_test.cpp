@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <thread>
 
+using mainwindow_testing::endTransportTest;
 using mainwindow_testing::MainWindowTestBed;
 using testing_core::BusProbe;
 
@@ -50,12 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        if (project && project->Recorder()->isRecording())
-            project->util_StopIfPlayingOrRecording();
-        requests.reset();
-        project.reset();
-        tambrel::freedata();
-        PositionTimer::instance().Reset();
+        endTransportTest(project, requests);
     }
     void send(int32_t msg, double selectID)
     {
