@@ -194,10 +194,7 @@ public:
     QString GetXMLData() const;
     // Replaces the project's data from its document: (True, True, True) when a file is opened, (False,
     // False, False) when a whole-project snapshot is restored. Channels that do not load are dropped;
-    // the result is still True. Everything that was not read as it stood is noted in `report`, and
-    // told by whoever owns it; the form without a report (a snapshot restored) tells in one box what
-    // it could not read.
-    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report);
+    // the result is still True. What it could not read as it stood is told in one box.
     bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings);
     // Saves to FilePath (empty: the project's own path). A new path carries the audio folder over: its
     // files are copied into the new folder beside the new file, and the project moves there.
@@ -307,12 +304,15 @@ private:
         bool projectUnread = false;
         bool textAfterRoot = false;
     };
-    FileTagDamage fileTagDamage_;
     // Checks a project file's text, without its declaration, and leaves it mended when it can be and
     // ending with the project's element.
     static FileTagDamage fileTagDamageOf(QString &text);
     // A project file that starts as one but holds no closing tag of the project.
     static bool endsBeforeItsProject(const QString &text);
+    // LoadXMLData noting everything that was not read as it stood in `report`, together with the damage
+    // the open found in the file's text, for whoever owns the report to tell.
+    bool LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report,
+                     const FileTagDamage &fileDamage);
 
     int32_t player_LTimePos_ = 0;
     double selectedMusicChannel_ = NoneValue;

@@ -90,7 +90,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
 {
     const std::shared_ptr<ProjectFile_Class> keepAlive = shared_from_this();
     ProjectLoadReport report;
-    if (!LoadXMLData(XMLData, AssignNewIDs, LoadRecorderData, ShowWarnings, report))
+    if (!LoadXMLData(XMLData, AssignNewIDs, LoadRecorderData, ShowWarnings, report, FileTagDamage()))
         return false;
     // A snapshot holds what the project itself held: items it keeps as they were stored are no news.
     if (!report.Whole())
@@ -98,7 +98,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     return true;
 }
 
-bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report)
+bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool LoadRecorderData, bool ShowWarnings, ProjectLoadReport &report,
+                                    const FileTagDamage &fileDamage)
 {
     const std::shared_ptr<ProjectFile_Class> keepAlive = shared_from_this();
 
@@ -143,8 +144,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
         report.NoteLine(QStringLiteral("The metronome's settings could not be read"));
 
     // Channels loaded from documents whose tags did not pair up (see Channel_Class::LastLoadDamage).
-    int32_t mended = fileTagDamage_.channelsMended, unreadable = fileTagDamage_.channelsUnread;
-    fileTagDamage_.channelsMended = fileTagDamage_.channelsUnread = 0;
+    int32_t mended = fileDamage.channelsMended, unreadable = fileDamage.channelsUnread;
     // The event items the channels were given, read or not (a channel that could not be read gives
     // those its text holds): any other event item of the text stands where no loader reads it.
     int64_t eventsGiven = 0;
@@ -222,12 +222,11 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                             .arg(channelsTotal));
     if (unreadable > 0)
         report.NoteLine(QStringLiteral("Damaged data in %1 of %2 channel(s):\r\nparts of it could not be read").arg(unreadable).arg(channelsTotal));
-    if (fileTagDamage_.projectUnread)
+    if (fileDamage.projectUnread)
         report.NoteLine(QStringLiteral("Damaged data in the project:\r\nparts of it could not be read"));
-    else if (fileTagDamage_.projectMended)
+    else if (fileDamage.projectMended)
         report.NoteLine(QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out"));
-    if (fileTagDamage_.textAfterRoot)
+    if (fileDamage.textAfterRoot)
         report.NoteLine(QStringLiteral("Text after the end of the project was not read"));
-    fileTagDamage_ = FileTagDamage();
     return true;
 }

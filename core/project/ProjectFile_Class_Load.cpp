@@ -56,7 +56,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
                QStringLiteral("Error loading file"));
         return false;
     }
-    fileTagDamage_ = fileTagDamageOf(text);
+    const FileTagDamage fileDamage = fileTagDamageOf(text);
     // What the loaders report decides whether the file was read whole; nothing else does (a dialog
     // about a missing take, for one, tells of no damage to the file).
     ProjectLoadReport report;
@@ -128,9 +128,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
     const auto forgetPaths = qScopeGuard([this] { loadPaths_.reset(); });
     waveSnapshotCache()->LoadCacheData(Util_JoinPath(folder, QString::fromLatin1(WaveCacheFileName)));
 
-    // Read whole; a refusal below must not leave it for the next LoadXMLData (an undo).
-    const auto forgetDamage = qScopeGuard([this] { fileTagDamage_ = FileTagDamage(); });
-    if (!LoadXMLData(data, true, true, true, report)) {
+    if (!LoadXMLData(data, true, true, true, report, fileDamage)) {
         MsgBox(QStringLiteral("Error loading file"), MsgButtons::OkOnly, MsgIcon::Exclamation);
         return false;
     }
