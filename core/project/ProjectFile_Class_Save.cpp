@@ -103,7 +103,10 @@ bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, const QStri
                 if (QDir().mkdir(f))
                     createdFolders.prepend(f);
         }
-        Util_DeleteFileQuiet(destination);
+        // The user agreed to overwrite; what is replaced (perhaps another project's take of that name)
+        // still goes where it can come back from, and is only removed where no trash takes it.
+        if (QFileInfo(destination).isFile() && !Util_MoveToTrash(destination))
+            Util_DeleteFileQuiet(destination);
         if (!QFile::copy(source + QLatin1Char('/') + name, destination)) {
             MsgBox(QStringLiteral("Error copying files to new folder: ") + targetFolder + kCrLf + QStringLiteral("File: ") + name + kCrLf + kCrLf
                        + QStringLiteral("Project wasn't saved"),

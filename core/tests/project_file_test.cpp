@@ -668,6 +668,24 @@ TEST_F(ProjectFile, AFolderHeldByAnotherProcessCannotBeTakenOver)
     EXPECT_TRUE(Util_LockFileAvailable(lockOf(folder)));
 }
 
+// Saving under a name whose audio folder exists, answered Yes: the files of the same names there are
+// replaced, and what they held (another project's takes, perhaps) goes to the trash, not away.
+TEST_F(ProjectFile, ASaveOverAnExistingFolderTrashesTheFilesItReplaces)
+{
+    const QString folder = bed.path(QStringLiteral("Taken - Audio files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeTake(folder + QStringLiteral("/a0- Record 1.wav"), 0.25);
+    const QByteArray earlier = bytesOf(folder + QStringLiteral("/a0- Record 1.wav"));
+
+    auto project = newProjectWithTakes();
+    const QByteArray saved = bytesOf(project->GetAudioPath() + QStringLiteral("/a0- Record 1.wav"));
+    ASSERT_NE(earlier, saved);
+    bed.ui.messageBoxes->answers = {corvanta::MsgAnswer::Yes};
+    ASSERT_TRUE(project->SaveProject(bed.path(QStringLiteral("Taken.audioproj"))));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/a0- Record 1.wav")), saved);
+    EXPECT_TRUE(bed.ui.trash.holds(earlier));
+}
+
 // Why a lock cannot be had: held by another process, or refused by the folder's permissions (with or
 // without a lock file already there). As root the permissions are made to bite through the file-system
 // identity of this thread (FileAccessAsNobody); without the right to change it the case is skipped.
