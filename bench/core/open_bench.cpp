@@ -5,6 +5,8 @@
 //                    goal <= 1.3x the pass
 //   open, 1 unused   the same with one take no event uses in the folder, which the sweep must look at
 //   open, 100 unused and with a hundred of them; goal for both <= 2x the pass
+//   100 unused, 7 recent  the same with seven other project files of that size on the recent list, none
+//                    of which names the takes, so that the sweep reads each of them whole; goal <= 3x
 // The unused takes are older than the project file, as takes left from an earlier session are, and are
 // put back before every run. Each run measures the pass right beside the opens, so that both see the same
 // machine load; the ratio of a run is its open over its pass, and the table gives the median of the runs
@@ -16,6 +18,7 @@
 //
 // OPEN_BENCH_FOLDER keeps the files (in that folder); OPEN_BENCH_ONLY=n measures the n-event project
 // alone; `--profile N path` opens the file N times and nothing else, for a profiler.
+#include "app/LRU_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -74,10 +78,11 @@ struct Runs {
     double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 };
 
-enum Open { LoadAlone, OneUnused, HundredUnused, kOpens };
-constexpr const char *kOpenNames[kOpens] = {"load alone", "open, 1 unused", "open, 100 unused"};
-constexpr int kUnused[kOpens] = {0, 1, 100};
-constexpr double kGoal[kOpens] = {1.3, 2.0, 2.0};
+enum Open { LoadAlone, OneUnused, HundredUnused, HundredUnusedRecent, kOpens };
+constexpr const char *kOpenNames[kOpens] = {"load alone", "open, 1 unused", "open, 100 unused", "100 unused, 7 recent"};
+constexpr int kUnused[kOpens] = {0, 1, 100, 100};
+constexpr double kGoal[kOpens] = {1.3, 2.0, 2.0, 3.0};
+constexpr int kRecent = 7;
 
 struct Figures {
     Runs passWall, passCpu;
@@ -134,9 +139,28 @@ bool openOnce(const QString &path)
     return loaded;
 }
 
+// Copies of the project file under other names, as the recent list the last open names them: the
+// project itself and `kRecent` others. Empty when a copy could not be made.
+QStringList recentCopiesOf(const QString &path)
+{
+    QStringList recent;
+    for (int i = 1; i <= kRecent; ++i) {
+        const QString copy = QStringLiteral("%1 recent %2.audioproj").arg(path.chopped(int(std::strlen(".audioproj")))).arg(i);
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy))
+            return {};
+        recent << copy;
+    }
+    recent << path;
+    return recent;
+}
+
 Figures measure(const QString &path, const QString &stash)
 {
     Figures f;
+    const QStringList recent = recentCopiesOf(path);
+    if (recent.isEmpty())
+        f.failed = true;
     for (int run = 0; run < kRuns; ++run) {
         Clocks start = Clocks::now();
         if (streamPass(path) < 0)
@@ -147,6 +171,10 @@ Figures measure(const QString &path, const QString &stash)
         for (int o = 0; o < kOpens; ++o) {
             if (!placeUnusedTakes(path, stash, kUnused[o]))
                 f.failed = true;
+            LRU() = LRU_Class();
+            if (o == HundredUnusedRecent)
+                for (const QString &file : recent)
+                    LRU().AddFile(file);
             start = Clocks::now();
             if (!openOnce(path))
                 f.failed = true;
@@ -159,6 +187,10 @@ Figures measure(const QString &path, const QString &stash)
         }
     }
     placeUnusedTakes(path, stash, 0);
+    LRU() = LRU_Class();
+    for (const QString &file : recent)
+        if (file != path)
+            QFile::remove(file);
     return f;
 }
 
@@ -168,7 +200,7 @@ void print(int events, double fileMB, const Figures &f)
     std::printf("    yardstick, plain QXmlStreamReader pass: %8.4f s wall (%.4f-%.4f)  %8.4f s processor\n", f.passWall.median(),
                 f.passWall.min(), f.passWall.max(), f.passCpu.median());
     for (int o = 0; o < kOpens; ++o)
-        std::printf("    %-18s %8.4f s wall  %5.2fx (%.2f-%.2f)   processor %5.2fx (%.2f-%.2f)   goal <= %.1fx   unused left %d of %d\n",
+        std::printf("    %-20s %8.4f s wall  %5.2fx (%.2f-%.2f)   processor %5.2fx (%.2f-%.2f)   goal <= %.1fx   unused left %d of %d\n",
                     kOpenNames[o], f.wall[o].median(), f.ratioWall[o].median(), f.ratioWall[o].min(), f.ratioWall[o].max(),
                     f.ratioCpu[o].median(), f.ratioCpu[o].min(), f.ratioCpu[o].max(), kGoal[o], f.unusedLeft[o], kUnused[o] * kRuns);
 }

@@ -1,9 +1,10 @@
-// The sweep of unused takes after an open: the audio folder's .wav and .wma files that no event uses
-// and the project file does not name anywhere go to the desktop's trash. Nothing is deleted: the file
-// manager can put any of them back.
+// The sweep of unused takes after an open: the audio folder's .wav and .wma files that no event uses,
+// the project file does not name anywhere and no project on the recent list names go to the desktop's
+// trash. Nothing is deleted: the file manager can put any of them back.
 #include "project/ProjectFile_Class.h"
 #include "project/ProjectFile_Class_Disk.h"
 
+#include "app/LRU_Class.h"
 #include "seams/UiSeams.h"
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
@@ -525,6 +526,66 @@ bool nameReadsAsText(const QString &name)
 
 // ---- Unused files -----------------------------------------------------------------------------------
 
+namespace {
+
+// Which of the takes a project on the recent list names. Add audio file refers to a file where it
+// lies, so a song opened here before may use a take of this folder by its path; a project whose audio
+// folder is a link to this one keeps its own takes here under their bare names. Each recent file is
+// read once, for the takes still in question, by the same search as the project's own file; one that
+// cannot be read whole keeps them all.
+std::vector<bool> namedByRecentProjects(const QString &ownProject, const QString &folder, const QStringList &takes,
+                                        CharacterForms &forms)
+{
+    std::vector<bool> named(static_cast<size_t>(takes.size()), false);
+    const QString ownFile = comparablePath(ownProject);
+    const QString ownFolder = comparablePath(folder);
+    // The folder's name before the take's, in either separator: a Windows path names it with a backslash.
+    const QString folderName = QFileInfo(folder).fileName();
+    QSet<QString> read;
+    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
+        QString recent;
+        int32_t id = 0;
+        LRU().GetFile_ByIndex(index, recent, id);
+        if (recent.isEmpty())
+            continue;
+        const QString comparable = comparablePath(recent);
+        if (comparable == ownFile || read.contains(comparable))
+            continue;
+        read.insert(comparable);
+        const QFileInfo info(corvanta::toOsPath(recent));
+        if (!info.isFile() || info.size() == 0) // gone, or empty: it names nothing
+            continue;
+
+        std::vector<qsizetype> open;
+        for (qsizetype i = 0; i < takes.size(); ++i)
+            if (!named[static_cast<size_t>(i)])
+                open.push_back(i);
+        if (open.empty())
+            break;
+        const bool sameFolder = comparablePath(ProjectFile_Class::AudioFolderOf(recent)) == ownFolder;
+        const qsizetype perTake = sameFolder ? 1 : 2;
+        std::vector<NamePattern> patterns;
+        patterns.reserve(open.size() * static_cast<size_t>(perTake));
+        for (const qsizetype i : open) {
+            if (sameFolder) {
+                patterns.push_back(patternOf(takes[i], forms));
+            } else {
+                patterns.push_back(patternOf(folderName + QLatin1Char('/') + takes[i], forms));
+                patterns.push_back(patternOf(folderName + QLatin1Char('\\') + takes[i], forms));
+            }
+        }
+        const std::optional<std::vector<bool>> found = namesInProjectFile(recent, patterns);
+        for (size_t k = 0; k < open.size(); ++k) {
+            const size_t first = k * static_cast<size_t>(perTake);
+            if (!found || (*found)[first] || (perTake == 2 && (*found)[first + 1]))
+                named[static_cast<size_t>(open[k])] = true;
+        }
+    }
+    return named;
+}
+
+} // namespace
+
 void ProjectFile_Class::DeleteUnusedFiles()
 {
     if (audioPath_.isEmpty()) {
@@ -588,21 +649,33 @@ void ProjectFile_Class::DeleteUnusedFiles()
         return;
 
     // A take recorded after the last save (the program ended before the next one) is the only place
-    // that recording exists: it stays, and the user is told so it can be added back.
+    // that recording exists: it stays, and the user is told so it can be added back. The others leave
+    // only after an open that read the file whole: the files of channels and events that did not load
+    // are still needed.
     const QDateTime saved = QFileInfo(corvanta::toOsPath(projectPath_)).lastModified();
-    QStringList recordedSince;
+    QStringList recordedSince, unused;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if ((*named)[static_cast<size_t>(i)])
             continue;
-        const QString file = folder + QLatin1Char('/') + candidates[i];
-        if (!saved.isValid() || QFileInfo(file).lastModified() > saved) {
+        if (!saved.isValid() || QFileInfo(folder + QLatin1Char('/') + candidates[i]).lastModified() > saved)
             recordedSince << candidates[i];
-            continue;
-        }
-        // The files of channels and events that did not load are still needed.
-        if (opened_.Whole())
-            Util_MoveToTrash(file); // where no trash takes it, it stays
+        else if (opened_.Whole())
+            unused << candidates[i];
     }
+    // A take another project uses is neither this project's to tidy nor news to tell.
+    if (!recordedSince.isEmpty() || !unused.isEmpty()) {
+        const QStringList inQuestion = recordedSince + unused;
+        const std::vector<bool> byRecent = namedByRecentProjects(projectPath_, folder, inQuestion, forms);
+        QSet<QString> usedElsewhere;
+        for (qsizetype i = 0; i < inQuestion.size(); ++i)
+            if (byRecent[static_cast<size_t>(i)])
+                usedElsewhere.insert(inQuestion[i]);
+        const auto elsewhere = [&usedElsewhere](const QString &take) { return usedElsewhere.contains(take); };
+        recordedSince.removeIf(elsewhere);
+        unused.removeIf(elsewhere);
+    }
+    for (const QString &name : std::as_const(unused))
+        Util_MoveToTrash(folder + QLatin1Char('/') + name); // where no trash takes it, it stays
     if (!recordedSince.isEmpty()) {
         constexpr qsizetype kNamesShown = 20;
         QString list = recordedSince.mid(0, kNamesShown).join(kCrLf);
@@ -610,7 +683,8 @@ void ProjectFile_Class::DeleteUnusedFiles()
             list += kCrLf + QStringLiteral("... and %1 more").arg(recordedSince.size() - kNamesShown);
         MsgBox(QStringLiteral("The audio folder holds takes recorded after the project was last saved, which the project does not use:") + kCrLf
                    + list + kCrLf + kCrLf + QStringLiteral("They were left in ") + audioPath_ + kCrLf
-                   + QStringLiteral("Add them back with Edit > Add audio file..."),
+                   + QStringLiteral("Add them back with Edit > Add audio file...") + kCrLf
+                   + QStringLiteral("If the project is saved without them, the next open moves them to the desktop's trash."),
                MsgButtons::OkOnly, MsgIcon::Information);
     }
 }

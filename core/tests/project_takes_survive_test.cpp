@@ -223,6 +223,65 @@ TEST_F(TakesSurvive, NoScenarioDestroysATake)
              return std::vector<Take>{l.a, l.b};
          },
          nullptr},
+        // Add audio file refers to a file where it lies: song U uses a take of song T's folder by its
+        // path. U names "old.wav" of its own too, which says nothing of T's "old.wav".
+        {"a take of this folder that a recent project uses by its path, through an open, a save and an open",
+         [](TakesSurvive &t) {
+             const QString file = t.bed().path(QStringLiteral("T.audioproj"));
+             const Take saved = t.savedProject(file, QStringLiteral("a0- Record 1.wav"), Where::InPlace);
+             const QString folder = ProjectFile_Class::AudioFolderOf(file);
+             const Take shared = t.take(folder + QStringLiteral("/a0- Record 2.wav"), Where::InPlace, -5000);
+             const Take old = t.take(folder + QStringLiteral("/old.wav"), Where::Trash, -5000);
+             const QString other = t.bed().path(QStringLiteral("Other/U.audioproj"));
+             t.savedProject(other, QStringLiteral("old.wav"), Where::InPlace);
+             {
+                 auto u = t.bed().openedProject(other);
+                 use(*u, shared.path);
+                 EXPECT_TRUE(u->SaveProject(QString()));
+             }
+             SetCurrentProject(nullptr);
+             LRU().AddFile(other);
+             LRU().AddFile(file); // as the main window adds what it opens
+             auto project = t.bed().openedProject(file);
+             EXPECT_TRUE(project && project->SaveProject(QString()));
+             project.reset();
+             SetCurrentProject(nullptr);
+             EXPECT_TRUE(t.bed().openedProject(file));
+             SetCurrentProject(nullptr);
+             EXPECT_TRUE(t.bed().openedProject(other));
+             EXPECT_TRUE(t.bed().ui.dialogs->fileNotFounds.empty());
+             return std::vector<Take>{saved, shared, old};
+         },
+         nullptr},
+        {"a folder shared through a link, opened where the folder is, the other on the recent list",
+         [](TakesSurvive &t) {
+             const Linked l = t.projectsSharingAFolderThroughALink();
+             LRU().AddFile(l.other);
+             EXPECT_TRUE(t.bed().openedProject(l.own));
+             return std::vector<Take>{l.a, l.b};
+         },
+         nullptr},
+        // The open after the crash tells what becomes of the take; the user saves without it, and the
+        // next open does as it said, without a word.
+        {"a crash after the last save, an open, a save without the take and an open",
+         [](TakesSurvive &t) {
+             const QString file = t.bed().path(QStringLiteral("Song.audioproj"));
+             const Take saved = t.savedProject(file, QStringLiteral("a0- Record 1.wav"), Where::InPlace);
+             auto project = t.bed().openedProject(file);
+             const Take since = t.take(project->GetAudioPath() + QStringLiteral("/a0- Record 2.wav"), Where::Trash, -60);
+             use(*project, QStringLiteral("a0- Record 2.wav"));
+             crash(project);
+             project = t.bed().openedProject(file);
+             EXPECT_TRUE(QFileInfo::exists(since.path));
+             const QStringList told = t.bed().messages();
+             EXPECT_TRUE(told.size() == 1 && told.front().contains(QLatin1String("a0- Record 2.wav"))) << told.join(u'|').toStdString();
+             EXPECT_TRUE(project && project->SaveProject(QString()));
+             project.reset();
+             SetCurrentProject(nullptr);
+             EXPECT_TRUE(t.bed().openedProject(file));
+             return std::vector<Take>{saved, since};
+         },
+         "If the project is saved without them, the next open moves them to the desktop's trash."},
         {"a take that is a link to a file elsewhere",
          [](TakesSurvive &t) {
              const QString file = t.bed().path(QStringLiteral("Song.audioproj"));
