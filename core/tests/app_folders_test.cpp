@@ -168,6 +168,9 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     writeBytes(temp("Project 12/mine.wav"), "RIFF mine");
     writeBytes(temp("Project 13/Song.AudioProj"), "<AudioProject/>");
     writeBytes(temp("Project 13/Song - Audio files/take.wav"), "RIFF take 13");
+    // A name that another instance has just claimed for its new project, whose locked folder is about
+    // to be renamed over it.
+    ASSERT_TRUE(QDir().mkpath(temp("Project 14")));
     // A plain file and a link to a folder elsewhere, both named like a project.
     writeBytes(temp("project notes.txt"), "notes");
     writeBytes(dir.file("elsewhere/precious.wav"), "RIFF");
@@ -206,6 +209,7 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     for (const char *untouched : {"Songs - Audio files", "My project ideas", "Project 12"})
         EXPECT_FALSE(QFileInfo::exists(temp(QLatin1String(untouched) + "/accheck.dat"))) << untouched;
     EXPECT_TRUE(QFileInfo::exists(temp("Project 10")));
+    EXPECT_TRUE(QFileInfo(temp("Project 14")).isDir());
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
     EXPECT_EQ(QDir::currentPath(), QDir(dir.file("program")).canonicalPath());
 
