@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -38,6 +39,32 @@ bool isProjectHousekeeping(const QString &name)
         if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// The name CreateTempProjectFolder gives a new project's folder, in any letter case (a folder copied
+// from Windows, where "project 3" is the same name, may have another).
+bool isNewProjectName(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^project ([1-9][0-9]{0,4})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(name);
+    return match.hasMatch() && match.captured(1).toInt() <= 10000;
+}
+
+// A folder the program made for a new project. Not by "project" in its name: the folder above may well
+// be called "New projects", and a project saved there as "Band project" has its audio folder ("Band
+// project - Audio files", which no "Project N" ever is) beside it. Every such folder holds its lock file
+// from the moment it has its name (the Windows program's too, from the project's start, before any
+// take): one without is the user's, or a name being claimed by another instance that is setting it up.
+// One holding a project file is the user's too: the project was saved into it.
+bool madeForANewProject(const QFileInfo &entry)
+{
+    if (!isNewProjectName(entry.fileName()) || entry.isSymLink() || !entry.isDir())
+        return false;
+    const QString lockFile = corvanta::resolveCaseInsensitive(entry.filePath(), QLatin1String(ProjectFile_Class::LockFileName));
+    if (!QFileInfo(lockFile).isFile())
+        return false;
+    QDirIterator projects(entry.filePath(), {QStringLiteral("*.audioproj")}, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return !projects.hasNext();
 }
 
 // Everything in a temporary project folder but its lock and cache, as entries of the folder: takes,
@@ -80,8 +107,8 @@ bool savedElsewhere(const QString &folder, const QFileInfoList &recordings)
 }
 
 // A name the user understands for a folder of recordings kept from a project that was never saved,
-// dated by its newest recording, beside it; never with "project" in it, so no later purge takes it for a
-// temporary project. Empty when no free name is found.
+// dated by its newest recording, beside it; never a new project's name, so no later purge takes it for
+// a temporary project. Empty when no free name is found.
 QString keptFolderName(const QString &parent, const QFileInfoList &recordings)
 {
     QDateTime newest;
@@ -162,14 +189,8 @@ QStringList Module1_PurgeTempProjects()
             const QFileInfo info(path);
             if (!info.exists())
                 continue;
-            // Only the entry's own name counts: the folder above may well be called "New projects",
-            // and then every folder in it, saved projects' audio folders included, would qualify.
-            if (!name.toLower().contains(QLatin1String("project")))
+            if (!madeForANewProject(info))
                 continue;
-            // A link may lead anywhere; temporary projects are never links.
-            if (info.isSymLink())
-                continue;
-            // Also fails for plain files: their lock file cannot be made.
             if (!Util_LockFileAvailable(path + QStringLiteral("/accheck.dat")))
                 continue;
             const QString keptAt = purgeProjectFolder(folder, path);

@@ -100,6 +100,7 @@ bool ProjectFile_Class::CreateNewProject()
         corvanta::MsgBox(QStringLiteral("ProjectFile::CreateNewProject already called, it is recommended to use another\r\n"
                                         "instance instead of call this function again."));
 
+    // Made with its lock already held: a second instance starting meanwhile must find it taken.
     const QString folder = CreateTempProjectFolder();
     if (folder.isEmpty())
         return false;
@@ -133,8 +134,6 @@ bool ProjectFile_Class::CreateNewProject()
     MsgParametersClass viewMoved;
     viewMoved.Timepos = 0;
     send(Msg_EvEdPriv_ViewMoved, viewMoved);
-
-    holdLockFile(audioPath_);
 
     createNewProjectCalled_ = true;
     inTempFolder_ = true;

@@ -187,7 +187,7 @@ public:
     // separator, so a dotted folder name is never cut), followed by " - Audio files".
     static QString AudioFolderOf(const QString &projectFilePath);
     // "newprojects" + "/Project N" for the first N from 1 to 10000 that names nothing yet (ignoring
-    // case), created; empty when that fails.
+    // case), created with its lock file already held by this project; empty when that fails.
     QString CreateTempProjectFolder();
 
     // Master tag "ProjectFile_Class": ID, counters, marks, recorder, metronome, both channel arrays.

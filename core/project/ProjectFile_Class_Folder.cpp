@@ -110,6 +110,11 @@ QString ProjectFile_Class::CreateTempProjectFolder()
         MsgBox(QStringLiteral("Folder doesn't exist:") + kCrLf + newProjects);
         return {};
     }
+    // Locked before it has its name: another instance starting meanwhile would purge an unlocked one.
+    LockFileHandle lock = InvalidLockFileHandle;
+    const QString staging = Util_CreateLockedStagingFolder(newProjects, QString::fromLatin1(LockFileName), lock);
+    if (staging.isEmpty())
+        return {};
     // A folder copied from Windows as "project 3" is the same name as "Project 3" there.
     QSet<QString> taken;
     const QDir dir(corvanta::toOsPath(newProjects));
@@ -120,8 +125,16 @@ QString ProjectFile_Class::CreateTempProjectFolder()
         if (taken.contains(name.toLower()))
             continue;
         const QString folder = Util_JoinPath(newProjects, name);
-        return QDir().mkdir(corvanta::toOsPath(folder)) ? folder : QString();
+        const FolderClaim claim = Util_ClaimFolderName(staging, folder);
+        if (claim == FolderClaim::NameTaken)
+            continue; // made by another instance since the folder was listed
+        if (claim == FolderClaim::Failed)
+            break;
+        releaseLockFile();
+        lockFile_ = lock;
+        return folder;
     }
+    Util_RemoveLockedStagingFolder(staging, QString::fromLatin1(LockFileName), lock);
     return {};
 }
 

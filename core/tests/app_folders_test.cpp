@@ -120,7 +120,8 @@ TEST_F(FoldersTest, ConfiguredFoldersAreMadeAndExistingSubfoldersKeptInTheirCase
 // Only free temporary projects are touched, and none of their recordings is destroyed: a folder with
 // nothing but its lock and cache goes, one whose recordings a recent project holds as they are (Save as
 // left it behind) goes to the trash, and any other is kept under a dated name the purge does not take
-// for a project's.
+// for a project's. A temporary project is a "Project N" folder as the program makes it, with its lock
+// file; whatever else the user keeps there is left alone.
 TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
 {
     const QDateTime recorded(QDate(2026, 12, 18), QTime(10, 42, 30));
@@ -136,9 +137,15 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     LRU() = LRU_Class();
     LRU().AddFile(dir.file("songs/Song.audioproj"));
 
+    // Each temporary project holds the lock file it was made with; nobody holds it unless told.
+    const auto newProject = [&](const char *name) { writeBytes(temp(QLatin1String(name) + "/accheck.dat"), ""); };
+    for (const char *name : {"Project 3", "Project 5", "Project 6", "Project 8", "Project 9", "PROJECT 11", "Project 13"})
+        newProject(name);
     // "Project 3": a crash in a new project left a take; nobody holds the lock.
     writeTake(temp("Project 3/a1- Record 1.wav"), "RIFF take 3");
     writeBytes(temp("Project 3/wavecache.dat"), "cache");
+    // "PROJECT 11": the same, in the letter case a folder copied from Windows may have.
+    writeTake(temp("PROJECT 11/take.wav"), "RIFF take 11", 30);
     // "Project 4": open in another running instance.
     writeBytes(temp("Project 4/a1- Record 1.wav"), "RIFF");
     LockHolder otherInstance(temp("Project 4/accheck.dat"));
@@ -155,6 +162,15 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     writeTake(temp("Project 9/a1- Record 2.wav"), "RIFF newer take", 20);
     // Not a temporary project by its own name, although the folder above is called "New projects".
     writeBytes(temp("Songs - Audio files/take.wav"), "RIFF");
+    // The user's own folders: one named freely, one named like a new project but never one (no lock
+    // file), and a new project's folder the user saved a project into.
+    writeBytes(temp("My project ideas/idea.wav"), "RIFF idea");
+    writeBytes(temp("Project 12/mine.wav"), "RIFF mine");
+    writeBytes(temp("Project 13/Song.AudioProj"), "<AudioProject/>");
+    writeBytes(temp("Project 13/Song - Audio files/take.wav"), "RIFF take 13");
+    // A name that another instance has just claimed for its new project, whose locked folder is about
+    // to be renamed over it.
+    ASSERT_TRUE(QDir().mkpath(temp("Project 14")));
     // A plain file and a link to a folder elsewhere, both named like a project.
     writeBytes(temp("project notes.txt"), "notes");
     writeBytes(dir.file("elsewhere/precious.wav"), "RIFF");
@@ -171,6 +187,11 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
         {temp(day + "10.49/sub/take.wav"), "RIFF take 5"},
         {temp(day + "10.42 (2)/take.wav"), "RIFF take 6"},
         {temp(day + "11.02/a1- Record 2.wav"), "RIFF newer take"},
+        {temp(day + "11.12/take.wav"), "RIFF take 11"},
+        {temp("My project ideas/idea.wav"), "RIFF idea"},
+        {temp("Project 12/mine.wav"), "RIFF mine"},
+        {temp("Project 13/Song.AudioProj"), "<AudioProject/>"},
+        {temp("Project 13/Song - Audio files/take.wav"), "RIFF take 13"},
         {temp("Project 4/a1- Record 1.wav"), "RIFF"},
         {temp("Songs - Audio files/take.wav"), "RIFF"},
         {temp("project notes.txt"), "notes"},
@@ -179,14 +200,16 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     };
     for (const auto &survivor : survivors)
         EXPECT_EQ(testing_core::readBytes(survivor.file), survivor.bytes) << survivor.file.toStdString();
-    EXPECT_EQ(kept, (QStringList{temp(day + "10.42"), temp(day + "10.49"), temp(day + "10.42 (2)"), temp(day + "11.02")}));
-    for (const char *gone : {"Project 3", "Project 5", "Project 6", "Project 7", "Project 8", "Project 9"})
+    EXPECT_EQ(kept, (QStringList{temp(day + "11.12"), temp(day + "10.42"), temp(day + "10.49"), temp(day + "10.42 (2)"), temp(day + "11.02")}));
+    for (const char *gone : {"Project 3", "Project 5", "Project 6", "Project 7", "Project 8", "Project 9", "PROJECT 11"})
         EXPECT_FALSE(QFileInfo::exists(temp(QLatin1String(gone)))) << gone;
     EXPECT_FALSE(QFileInfo::exists(temp(day + "10.42/accheck.dat")));
     EXPECT_EQ(ui.trash.names(), QStringList{QStringLiteral("Project 8")});
     EXPECT_TRUE(ui.trash.holds("RIFF saved take"));
-    EXPECT_FALSE(QFileInfo::exists(temp("Songs - Audio files/accheck.dat")));
+    for (const char *untouched : {"Songs - Audio files", "My project ideas", "Project 12"})
+        EXPECT_FALSE(QFileInfo::exists(temp(QLatin1String(untouched) + "/accheck.dat"))) << untouched;
     EXPECT_TRUE(QFileInfo::exists(temp("Project 10")));
+    EXPECT_TRUE(QFileInfo(temp("Project 14")).isDir());
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
     EXPECT_EQ(QDir::currentPath(), QDir(dir.file("program")).canonicalPath());
 

@@ -198,6 +198,8 @@ TEST_F(StartupTest, SuccessfulStartOpensTheDeviceTheLayerReports)
 // keeps them and tells the user where, once, in one box; the next start has nothing to tell.
 TEST_F(StartupTest, TheStartTellsOnceWhereUnsavedRecordingsAreKept)
 {
+    for (const char *project : {"Project 1", "Project 2", "Project 3"})
+        writeBytes(dir.file("user/New projects/" + QLatin1String(project) + "/accheck.dat"), ""); // as every new project's folder holds
     writeBytes(dir.file("user/New projects/Project 1/a1- Record 1.wav"), "RIFF one");
     writeBytes(dir.file("user/New projects/Project 2/a0- Record 1.wav"), "RIFF two");
     writeBytes(dir.file("user/New projects/Project 3/wavecache.dat"), "cache");

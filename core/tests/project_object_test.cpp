@@ -3,6 +3,8 @@
 // deliveries.
 #include "BusProbe.h"
 #include "ProjectTestBed.h"
+#include "QtPrinters.h"
+#include "app/Module1.h"
 #include "bus/ClassIDCounter.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
@@ -110,6 +112,44 @@ TEST_F(ProjectObject, TemporaryFolderSkipsNamesTakenInAnyCaseAndFailsWithoutTheF
     EXPECT_EQ(orphan->Chn_GetChannelClass_TotalN(), 0);
     ASSERT_FALSE(bed.ui.messageBoxes->shown.empty());
     EXPECT_TRUE(bed.ui.messageBoxes->shown.back().text.startsWith(QStringLiteral("Folder doesn't exist:\r\n")));
+}
+
+// Another instance starting while this one sets up its new project (two files opened at once from a
+// file manager): its purge and its own new project meet the folder already locked, so the purge leaves
+// it and the other project takes the next name.
+TEST_F(ProjectObject, ANewProjectsFolderIsLockedFromTheMomentItHasItsName)
+{
+    const auto project = bed.initializedProject();
+    BusProbe otherInstance(*project->MsgSender(), 200);
+    QString folder;
+    bool lockedOnFirstMessage = false;
+    QStringList purged;
+    QString otherFolder;
+    const auto other = ProjectFile_Class::Create();
+    otherInstance.onMsg = [&](int32_t, MsgParametersClass &) {
+        if (!folder.isEmpty())
+            return;
+        folder = project->GetAudioPath();
+        // Looked at without making the lock file, as the test of availability would.
+        const QString lock = folder + QStringLiteral("/accheck.dat");
+        lockedOnFirstMessage = QFileInfo(lock).isFile() && !Util_LockFileAvailable(lock);
+        purged = Module1_PurgeTempProjects();
+        otherFolder = other->CreateTempProjectFolder();
+    };
+    const QString current = QDir::currentPath(); // the purge makes the program folder current
+
+    ASSERT_TRUE(project->CreateNewProject());
+    QDir::setCurrent(current);
+
+    EXPECT_EQ(folder, bed.newProjects + QStringLiteral("/Project 1"));
+    EXPECT_TRUE(lockedOnFirstMessage);
+    EXPECT_TRUE(purged.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(Util_LockFileAvailable(folder + QStringLiteral("/accheck.dat")));
+    EXPECT_EQ(otherFolder, bed.newProjects + QStringLiteral("/Project 2"));
+    EXPECT_FALSE(Util_LockFileAvailable(otherFolder + QStringLiteral("/accheck.dat")));
+    EXPECT_EQ(QDir(bed.newProjects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Project 1", "Project 2"}));
 }
 
 TEST_F(ProjectObject, RemovingAChannelKeepsTheOthersInOrder)

@@ -328,4 +328,36 @@ TEST_F(TakesSurvive, NoScenarioDestroysATake)
     }
 }
 
+// The Save dialog of a new project opens in the folder above its temporary one, so a project is easily
+// saved among the temporary projects. Whatever its name, its audio folder is its own across starts, and
+// the start has nothing to tell; only the temporary folder it was saved from goes (its takes copied).
+TEST_F(TakesSurvive, AProjectSavedAmongTheNewProjectsKeepsItsTakesAcrossStarts)
+{
+    for (const char *name : {"Band project", "My Project", "project"}) {
+        for (const bool recent : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (recent ? ", on the recent list" : ", not on the recent list"));
+            bed_ = std::make_unique<ProjectTestBed>();
+            LRU() = LRU_Class();
+            const QString file = bed().newProjects + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".audioproj");
+            const Take saved = savedProject(file, QStringLiteral("a0- Record 1.wav"), Where::InPlace);
+            if (recent)
+                LRU().AddFile(file);
+
+            for (int start = 1; start <= 2; ++start)
+                EXPECT_TRUE(Module1_PurgeTempProjects().isEmpty()) << "start " << start;
+
+            EXPECT_EQ(bytesOf(saved.path), saved.bytes);
+            EXPECT_FALSE(QFileInfo::exists(bed().newProjects + QStringLiteral("/Project 1")));
+            EXPECT_TRUE(bed().ui.trash.holds(saved.bytes)); // the temporary folder's copy
+            EXPECT_EQ(bed().messages(), QStringList());
+            auto reopened = bed().openedProject(file);
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(reopened->GetAudioPath(), ProjectFile_Class::AudioFolderOf(file));
+            EXPECT_EQ(bytesOf(saved.path), saved.bytes);
+            reopened.reset();
+            bed_.reset();
+        }
+    }
+}
+
 } // namespace

@@ -521,6 +521,38 @@ TEST(UtilLockFile, AvailabilityCreatesTheFileAndOneOpenExcludesAnother)
     EXPECT_TRUE(Util_LockFileAvailable(lock));
 }
 
+// A folder made locked: it is locked under a hidden name of its own before it takes its name, a name
+// that exists is refused without touching either folder, and an undone one leaves nothing behind.
+TEST(UtilLockFile, AFolderHasItsLockHeldBeforeItHasItsName)
+{
+    TempDir dir;
+    const QString parent = dir.file(QStringLiteral("new"));
+    ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("/Project 1")));
+    LockFileHandle lock = InvalidLockFileHandle;
+    const QString staging = Util_CreateLockedStagingFolder(parent, QStringLiteral("accheck.dat"), lock);
+    ASSERT_FALSE(staging.isEmpty());
+    ASSERT_NE(lock, InvalidLockFileHandle);
+    EXPECT_EQ(QFileInfo(staging).path(), parent);
+    EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(QLatin1Char('.')));
+    EXPECT_FALSE(Util_LockFileAvailable(staging + QStringLiteral("/accheck.dat")));
+
+    EXPECT_EQ(Util_ClaimFolderName(staging, parent + QStringLiteral("/Project 1")), FolderClaim::NameTaken);
+    EXPECT_TRUE(QFileInfo(staging).isDir());
+    EXPECT_TRUE(QDir(parent + QStringLiteral("/Project 1")).isEmpty());
+
+    EXPECT_EQ(Util_ClaimFolderName(staging, parent + QStringLiteral("/Project 2")), FolderClaim::Made);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(Util_LockFileAvailable(parent + QStringLiteral("/Project 2/accheck.dat")));
+    Util_CloseLockFile(lock);
+    EXPECT_TRUE(Util_LockFileAvailable(parent + QStringLiteral("/Project 2/accheck.dat")));
+
+    const QString undone = Util_CreateLockedStagingFolder(parent, QStringLiteral("accheck.dat"), lock);
+    ASSERT_FALSE(undone.isEmpty());
+    EXPECT_NE(undone, staging);
+    Util_RemoveLockedStagingFolder(undone, QStringLiteral("accheck.dat"), lock);
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"Project 1", "Project 2"}));
+}
+
 TEST(UtilFiles, FolderSizeFreeSpaceTimesAndFolders)
 {
     TempDir dir;

@@ -4,9 +4,14 @@
 
 #include "util/PortPaths.h"
 
+#include <QAtomicInt>
+#include <QByteArray>
+
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 LockFileHandle Util_OpenLockFile(const QString &filePath)
@@ -83,4 +88,59 @@ LockFileState Util_LockFileState(const QString &filePath)
         return deniedByPermissions(errno) ? LockFileState::NotWritable : LockFileState::InUse;
     ::close(writable);
     return LockFileState::Free;
+}
+
+QString Util_CreateLockedStagingFolder(const QString &parent, const QString &lockFileName, LockFileHandle &lock)
+{
+    lock = InvalidLockFileHandle;
+    const QString os = corvanta::toOsPath(parent);
+    if (os.isEmpty())
+        return {};
+    // Hidden, and named after this process: a live process's number is its own, and a name left by a
+    // process that died in between only moves the counter on.
+    static QAtomicInt counter;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString staging = os + QStringLiteral("/.new-%1-%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
+        if (::mkdir(staging.toUtf8().constData(), 0777) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        lock = Util_OpenLockFile(staging + QLatin1Char('/') + lockFileName);
+        if (lock == InvalidLockFileHandle) {
+            ::unlink((staging + QLatin1Char('/') + lockFileName).toUtf8().constData());
+            ::rmdir(staging.toUtf8().constData());
+            return {};
+        }
+        return staging;
+    }
+    return {};
+}
+
+FolderClaim Util_ClaimFolderName(const QString &staging, const QString &folder)
+{
+    const QString os = corvanta::toOsPath(folder);
+    if (os.isEmpty())
+        return FolderClaim::Failed;
+    const QByteArray target = os.toUtf8();
+    // One way on every file system: renameat2's no-replace flag would need no claim, but network file
+    // systems (an NFS home) refuse it.
+    if (::mkdir(target.constData(), 0777) != 0)
+        return errno == EEXIST ? FolderClaim::NameTaken : FolderClaim::Failed;
+    if (::rename(corvanta::toOsPath(staging).toUtf8().constData(), target.constData()) == 0)
+        return FolderClaim::Made;
+    // Something was put into the claim meanwhile (it is not ours any more), or the rename was refused.
+    const bool filled = errno == ENOTEMPTY || errno == EEXIST;
+    ::rmdir(target.constData());
+    return filled ? FolderClaim::NameTaken : FolderClaim::Failed;
+}
+
+void Util_RemoveLockedStagingFolder(const QString &staging, const QString &lockFileName, LockFileHandle lock)
+{
+    const QString os = corvanta::toOsPath(staging);
+    if (!os.isEmpty())
+        ::unlink((os + QLatin1Char('/') + lockFileName).toUtf8().constData());
+    Util_CloseLockFile(lock);
+    if (!os.isEmpty())
+        ::rmdir(os.toUtf8().constData());
 }
