@@ -6,6 +6,7 @@
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
 #include "util/Util.h"
+#include "xml/UtilXmlLevel.h"
 
 #include "QtPrinters.h"
 
