@@ -8,6 +8,7 @@
 
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
+#include "util/UtilTextFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -109,33 +110,58 @@ struct Reference {
 
 enum class ReferenceRead { None, Found, NeedsMore };
 
-// The reference that starts at `at` (an "&"): "&#233;", "&#x00E9;" with any number of leading zeros,
-// or a named one. NeedsMore when the bytes end before that is decided.
+// No writer puts more than a few leading zeros before a character's number; a reference longer than
+// this is none. Without a bound, a reference the bytes end in is looked at again with every piece that
+// follows, and a file holding megabytes of digits after one "&#" would take as long as its size squared.
+constexpr qsizetype kLongestNumericReference = 32;
+
+// The numeric reference that starts at `at` (an "&"): "&#233;" or "&#x00E9;" (either case), with
+// leading zeros up to the bound.
+ReferenceRead numericReferenceAt(const char *data, qsizetype at, qsizetype size, uint32_t &value, qsizetype &end)
+{
+    qsizetype i = at + 1;
+    if (i >= size)
+        return ReferenceRead::NeedsMore;
+    if (data[i] != '#')
+        return ReferenceRead::None;
+    ++i;
+    int base = 10;
+    if (i < size && (data[i] == 'x' || data[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    const qsizetype digits = i;
+    const qsizetype limit = std::min(size, at + kLongestNumericReference);
+    value = 0;
+    for (int d; i < limit && (d = digitValue(data[i], base)) >= 0; ++i) {
+        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+        if (value > 0x10FFFF)
+            return ReferenceRead::None;
+    }
+    if (i >= size)
+        return ReferenceRead::NeedsMore;
+    if (i == digits || data[i] != ';' || value == 0)
+        return ReferenceRead::None;
+    end = i + 1;
+    return ReferenceRead::Found;
+}
+
+// The reference that starts at `at` (an "&"), numeric or named. NeedsMore when the bytes end before
+// that is decided. A surrogate's reference is read as that code: a character beyond U+FFFF may be
+// written as its two UTF-16 halves ("&#xD83C;&#xDFB5;", by tools that count in UTF-16), which the
+// search form joins.
 ReferenceRead referenceAt(const char *data, qsizetype at, qsizetype size, Reference &reference)
 {
     qsizetype i = at + 1;
     if (i >= size)
         return ReferenceRead::NeedsMore;
     if (data[i] == '#') {
-        ++i;
-        int base = 10;
-        if (i < size && (data[i] == 'x' || data[i] == 'X')) {
-            base = 16;
-            ++i;
-        }
-        const qsizetype digits = i;
         uint32_t value = 0;
-        for (int d; i < size && (d = digitValue(data[i], base)) >= 0; ++i) {
-            value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
-            if (value > 0x10FFFF)
-                return ReferenceRead::None;
-        }
-        if (i >= size)
-            return ReferenceRead::NeedsMore;
-        if (i == digits || data[i] != ';' || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
-            return ReferenceRead::None;
-        reference = {value, i + 1};
-        return ReferenceRead::Found;
+        qsizetype end = 0;
+        const ReferenceRead read = numericReferenceAt(data, at, size, value, end);
+        if (read == ReferenceRead::Found)
+            reference = {value, end};
+        return read;
     }
     const qsizetype name = i;
     while (i < size && i - name <= kLongestEntityName && std::isalnum(static_cast<unsigned char>(data[i])))
@@ -183,10 +209,10 @@ int toUtf8(char32_t c, char *out)
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-// Eight bytes at once: is one of them "&"?
-bool holdsAmpersand(uint64_t word)
+// Eight bytes at once: is one of them `c`?
+bool holdsByte(uint64_t word, char c)
 {
-    const uint64_t x = word ^ (kEveryByte * '&');
+    const uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
     return ((x - kEveryByte) & ~x & kHighBits) != 0;
 }
 
@@ -201,22 +227,48 @@ uint64_t asciiLowered(uint64_t word)
 }
 
 struct FormProgress {
-    qsizetype written; // the search form runs from `from` to here
+    qsizetype written; // the search form runs from `from` (or a little before, see below) to here
     qsizetype read;    // bytes from here on were left as they were: a reference not yet complete
 };
+
+// The UTF-8 of a surrogate, as the search form holds a lone one: ED, A0 to BF, and a continuation byte.
+bool endsInHighSurrogate(const char *data, qsizetype end)
+{
+    if (end < 3)
+        return false;
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    return byte(end - 3) == 0xED && (byte(end - 2) & 0xF0) == 0xA0 && (byte(end - 1) & 0xC0) == 0x80;
+}
+
+char32_t highSurrogateBefore(const char *data, qsizetype end)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<char32_t>(static_cast<unsigned char>(data[i])); };
+    return ((byte(end - 3) & 0x0F) << 12) | ((byte(end - 2) & 0x3F) << 6) | (byte(end - 1) & 0x3F);
+}
+
+bool startsCDataSection(const char *data, qsizetype at)
+{
+    // After "<!": XML spells it in capitals, a hand editor may not.
+    return data[at] == '[' && QByteArrayView(data + at + 1, 5).compare("cdata", Qt::CaseInsensitive) == 0 && data[at + 6] == '[';
+}
 
 // Bytes from `from` into the search form, in place (the form is never longer): ASCII letters
 // lower-cased, and each character reference replaced by the UTF-8 of its character, case-folded,
 // which is read again, since a document nested in another is escaped once per level ("&amp;#233;").
-// Other bytes stay as they are. Unless `atEnd`, a reference the bytes end in stops it there.
+// The two halves of a character written as surrogate references are joined into it; the high half may
+// then be taken back from just before `from`, where it is the only thing taken back.
+// CDATA markers ("<![CDATA[", "]]>") are left out, so that a name split across CDATA sections
+// ("<![CDATA[a1- Rec]]><![CDATA[ord 1.wav]]>") reads as one.
+// Other bytes stay as they are. Unless `atEnd`, a reference or marker the bytes end in stops it there.
 FormProgress toSearchForm(char *data, qsizetype from, qsizetype size, bool atEnd)
 {
     qsizetype read = from, written = from;
     while (read < size) {
-        // Project files are megabytes of plain text with a reference here and there.
-        for (uint64_t word; read + 8 <= size; read += 8, written += 8) {
+        // Project files are megabytes of plain text with a reference here and there. The last byte is
+        // always looked at on its own, so that a "<" the bytes end in is seen as that.
+        for (uint64_t word; read + 8 < size; read += 8, written += 8) {
             std::memcpy(&word, data + read, sizeof word);
-            if (holdsAmpersand(word))
+            if (holdsByte(word, '&') || holdsByte(word, '!') || holdsByte(word, ']'))
                 break;
             word = asciiLowered(word);
             std::memcpy(data + written, &word, sizeof word);
@@ -224,18 +276,47 @@ FormProgress toSearchForm(char *data, qsizetype from, qsizetype size, bool atEnd
         if (read >= size)
             break;
         const char c = data[read];
+        if (c == '<' && read + 1 == size && !atEnd)
+            return {written, read};
         if (c == '&') {
             Reference reference{};
             const ReferenceRead found = referenceAt(data, read, size, reference);
             if (found == ReferenceRead::NeedsMore && !atEnd)
                 return {written, read};
             if (found == ReferenceRead::Found) {
+                const char32_t character = reference.character;
+                if (character >= 0xDC00 && character <= 0xDFFF && endsInHighSurrogate(data, written)) {
+                    // Four bytes where the high half's three stood: still behind the reference's end.
+                    const char32_t joined = 0x10000 + ((highSurrogateBefore(data, written) - 0xD800) << 10) + (character - 0xDC00);
+                    written -= 3;
+                    written += toUtf8(QChar::toCaseFolded(joined), data + written);
+                    read = reference.end;
+                    continue;
+                }
                 // Every reference is longer than the UTF-8 of what it stands for, so this moves on and
                 // stays ahead of what is written.
                 char utf8[4];
-                const int length = toUtf8(QChar::toCaseFolded(reference.character), utf8);
+                const int length = toUtf8(QChar::toCaseFolded(character), utf8);
                 read = reference.end - length;
                 std::memcpy(data + read, utf8, static_cast<size_t>(length));
+                continue;
+            }
+        } else if (c == '!' && written > from && data[written - 1] == '<') {
+            if (read + 8 > size && !atEnd) {
+                // The "<" is given back to the bytes still to read.
+                data[read - 1] = '<';
+                return {written - 1, read - 1};
+            }
+            if (read + 8 <= size && startsCDataSection(data, read + 1)) {
+                --written;
+                read += 8;
+                continue;
+            }
+        } else if (c == ']') {
+            if (read + 3 > size && !atEnd)
+                return {written, read};
+            if (read + 3 <= size && data[read + 1] == ']' && data[read + 2] == '>') {
+                read += 3;
                 continue;
             }
         }
@@ -250,32 +331,13 @@ void toSearchForm(QByteArray &bytes)
     bytes.truncate(toSearchForm(bytes.data(), 0, bytes.size(), true).written);
 }
 
-// A file Windows editors saved as "Unicode": UTF-16 with its byte-order mark, or without one, told by
-// the zero byte beside every ASCII character.
-std::optional<QStringConverter::Encoding> utf16EncodingOf(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringConverter::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringConverter::Utf16BE;
-    const qsizetype sample = std::min<qsizetype>(bytes.size(), 1024) & ~qsizetype(1);
-    qsizetype zeroEven = 0, zeroOdd = 0;
-    for (qsizetype i = 0; i < sample; i += 2) {
-        zeroEven += bytes[i] == '\0';
-        zeroOdd += bytes[i + 1] == '\0';
-    }
-    if (sample >= 8 && zeroOdd * 2 > sample / 2 && zeroEven == 0)
-        return QStringConverter::Utf16LE;
-    if (sample >= 8 && zeroEven * 2 > sample / 2 && zeroOdd == 0)
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
-
 // A take's name as it can stand in the search form: a tail of ASCII bytes it ends with, and before it
 // one element per character, each with the forms that character can take (one byte for ASCII).
 struct NamePattern {
     std::vector<std::vector<QByteArray>> head;
     QByteArray tail;
+    // The name it stands for, which may have several.
+    size_t name = 0;
 };
 
 // The forms one character other than ASCII can take in the search form: in each letter case, composed
@@ -322,10 +384,11 @@ private:
     QHash<char32_t, std::vector<QByteArray>> forms_;
 };
 
-NamePattern patternOf(const QString &name, CharacterForms &forms)
+// The name's pattern, normalised first or as it stands.
+NamePattern patternOf(const QString &name, CharacterForms &forms, std::optional<QString::NormalizationForm> normalization)
 {
     // The name goes through the same form as the file, so that a "&" in it reads as the file's would.
-    QByteArray utf8 = name.normalized(QString::NormalizationForm_C).toUtf8();
+    QByteArray utf8 = (normalization ? name.normalized(*normalization) : name).toUtf8();
     toSearchForm(utf8);
     const QList<uint> characters = QString::fromUtf8(utf8).toUcs4();
     qsizetype tailStart = characters.size();
@@ -346,14 +409,16 @@ NamePattern patternOf(const QString &name, CharacterForms &forms)
 // complete. A name never reaches further back than `reach()` bytes.
 class NameFinder {
 public:
-    explicit NameFinder(const std::vector<NamePattern> &patterns) : patterns_(patterns), present_(patterns.size(), false)
+    NameFinder(const std::vector<NamePattern> &patterns, size_t names) : patterns_(patterns), present_(names, false)
     {
-        missing_ = patterns.size();
+        missing_ = names;
         for (size_t n = 0; n < patterns.size(); ++n) {
             const NamePattern &pattern = patterns[n];
             if (pattern.tail.isEmpty()) { // no ASCII end to look for: kept
-                present_[n] = true;
-                --missing_;
+                if (!present_[pattern.name]) {
+                    present_[pattern.name] = true;
+                    --missing_;
+                }
                 continue;
             }
             qsizetype length = pattern.tail.size();
@@ -394,8 +459,8 @@ public:
             for (qsizetype j = i; j >= 0 && (node = childOf(node, data[j])) >= 0; --j)
                 for (const int32_t n : trie_[static_cast<size_t>(node)].names) {
                     const NamePattern &pattern = patterns_[static_cast<size_t>(n)];
-                    if (!present_[static_cast<size_t>(n)] && headEndsAt(pattern, static_cast<qsizetype>(pattern.head.size()) - 1, data, j)) {
-                        present_[static_cast<size_t>(n)] = true;
+                    if (!present_[pattern.name] && headEndsAt(pattern, static_cast<qsizetype>(pattern.head.size()) - 1, data, j)) {
+                        present_[pattern.name] = true;
                         --missing_;
                     }
                 }
@@ -439,12 +504,12 @@ private:
 // The names read in one pass, piece by piece, so that no copy of the whole file is made: each piece is
 // brought into the search form where it lies and looked through, with as much of the text before it
 // kept as a name can reach.
-std::optional<std::vector<bool>> namesIn(const QString &projectPath, const std::vector<NamePattern> &patterns)
+std::optional<std::vector<bool>> namesIn(const QString &projectPath, const std::vector<NamePattern> &patterns, size_t names)
 {
     QFile file(corvanta::toOsPath(projectPath));
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return std::nullopt;
-    NameFinder finder(patterns);
+    NameFinder finder(patterns, names);
     constexpr qint64 kPiece = 1 << 20;
     const qint64 size = file.size();
     qint64 total = 0;
@@ -458,7 +523,7 @@ std::optional<std::vector<bool>> namesIn(const QString &projectPath, const std::
         if (file.error() != QFileDevice::NoError)
             return std::nullopt;
         if (total == 0)
-            if (const std::optional<QStringConverter::Encoding> encoding = utf16EncodingOf(piece))
+            if (const std::optional<QStringConverter::Encoding> encoding = Util_Utf16EncodingOf(piece))
                 utf16.emplace(*encoding);
         total += piece.size();
         atEnd = piece.isEmpty() || total >= size;
@@ -487,9 +552,19 @@ std::optional<std::vector<bool>> namesInProjectFile(const QString &projectPath, 
     CharacterForms forms;
     std::vector<NamePattern> patterns;
     patterns.reserve(static_cast<size_t>(names.size()));
-    for (const QString &name : names)
-        patterns.push_back(patternOf(name, forms));
-    return namesIn(projectPath, patterns);
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        const QString &name = names[n];
+        patterns.push_back(patternOf(name, forms, QString::NormalizationForm_C));
+        patterns.back().name = static_cast<size_t>(n);
+        // The forms of a composed character cover its decomposed spelling, but not a name that is in
+        // neither form, which the file holds as it stands (a Kelvin or Ohm sign, a Devanagari letter
+        // with nukta, all of which both forms replace).
+        if (name.normalized(QString::NormalizationForm_C) != name && name.normalized(QString::NormalizationForm_D) != name) {
+            patterns.push_back(patternOf(name, forms, std::nullopt));
+            patterns.back().name = static_cast<size_t>(n);
+        }
+    }
+    return namesIn(projectPath, patterns, static_cast<size_t>(names.size()));
 }
 
 } // namespace corvanta
