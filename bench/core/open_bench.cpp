@@ -15,9 +15,14 @@
 // Last, the peak memory of opening a project file of about 100 MB, without and with an unused take in its
 // folder, each measured in a fresh process (this program again, with --peak-of-open): the whole process's
 // resident high-water mark (VmHWM); goal <= 600 MB.
+// Then a crafted file: the 1,000-event project with 64 MiB of digits after one "&#" in an element no
+// reader asks for, opened with one unused take in its folder (so the sweep reads the whole file), against
+// the same project holding 64 MiB of digits with no "&#" before them, in the same run: the search for
+// take names must not read a reference left open at a piece's end again with every piece.
 //
 // OPEN_BENCH_FOLDER keeps the files (in that folder); OPEN_BENCH_ONLY=n measures the n-event project
-// alone; `--profile N path` opens the file N times and nothing else, for a profiler.
+// alone (with OPEN_BENCH_CRAFTED set, the crafted file too); `--profile N path` opens the file N times and
+// nothing else, for a profiler.
 #include "app/LRU_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
@@ -255,6 +260,70 @@ void measurePeak(const QString &root, const QString &stash, int bytesPerEvent)
     }
 }
 
+// The project at `path` with `filler` inserted before its first counter, as a hand edit would.
+bool withFiller(const QString &source, const QString &path, const QByteArray &filler)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    const qsizetype at = bytes.indexOf("<Counter_MarkN>");
+    if (at < 0)
+        return false;
+    bytes.insert(at, "<Note>" + filler + "</Note>");
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+void measureCraftedReference(const QString &root, const QString &stash)
+{
+    constexpr qsizetype kDigits = qsizetype(64) << 20;
+    const QString source = QStringLiteral("%1/Crafted source.audioproj").arg(root);
+    if (!makeProjectFile(source, kSizes[0])) {
+        std::fprintf(stderr, "could not make the crafted project\n");
+        return;
+    }
+    const struct {
+        const char *what;
+        QByteArray filler;
+    } files[] = {
+        {"64 MiB of digits, plain", QByteArray("x#") + QByteArray(kDigits, '0')},
+        {"64 MiB of digits in one \"&#\"", QByteArray("&#") + QByteArray(kDigits, '0')},
+    };
+    Runs wall[2], cpu[2];
+    bool failed = false;
+    for (int f = 0; f < 2; ++f) {
+        const QString path = QStringLiteral("%1/Crafted %2.audioproj").arg(root).arg(f);
+        if (!withFiller(source, path, files[f].filler))
+            failed = true;
+        // The takes the events use, as the source has them.
+        const QDir sourceFolder(ProjectFile_Class::AudioFolderOf(source));
+        const QString folder = ProjectFile_Class::AudioFolderOf(path);
+        QDir().mkpath(folder);
+        for (const QString &name : sourceFolder.entryList(QDir::Files))
+            if (!QFile::exists(folder + QLatin1Char('/') + name) && !QFile::copy(sourceFolder.filePath(name), folder + QLatin1Char('/') + name))
+                failed = true;
+    }
+    for (int run = 0; run < 3; ++run)
+        for (int f = 0; f < 2; ++f) {
+            const QString path = QStringLiteral("%1/Crafted %2.audioproj").arg(root).arg(f);
+            if (!placeUnusedTakes(path, stash, 1))
+                failed = true;
+            const Clocks start = Clocks::now();
+            if (!openOnce(path))
+                failed = true;
+            const Clocks open = Clocks::now() - start;
+            wall[f].v.push_back(open.wall);
+            cpu[f].v.push_back(open.cpu);
+            failed = failed || unusedTakesLeft(path) != 0;
+        }
+    std::printf("crafted reference, open with 1 unused take, 3 runs%s\n", failed ? "  [A RUN FAILED]" : "");
+    for (int f = 0; f < 2; ++f)
+        std::printf("    %-34s %8.3f s wall (%.3f-%.3f)  %8.3f s processor\n", files[f].what, wall[f].median(), wall[f].min(),
+                    wall[f].max(), cpu[f].median());
+    std::printf("    difference %+.3f s wall, %+.3f s processor\n", wall[1].median() - wall[0].median(), cpu[1].median() - cpu[0].median());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,6 +371,8 @@ int main(int argc, char **argv)
         }
         if (only <= 0)
             measurePeak(root, stash, bytesPerEvent);
+        if (only <= 0 || qEnvironmentVariableIsSet("OPEN_BENCH_CRAFTED"))
+            measureCraftedReference(root, stash);
     }
     aul_free();
     return result;

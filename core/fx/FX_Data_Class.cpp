@@ -4,10 +4,10 @@
 
 #include "fx/FX_Module.h"
 #include "seams/UiSeams.h"
-#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
+#include "xml/UtilXmlBalance.h"
 
 bool FX_Data_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *report)
 {

@@ -22,11 +22,12 @@
 #include "util/UtilNumbers.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
-#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
+#include "xml/UtilXmlBalance.h"
+#include "xml/UtilXmlLevel.h"
 
 #include <algorithm>
 #include <cmath>

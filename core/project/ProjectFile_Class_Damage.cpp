@@ -6,7 +6,7 @@
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
 #include "util/UtilPaths.h"
-#include "util/UtilXmlBalance.h"
+#include "xml/UtilXmlBalance.h"
 
 #include <QFileInfo>
 #include <QHash>

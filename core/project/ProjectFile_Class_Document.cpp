@@ -15,6 +15,7 @@
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
+#include "xml/UtilXmlLevel.h"
 
 #include <algorithm>
 

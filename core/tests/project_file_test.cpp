@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -832,9 +833,11 @@ TEST_F(ProjectFile, TheSweepLeavesAFolderThatAnotherProjectFileShares)
 
 // Whatever the reader makes of a file, a take whose name the file holds anywhere is never swept: in
 // an element no reader looks at, in another letter case, behind folders and a trailing blank, written
-// with character references of any length and HTML's names, escaped twice as a nested document is, in
-// the bytes of any Windows code page inside a UTF-8 file, composed differently on disk, or in a file
-// saved as UTF-16. A take the file does not name still goes, which shows that the sweep ran.
+// with character references of any length, in either letter case and as the two halves of a character
+// beyond U+FFFF, and HTML's names, escaped twice as a nested document is, split across CDATA sections,
+// in the bytes of any Windows code page inside a UTF-8 file, composed differently on disk or in neither
+// normal form there (each of which the normal forms replace), or in a file saved as UTF-16. A take the
+// file does not name still goes, which shows that the sweep ran.
 TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
 {
     const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Demo.audioproj"));
@@ -853,6 +856,15 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         {"str:Caf\xc3\xa9 2.wav", QStringLiteral("Cafe\u0301 2.wav")},
         {"str:Caf&#0000000233; 3.wav", QStringLiteral("Caf\u00e9 3.wav")},
         {"str:Caf&#x000000E9; 4.wav", QStringLiteral("Caf\u00e9 4.wav")},
+        {"str:Caf&#xe9; 5.wav", QStringLiteral("Caf\u00e9 5.wav")},
+        {"str:&#xD83C;&#xDFB5; song.wav", QStringLiteral("\U0001F3B5 song.wav")},
+        {"str:&#55356;&#57269; song 2.wav", QStringLiteral("\U0001F3B5 song 2.wav")},
+        {"str:&amp;#xd83c;&amp;#xdfb5; song 3.wav", QStringLiteral("\U0001F3B5 song 3.wav")},
+        {"str:<![CDATA[a1- Rec]]><![CDATA[ord 9.wav]]>", QStringLiteral("a1- Record 9.wav")},
+        {"str:Mix<![CDATA[down]]>.wav", QStringLiteral("Mixdown.wav")},
+        {"str:\xe2\x84\xaa" "elvin.wav", QStringLiteral("\u212aelvin.wav")}, // Kelvin sign
+        {"str:100 \xe2\x84\xa6.wav", QStringLiteral("100 \u2126.wav")},    // Ohm sign
+        {"str:\xe0\xa5\x98" "ari.wav", QStringLiteral("\u0958ari.wav")},     // Devanagari qa
         {"str:B&auml;r.wav", QStringLiteral("B\u00e4r.wav")},
         {"str:&AUML;RGER.wav", QStringLiteral("\u00e4rger.wav")},
         {"str:Fa&amp;#231;ade.wav", QStringLiteral("Fa\u00e7ade.wav")},
@@ -900,6 +912,31 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/unused 2.wav")));
 }
 
+// Some editors save "Unicode" without a byte-order mark, in either byte order: such a project file opens
+// with all it holds, where it was refused without a word.
+TEST_F(ProjectFile, AProjectSavedAsUtf16WithoutAByteOrderMarkOpens)
+{
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Wide.audioproj"));
+    const QString text = QString::fromUtf8(bytesOf(file));
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "little-endian" : "big-endian");
+        QStringEncoder encoder(encoding);
+        const QByteArray wide = encoder(text);
+        ASSERT_FALSE(wide.startsWith("\xFF\xFE") || wide.startsWith("\xFE\xFF"));
+        writeText(file, wide);
+
+        auto opened = bed.openedProject(file);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+        int events = 0;
+        opened->Chn_GetVoiceChannelObj_by_Index(0)->CDC->ForEachWaveEvent([&](auto &&...) { ++events; });
+        EXPECT_EQ(events, 2);
+        EXPECT_TRUE(QFileInfo::exists(ProjectFile_Class::AudioFolderOf(file) + QStringLiteral("/a0- Record 2.wav")));
+        opened.reset();
+        SetCurrentProject(nullptr);
+    }
+}
+
 // A large file is read a mebibyte at a time: a name, or a reference within it, that one piece ends in
 // and the next goes on with is found as well.
 TEST_F(ProjectFile, TheSweepFindsANameThatTheFilesPiecesSplit)
@@ -921,6 +958,11 @@ TEST_F(ProjectFile, TheSweepFindsANameThatTheFilesPiecesSplit)
         splits.push_back({"Caf&#x000E9; %1.wav", at, QStringLiteral("Caf\u00e9 %1.wav").arg(at)});
     for (const int at : {3, 7, 8, 11})
         splits.push_back({"Fa&amp;#231;ade %1.wav", at, QStringLiteral("Fa\u00e7ade %1.wav").arg(at)});
+    // Between a character's two surrogate references, and inside CDATA markers.
+    for (const int at : {4, 8, 9, 12, 20, 21})
+        splits.push_back({"&amp;#xD83C;&amp;#xDFB5; %1.wav", at, QStringLiteral("\U0001F3B5 %1.wav").arg(at)});
+    for (const int at : {1, 2, 12, 13, 14, 15, 16, 20})
+        splits.push_back({"<![CDATA[Rec]]><![CDATA[ord %1.wav]]>", at, QStringLiteral("Record %1.wav").arg(at)});
     for (const Split &split : splits)
         writeTake(folder + QLatin1Char('/') + split.onDisk);
     writeTake(folder + QStringLiteral("/Caf\u00e9 99.wav"));

@@ -6,6 +6,7 @@
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
 #include "util/Util.h"
+#include "xml/UtilXmlLevel.h"
 
 #include "QtPrinters.h"
 
@@ -400,8 +401,8 @@ TEST(UtilTextFiles, ARunOfHighBytesCutByAPieceReadsAsTheWholeFile)
     }
 }
 
-// Notepad's "Unicode" (UTF-16 with its byte-order mark, either byte order) and UTF-8 with a byte-order
-// mark read as the text they hold.
+// Notepad's "Unicode" (UTF-16 with its byte-order mark, either byte order, or without one as other
+// tools write it) and UTF-8 with a byte-order mark read as the text they hold.
 TEST(UtilTextFiles, ByteOrderMarksTellTheEncoding)
 {
     TempDir dir;
@@ -417,6 +418,8 @@ TEST(UtilTextFiles, ByteOrderMarksTellTheEncoding)
     } cases[] = {
         {"UTF-16 LE", le},
         {"UTF-16 BE", be},
+        {"UTF-16 LE without a mark", le.sliced(2)},
+        {"UTF-16 BE without a mark", be.sliced(2)},
         {"UTF-8", QByteArray("\xef\xbb\xbf") + text.toUtf8()},
         {"UTF-8, large", QByteArray("\xef\xbb\xbf") + text.toUtf8().repeated(20000)},
     };
@@ -425,6 +428,29 @@ TEST(UtilTextFiles, ByteOrderMarksTellTheEncoding)
         const QString read = Util_ReadTextFile(dir.file(QStringLiteral("u.xml")));
         EXPECT_EQ(read.left(text.size()), text) << c.what;
         EXPECT_EQ(read.size() % text.size(), 0) << c.what;
+    }
+}
+
+// A UTF-8 byte-order mark further in than the file's start is a character of the text: the file read
+// piece by piece and its bytes decoded whole keep it alike, whether the text around it is in the code
+// page or in UTF-8. Only the mark that starts the file goes.
+TEST(UtilTextFiles, AByteOrderMarkInsideTheTextReadsTheSameByEitherPath)
+{
+    TempDir dir;
+    const struct {
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {QByteArray("<T>Ren\xe9 \xef\xbb\xbfx</T>"), QStringLiteral("<T>Ren\u00e9 \ufeffx</T>")},
+        {QByteArray("\xef\xbb\xbf\xef\xbb\xbf<T>Caf\xc3\xa9</T>"), QStringLiteral("\ufeff<T>Caf\u00e9</T>")},
+        {QByteArray("\xef\xbb\xbf\xef\xbb\xbf<T>Ren\xe9</T>"), QStringLiteral("\ufeff<T>Ren\u00e9</T>")},
+        {QByteArray("<T>Caf\xc3\xa9 \xef\xbb\xbfx</T>"), QStringLiteral("<T>Caf\u00e9 \ufeffx</T>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().constData());
+        writeBytes(dir.file(QStringLiteral("m.xml")), c.bytes);
+        EXPECT_EQ(Util_DecodeTextFile(c.bytes), c.expected);
+        EXPECT_EQ(Util_ReadTextFile(dir.file(QStringLiteral("m.xml"))), c.expected);
     }
 }
 

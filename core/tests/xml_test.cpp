@@ -2,11 +2,12 @@
 // lookup rules (first match at any depth, balancing, self-closing tags, declarations), refusals, and
 // the indexed reader against a literal rescanning reader on generated documents.
 #include "FakeUi.h"
-#include "util/UtilXmlBalance.h"
 #include "util/UtilXmlText.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
+#include "xml/UtilXmlBalance.h"
+#include "xml/UtilXmlLevel.h"
 
 #include "QtPrinters.h"
 

@@ -256,13 +256,23 @@ QByteArray LegacyCodePage::encodeText(QStringView text)
     return text.toUtf8();
 }
 
+QString LegacyCodePage::decodeUtf8(QByteArrayView bytes)
+{
+    // Kept rather than dropped: a character inside a text is part of it, and the whole-file reading,
+    // which sees the same mark further in, keeps it too.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+    return QString::fromUtf8(bytes);
+}
+
 bool LegacyCodePage::asciiReadsAsItself()
 {
     return current().asciiIsIdentity_;
 }
 
-QString LegacyCodePage::decodeText(QByteArrayView bytes)
+QString LegacyCodePage::decodeText(QByteArrayView text)
 {
+    const QByteArrayView bytes = text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
     const LegacyCodePage &page = current();
     // Plain ASCII reads the same in the code page and in UTF-8: no table needed.
     const qsizetype ascii = asciiPrefix(bytes);
@@ -270,7 +280,7 @@ QString LegacyCodePage::decodeText(QByteArrayView bytes)
         return QString::fromLatin1(bytes);
     const QByteArrayView rest = bytes.sliced(ascii);
     if (isMultiByteUtf8(rest))
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     if (!holdsUtf8Sequence(rest))
         return page.decode(bytes);
     // Both: a UTF-8 file that another editor added a code-page byte to. Each run of non-ASCII bytes is
@@ -287,7 +297,7 @@ QString LegacyCodePage::decodeText(QByteArrayView bytes)
         while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
             ++end;
         const QByteArrayView run = bytes.sliced(i, end - i);
-        out.append(isMultiByteUtf8(run) ? QString::fromUtf8(run) : page.decode(run));
+        out.append(isMultiByteUtf8(run) ? decodeUtf8(run) : page.decode(run));
         i = end;
     }
     return out;

@@ -39,9 +39,14 @@ public:
     QByteArray encode(QStringView text) const;
     QString decode(QByteArrayView bytes) const;
 
-    // The file rule above, with the current code page.
+    // The file rule above, with the current code page. A UTF-8 byte-order mark that starts the bytes is
+    // dropped; one further in is a character of the text and kept, whichever rule reads its run.
     static QByteArray encodeText(QStringView text);
     static QString decodeText(QByteArrayView bytes);
+    // UTF-8 as it stands, a byte-order mark at its start kept as the character it is (U+FEFF), where Qt
+    // drops it: a run of UTF-8 inside code-page text that starts with one would otherwise read a
+    // character short.
+    static QString decodeUtf8(QByteArrayView bytes);
 
     // True when plain ASCII reads as itself in the current page: decodeText then gives ASCII bytes
     // as they are, widened, which a reader may do piece by piece (with isAscii on every piece).

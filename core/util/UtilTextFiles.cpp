@@ -126,14 +126,8 @@ public:
     {
         if (run_.isEmpty())
             return;
-        if (corvanta::LegacyCodePage::isMultiByteUtf8(run_)) {
-            // Qt drops a byte-order mark that starts what it decodes; inside a file it is a character.
-            if (bomOf(run_) == Bom::Utf8)
-                out_.append(QChar(0xFEFF));
-            out_.append(QString::fromUtf8(run_));
-        } else {
-            out_.append(corvanta::LegacyCodePage::current().decode(run_));
-        }
+        out_.append(corvanta::LegacyCodePage::isMultiByteUtf8(run_) ? corvanta::LegacyCodePage::decodeUtf8(run_)
+                                                                     : corvanta::LegacyCodePage::current().decode(run_));
         run_.clear();
     }
 
@@ -142,11 +136,6 @@ private:
     QByteArray run_;
 };
 
-QString utf16Text(QByteArrayView bytes, Bom bom)
-{
-    QStringDecoder decoder(bom == Bom::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return decoder(bytes.sliced(2));
-}
 
 // A text of many megabytes is written once, from its start: asked for in large pages, it costs a few
 // page faults where it would cost one for every 4 KB (each one dear on a virtual machine).
@@ -182,10 +171,9 @@ std::optional<QString> readInPieces(QFile &file)
             break;
         QByteArrayView bytes(piece.data(), static_cast<qsizetype>(length));
         if (total == 0) {
-            const Bom bom = bomOf(bytes);
-            if (bom == Bom::Utf16LE || bom == Bom::Utf16BE)
+            if (Util_Utf16EncodingOf(bytes))
                 return std::nullopt;
-            if (bom == Bom::Utf8)
+            if (bomOf(bytes) == Bom::Utf8)
                 bytes = bytes.sliced(3);
         }
         total += length;
@@ -201,13 +189,33 @@ std::optional<QString> readInPieces(QFile &file)
 
 QString Util_DecodeTextFile(QByteArrayView bytes)
 {
-    switch (bomOf(bytes)) {
-    case Bom::Utf16LE:
-    case Bom::Utf16BE: return utf16Text(bytes, bomOf(bytes));
-    case Bom::Utf8: return corvanta::LegacyCodePage::decodeText(bytes.sliced(3));
-    case Bom::None: break;
+    if (const std::optional<QStringConverter::Encoding> utf16 = Util_Utf16EncodingOf(bytes)) {
+        const Bom bom = bomOf(bytes);
+        QStringDecoder decoder(*utf16);
+        return decoder(bom == Bom::Utf16LE || bom == Bom::Utf16BE ? bytes.sliced(2) : bytes);
     }
     return corvanta::LegacyCodePage::decodeText(bytes);
+}
+
+std::optional<QStringConverter::Encoding> Util_Utf16EncodingOf(QByteArrayView bytes)
+{
+    switch (bomOf(bytes)) {
+    case Bom::Utf16LE: return QStringConverter::Utf16LE;
+    case Bom::Utf16BE: return QStringConverter::Utf16BE;
+    case Bom::Utf8:
+    case Bom::None: break;
+    }
+    const qsizetype sample = std::min<qsizetype>(bytes.size(), 1024) & ~qsizetype(1);
+    qsizetype zeroEven = 0, zeroOdd = 0;
+    for (qsizetype i = 0; i < sample; i += 2) {
+        zeroEven += bytes[i] == '\0';
+        zeroOdd += bytes[i + 1] == '\0';
+    }
+    if (sample >= 8 && zeroOdd * 2 > sample / 2 && zeroEven == 0)
+        return QStringConverter::Utf16LE;
+    if (sample >= 8 && zeroEven * 2 > sample / 2 && zeroOdd == 0)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
 }
 
 QString Util_ReadTextFile(const QString &filePath)

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
+
+#include <optional>
 
 // Replaces the file with the text and a CR LF; true on success. The new content is written beside the
 // file and moved over it, so a failed write (a full disk) leaves the previous file intact. Where the
@@ -20,9 +23,13 @@ bool Util_WriteFileInPlace(const QString &filePath, const QByteArray &bytes, boo
 // All of an existing plain, visible file; empty when it is missing, hidden (a dot-file) or unreadable.
 // Decoded as Util_DecodeTextFile decodes.
 QString Util_ReadTextFile(const QString &filePath);
-// A text file's bytes as text: UTF-16 when they start with its byte-order mark (Notepad's "Unicode",
-// either byte order), else by the code-page rule of LegacyCodePage (a UTF-8 byte-order mark dropped).
+// A text file's bytes as text: UTF-16 when Util_Utf16EncodingOf tells it, else by the code-page rule of
+// LegacyCodePage (a UTF-8 byte-order mark at the start dropped, one further in kept as the character).
 QString Util_DecodeTextFile(QByteArrayView bytes);
+// A file Windows editors saved as "Unicode" (UTF-16, either byte order): told by its byte-order mark,
+// or without one by the zero byte beside every ASCII character of its first kilobyte. Nothing for any
+// other text, which holds no zero bytes.
+std::optional<QStringConverter::Encoding> Util_Utf16EncodingOf(QByteArrayView bytes);
 
 // Overwrites "<?xml" through the next "?>" with as many blanks; the text keeps its length.
 void Util_BlankXMLDeclaration(QString &text);

@@ -2,7 +2,6 @@
 // "Blank" means the space character only, as VB's Trim understands it.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -31,20 +30,6 @@ QStringView Util_TrimBlanks(QStringView text);
 // neither close themselves nor close at once (blanks between count as nothing). A loader stops looking
 // up numbered items once it has found this many, whatever count the document claims.
 int32_t Util_XMLCountFilledElements(QStringView xml, QStringView name);
-
-// A document's own level, apart from what is nested in it: `shallow` is the document with the content
-// of every element directly inside its master element emptied where that content holds elements, and
-// `nested` holds those contents, raw, by the element's opening tag (lower-cased, blanks collapsed; the
-// first of a tag wins). A loader that reads its own elements from `shallow` never takes one from a
-// document nested in it. Elements are balanced by count, as written; in a damaged document whose tags
-// do not balance, the elements after the fault are not found.
-struct UtilXMLLevel {
-    QString shallow;
-    QHash<QString, QString> nested;
-    // Where each of `nested` starts in the document.
-    QHash<QString, qsizetype> nestedAt;
-};
-UtilXMLLevel Util_XMLOwnLevel(const QString &xml);
 
 // The elements named `name` (the first word of their opening tag, ignoring case), empty ones
 // included, in document order, each balanced against nested elements of its name as the reader balances them.

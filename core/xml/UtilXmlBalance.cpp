@@ -1,4 +1,4 @@
-#include "util/UtilXmlBalance.h"
+#include "xml/UtilXmlBalance.h"
 
 #include "util/UtilXmlText.h"
 #include "xml/UTIL_XMLRead.h"
