@@ -1,5 +1,5 @@
 // The desktop's trash in a folder of its own for as long as the object lives, so that what a test
-// makes the program tidy never lands in the developer's own trash. The trash Qt uses is
+// makes the program tidy never lands in the developer's own trash. The trash the program uses is
 // $XDG_DATA_HOME/Trash for files on the home file system and a ".Trash-<uid>" at the top of any other
 // one; HOME is moved beside it, so the test's files (in the temporary folder) count as the home's. The
 // data folder itself is not made, as on a fresh account.
@@ -33,7 +33,7 @@ public:
     // Where trashed files and folders lie.
     QString filesFolder() const { return folder_.path() + QStringLiteral("/data/Trash/files"); }
 
-    // The names the trash gave what it holds (a second "take.wav" becomes "take.2.wav").
+    // The names the trash gave what it holds (a second "take.wav" gets a tag: "take.3f09a1c2.wav").
     QStringList names() const { return QDir(filesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
 
     // Some file in the trash, at any depth (a trashed folder's too), holds exactly these bytes.

@@ -7,6 +7,7 @@
 #include "seams/UiSeams.h"
 #include "util/LegacyCodePage.h"
 #include "util/PortPaths.h"
+#include "util/TakeDisposal.h"
 #include "util/UtilPaths.h"
 
 #include <QDateTime>
@@ -601,7 +602,7 @@ void ProjectFile_Class::DeleteUnusedFiles()
         }
         // The files of channels and events that did not load are still needed.
         if (opened_.Whole())
-            Util_MoveToTrash(file); // where no trash takes it, it stays
+            TakeDisposal::Discard(file); // where no trash takes it, it stays
     }
     if (!recordedSince.isEmpty()) {
         constexpr qsizetype kNamesShown = 20;
