@@ -30,8 +30,45 @@ public:
     ScopedTrash(const ScopedTrash &) = delete;
     ScopedTrash &operator=(const ScopedTrash &) = delete;
 
-    // Where trashed files and folders lie.
+    // Where trashed files and folders lie, and their info entries.
     QString filesFolder() const { return folder_.path() + QStringLiteral("/data/Trash/files"); }
+    QString infoFolder() const { return folder_.path() + QStringLiteral("/data/Trash/info"); }
+
+    // Ways the desktop's trash cannot take a file. All but InfoNotWritable hold for root too, who
+    // writes whatever the permission bits say.
+    enum class Unusable {
+        InfoIsAPlainFile,
+        InfoIsADanglingLink,
+        InfoNotWritable, // as when a program run with sudo made it
+        FilesIsAPlainFile,
+        NoDataFolder, // the user's data folder cannot be made: a plain file stands in its place
+    };
+    void makeUnusable(Unusable how) const
+    {
+        const QString trash = folder_.path() + QStringLiteral("/data/Trash");
+        if (how == Unusable::NoDataFolder) {
+            writeFile(folder_.path() + QStringLiteral("/data"));
+            return;
+        }
+        QDir().mkpath(trash);
+        switch (how) {
+        case Unusable::InfoIsAPlainFile:
+            writeFile(infoFolder());
+            break;
+        case Unusable::InfoIsADanglingLink:
+            QFile::link(trash + QStringLiteral("/gone"), infoFolder());
+            break;
+        case Unusable::InfoNotWritable:
+            QDir().mkpath(infoFolder());
+            QFile::setPermissions(infoFolder(), QFile::ReadOwner | QFile::ExeOwner);
+            break;
+        case Unusable::FilesIsAPlainFile:
+            writeFile(filesFolder());
+            break;
+        case Unusable::NoDataFolder:
+            break;
+        }
+    }
 
     // The names the trash gave what it holds (a second "take.wav" gets a tag: "take.3f09a1c2.wav").
     QStringList names() const { return QDir(filesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
@@ -49,6 +86,13 @@ public:
     }
 
 private:
+    static void writeFile(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("not a folder");
+    }
+
     QTemporaryDir folder_;
     std::unique_ptr<ScopedEnvironment> home_;
     std::unique_ptr<ScopedEnvironment> data_;
