@@ -8,6 +8,7 @@
 #include "project/ProjectFile_Class.h"
 #include "util/PortPaths.h"
 #include "util/UtilLockFile.h"
+#include "util/TakeDisposal.h"
 #include "util/UtilPaths.h"
 
 #include <QDateTime>
@@ -152,7 +153,7 @@ QString purgeProjectFolder(const QString &parent, const QString &folder)
     }
     if (savedElsewhere(folder, recordings)) {
         // Where no trash takes it, it stays for the next start.
-        Util_MoveToTrash(folder);
+        TakeDisposal::Discard(folder);
         return {};
     }
     const QString name = keptFolderName(parent, recordings);

@@ -44,6 +44,7 @@ class Metronome_Class;
 class MsgHandlerClass;
 class MsgSenderClass;
 class Recorder_Class;
+class TakeDisposal;
 class Tambrel_Class;
 class Undo_Class;
 class WaveSnapshotCacheSeam;
@@ -255,9 +256,11 @@ private:
     // The files events use in subfolders of the audio folder, relative to it with "/".
     QStringList eventFilesInSubfolders();
     // The audio folder's own files and `subfolderFiles` into targetFolder, recording each file and
-    // folder it makes; false (after telling the user) when one cannot be copied.
+    // folder it makes and setting aside in `replaced` each file it replaces; false (after telling the
+    // user) when one cannot be copied, or, before anything is touched, when no trash would take a file
+    // it replaces.
     bool copyAudioFolder(const QString &targetFolder, const QStringList &subfolderFiles, QStringList &copiedFiles,
-                         QStringList &createdFolders);
+                         QStringList &createdFolders, TakeDisposal &replaced);
     bool audioFolderSharedWithAnotherProject() const;
     std::optional<QString> resolveAudioFilePath(const QString &FilePath) const;
 

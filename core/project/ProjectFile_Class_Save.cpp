@@ -10,6 +10,7 @@
 #include "project/WaveSnapshotCacheSeam.h"
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
+#include "util/TakeDisposal.h"
 #include "util/UtilLockFile.h"
 #include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
@@ -82,7 +83,7 @@ QStringList ProjectFile_Class::eventFilesInSubfolders()
 }
 
 bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, const QStringList &subfolderFiles, QStringList &copiedFiles,
-                                        QStringList &createdFolders)
+                                        QStringList &createdFolders, TakeDisposal &replaced)
 {
     const QString source = corvanta::toOsPath(audioPath_);
     const QString target = corvanta::toOsPath(targetFolder);
@@ -91,6 +92,21 @@ bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, const QStri
         if (name.compare(QString::fromLatin1(LockFileName), Qt::CaseInsensitive) != 0)
             names << name;
     names << subfolderFiles;
+
+    // The user agreed to overwrite, but a replaced file may be another project's take: it goes to the
+    // trash once the save is done, and where no trash would take it the save does not start.
+    QStringList replacedFiles;
+    for (const QString &name : names)
+        if (QFileInfo(target + QLatin1Char('/') + name).isFile())
+            replacedFiles << target + QLatin1Char('/') + name;
+    const QString refused = TakeDisposal::FolderTheTrashRefuses(replacedFiles);
+    if (!refused.isEmpty()) {
+        MsgBox(QStringLiteral("The desktop's trash cannot take the files this save would replace in: ") + refused + kCrLf + kCrLf
+                   + QStringLiteral("Project wasn't saved"),
+               MsgButtons::OkOnly, MsgIcon::Exclamation);
+        return false;
+    }
+
     for (const QString &name : names) {
         const QString destination = target + QLatin1Char('/') + name;
         // Subfolders are made as needed, from the top down, and come off again with a failed save.
@@ -103,11 +119,10 @@ bool ProjectFile_Class::copyAudioFolder(const QString &targetFolder, const QStri
                 if (QDir().mkdir(f))
                     createdFolders.prepend(f);
         }
-        // The user agreed to overwrite; what is replaced (perhaps another project's take of that name)
-        // still goes where it can come back from, and is only removed where no trash takes it.
-        if (QFileInfo(destination).isFile() && !Util_MoveToTrash(destination))
-            Util_DeleteFileQuiet(destination);
-        if (!QFile::copy(source + QLatin1Char('/') + name, destination)) {
+        // Anything else in the way (a folder, a dangling link) stays, and fails the copy.
+        const bool copied = !(QFileInfo(destination).isFile() && !replaced.SetAside(destination))
+                            && QFile::copy(source + QLatin1Char('/') + name, destination);
+        if (!copied) {
             MsgBox(QStringLiteral("Error copying files to new folder: ") + targetFolder + kCrLf + QStringLiteral("File: ") + name + kCrLf + kCrLf
                        + QStringLiteral("Project wasn't saved"),
                    MsgButtons::OkOnly, MsgIcon::Exclamation);
@@ -129,13 +144,15 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
     const QString newFolder = AudioFolderOf(target);
 
     // What a failed save under a new name wrote comes off again, so the new name never points at an
-    // incomplete folder. Files it replaced in an existing folder were given up by the user's "Yes".
+    // incomplete folder, and what it replaced in an existing folder comes back as it was.
     QStringList copiedFiles;
     QStringList createdFolders; // deepest first
     bool createdFolder = false;
+    TakeDisposal replaced;
     const auto undoCopy = [&] {
         for (const QString &file : copiedFiles)
             Util_DeleteFileQuiet(file);
+        replaced.PutBack();
         for (const QString &folder : createdFolders)
             QDir().rmdir(folder);
         if (createdFolder)
@@ -172,7 +189,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
         }
         // The audio folder goes over before the project file is written, so a failed copy leaves any
         // file already at the target path as it was.
-        if (!audioPath_.isEmpty() && !copyAudioFolder(newFolder, subfolderFiles, copiedFiles, createdFolders)) {
+        if (!audioPath_.isEmpty() && !copyAudioFolder(newFolder, subfolderFiles, copiedFiles, createdFolders, replaced)) {
             undoCopy();
             return false;
         }
@@ -212,6 +229,7 @@ bool ProjectFile_Class::SaveProject(const QString &FilePath)
             undoCopy();
         return false;
     }
+    replaced.Finish();
 
     if (newName && inTempFolder_) {
         // The temporary folder stays for the next start's purge; it says where its takes went.

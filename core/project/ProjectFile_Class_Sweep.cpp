@@ -7,6 +7,7 @@
 #include "app/LRU_Class.h"
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
+#include "util/TakeDisposal.h"
 #include "util/TakeNameSearch.h"
 #include "util/UtilPaths.h"
 
@@ -199,7 +200,7 @@ void ProjectFile_Class::DeleteUnusedFiles()
         unused.removeIf(elsewhere);
     }
     for (const QString &name : std::as_const(unused))
-        Util_MoveToTrash(folder + QLatin1Char('/') + name); // where no trash takes it, it stays
+        TakeDisposal::Discard(folder + QLatin1Char('/') + name); // where no trash takes it, it stays
     if (!recordedSince.isEmpty()) {
         constexpr qsizetype kNamesShown = 20;
         QString list = recordedSince.mid(0, kNamesShown).join(kCrLf);

@@ -218,4 +218,29 @@ TEST_F(FoldersTest, PurgeKeepsEveryRecordingOfAFreeTemporaryProject)
     EXPECT_EQ(testing_core::readBytes(temp(day + "10.42/a1- Record 1.wav")), "RIFF take 3");
 }
 
+// A folder the purge would give to the trash stays where it is when the trash cannot take it, and the
+// start goes on at once, with no trash made in the program folder instead.
+TEST_F(FoldersTest, PurgeLeavesAFolderTheTrashCannotTakeAndNothingInTheProgramFolder)
+{
+    using Unusable = testing_fixtures::ScopedTrash::Unusable;
+    writeBytes(dir.file("songs/Song.audioproj"), "<AudioProject/>");
+    writeBytes(dir.file("songs/Song - Audio files/a1- Record 1.wav"), "RIFF saved take");
+    LRU() = LRU_Class();
+    LRU().AddFile(dir.file("songs/Song.audioproj"));
+    for (const Unusable how : {Unusable::NoDataFolder, Unusable::InfoIsAPlainFile, Unusable::InfoIsADanglingLink}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        testing_fixtures::ScopedTrash trash;
+        trash.makeUnusable(how);
+        // Saved as Song, so its take has a copy there and the folder would go to the trash.
+        writeBytes(temp("Project 8/a1- Record 1.wav"), "RIFF saved take");
+        ASSERT_TRUE(QDir::setCurrent(dir.file("program")));
+
+        EXPECT_TRUE(Module1_PurgeTempProjects().isEmpty());
+
+        EXPECT_EQ(testing_core::readBytes(temp("Project 8/a1- Record 1.wav")), "RIFF saved take");
+        EXPECT_TRUE(QDir(dir.file("program")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(trash.names().isEmpty());
+    }
+}
+
 } // namespace

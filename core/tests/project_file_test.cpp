@@ -1,6 +1,7 @@
 // The project on disk: save of a new project with its audio folder and lock, the naming rule of the
 // audio folder, event paths, the version check, channels that fail to load, a folder another process
-// holds, the sweep of unused takes, a failed save under a new name, and a save killed half-way.
+// holds, the sweep of unused takes and a trash that cannot take them, a failed save under a new name
+// (into an existing folder too), and a save killed half-way.
 // Second processes are this test program started again in a child role (see childRoles below).
 #include "ProjectTestBed.h"
 #include "bus/Messages.h"
@@ -685,6 +686,9 @@ TEST_F(ProjectFile, ASaveOverAnExistingFolderTrashesTheFilesItReplaces)
     ASSERT_TRUE(project->SaveProject(bed.path(QStringLiteral("Taken.audioproj"))));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("/a0- Record 1.wav")), saved);
     EXPECT_TRUE(bed.ui.trash.holds(earlier));
+    // Remembered under its own name, and nothing left aside in the folder.
+    EXPECT_EQ(bed.ui.trash.names(), QStringList{QStringLiteral("a0- Record 1.wav")});
+    EXPECT_TRUE(QDir(folder).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // Why a lock cannot be had: held by another process, or refused by the folder's permissions (with or
@@ -1121,6 +1125,122 @@ TEST_F(ProjectFile, AFailedCopyUnderANewNameRemovesWhatItWroteAndKeepsTheProject
     EXPECT_EQ(project->ProjectPath(), QString());
     EXPECT_EQ(project->GetAudioPath(), temp);
     EXPECT_FALSE(Util_LockFileAvailable(lockOf(temp)));
+}
+
+// A save under a name into an existing folder that fails leaves that folder as it found it: what it
+// replaced is back byte for byte, nothing of the other project lies only in the trash; and where no trash
+// would take a file it replaces, it refuses before touching anything and names the folder.
+TEST_F(ProjectFile, AFailedSaveOverAnExistingFolderLeavesItAsItWas)
+{
+    using Unusable = testing_fixtures::ScopedTrash::Unusable;
+    enum class Fault { LaterCopyFails, ProjectFileCannotBeWritten, NoTrash };
+    const struct {
+        const char *why;
+        Fault fault;
+        Unusable how;
+    } rows[] = {
+        {"a later copy fails", Fault::LaterCopyFails, {}},
+        {"the project file cannot be written", Fault::ProjectFileCannotBeWritten, {}},
+        {"no data folder for the trash", Fault::NoTrash, Unusable::NoDataFolder},
+        {"the trash's info is a plain file", Fault::NoTrash, Unusable::InfoIsAPlainFile},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.why);
+        testing_fixtures::ScopedTrash trash; // each row's own
+        if (row.fault == Fault::NoTrash)
+            trash.makeUnusable(row.how);
+        const QString name = QStringLiteral("Taken %1").arg(++n);
+        const QString file = bed.path(name + QStringLiteral(".audioproj"));
+        const QString folder = bed.path(name + QStringLiteral(" - Audio files"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeTake(folder + QStringLiteral("/a0- Record 1.wav"), 0.25);
+        writeText(folder + QStringLiteral("/other.wav"), "RIFF the other project's own");
+        const QByteArray earlier = bytesOf(folder + QStringLiteral("/a0- Record 1.wav"));
+        QStringList before{QStringLiteral("a0- Record 1.wav"), QStringLiteral("other.wav")};
+        if (row.fault == Fault::LaterCopyFails) {
+            // In the way of the second take, after the first was replaced.
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/a0- Record 2.wav")));
+            before.insert(1, QStringLiteral("a0- Record 2.wav"));
+        }
+        if (row.fault == Fault::ProjectFileCannotBeWritten) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        }
+
+        auto project = newProjectWithTakes();
+        const QString temp = project->GetAudioPath();
+        bed.ui.messageBoxes->shown.clear();
+        bed.ui.messageBoxes->answers = {corvanta::MsgAnswer::Yes};
+        EXPECT_FALSE(project->SaveProject(file));
+
+        const QString told = messages().value(1);
+        switch (row.fault) {
+        case Fault::LaterCopyFails:
+            EXPECT_TRUE(told.endsWith(QStringLiteral("File: a0- Record 2.wav\r\n\r\nProject wasn't saved"))) << told.toStdString();
+            break;
+        case Fault::ProjectFileCannotBeWritten:
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Error creating file"))) << told.toStdString();
+            break;
+        case Fault::NoTrash:
+            EXPECT_EQ(told, QStringLiteral("The desktop's trash cannot take the files this save would replace in: ") + folder
+                                + QStringLiteral("\r\n\r\nProject wasn't saved"));
+            break;
+        }
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("/a0- Record 1.wav")), earlier);
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("/other.wav")), QByteArray("RIFF the other project's own"));
+        // The lock file the test for another instance makes is the folder's own housekeeping.
+        QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        after.removeAll(QStringLiteral("accheck.dat"));
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(trash.names().isEmpty()) << trash.names().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo(file).isFile());
+        EXPECT_EQ(project->ProjectPath(), QString());
+        EXPECT_EQ(project->GetAudioPath(), temp);
+        project.reset();
+        SetCurrentProject(nullptr);
+    }
+}
+
+// An open whose sweep meets a trash that cannot take the unused take returns with the take where it
+// was, and makes no trash in the current folder (the program folder) instead.
+TEST_F(ProjectFile, AnOpenWhoseTrashCannotTakeAnUnusedTakeLeavesItAndTheCurrentFolderAsTheyWere)
+{
+    using Unusable = testing_fixtures::ScopedTrash::Unusable;
+    const QString file = savedAndClosed(newProjectWithTakes(), QStringLiteral("Own.audioproj"));
+    const QString folder = bed.path(QStringLiteral("Own - Audio files"));
+    writeTake(folder + QStringLiteral("/older.wav"), 0.25);
+    setModified(folder + QStringLiteral("/older.wav"), QFileInfo(file).lastModified().addSecs(-60));
+    const QByteArray older = bytesOf(folder + QStringLiteral("/older.wav"));
+    const QString current = bed.path(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(current));
+    const QString currentBefore = QDir::currentPath();
+
+    const struct {
+        const char *why;
+        Unusable how;
+    } rows[] = {
+        {"info is a plain file", Unusable::InfoIsAPlainFile},
+        {"info is a dangling link", Unusable::InfoIsADanglingLink},
+        {"info cannot be written", Unusable::InfoNotWritable},
+        {"no data folder can be made", Unusable::NoDataFolder},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.why);
+        if (row.how == Unusable::InfoNotWritable && ::geteuid() == 0)
+            continue; // root writes there all the same
+        testing_fixtures::ScopedTrash trash;
+        trash.makeUnusable(row.how);
+        ASSERT_TRUE(QDir::setCurrent(current));
+        bed.ui.messageBoxes->shown.clear();
+
+        EXPECT_TRUE(bed.openedProject(file));
+        SetCurrentProject(nullptr);
+        QDir::setCurrent(currentBefore);
+
+        EXPECT_EQ(bytesOf(folder + QStringLiteral("/older.wav")), older);
+        EXPECT_TRUE(messages().isEmpty()) << told().toStdString();
+        EXPECT_TRUE(QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
 }
 
 // A save killed at any moment leaves a whole project file: the new one or the one before it.

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -120,25 +119,6 @@ bool Util_DeleteFile(const QString &filePath)
 void Util_DeleteFileQuiet(const QString &filePath)
 {
     Util_DeleteFile(filePath);
-}
-
-bool Util_MoveToTrash(const QString &path)
-{
-    const QString os = corvanta::toOsPath(path);
-    if (os.isEmpty())
-        return false;
-    // Qt takes the current folder for the trash when the user's data folder does not exist yet (a
-    // fresh account, XDG_DATA_HOME naming a folder not made): the file would land in "./files". The
-    // folder is made first, and a file that went anywhere but an absolute trash is put back.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QString absolute = QFileInfo(os).absoluteFilePath();
-    QString inTrash;
-    if (!QFile::moveToTrash(absolute, &inTrash))
-        return false;
-    if (QDir::isAbsolutePath(inTrash))
-        return true;
-    QDir().rename(inTrash, absolute);
-    return false;
 }
 
 bool Util_SameFileContent(const QString &first, const QString &second)

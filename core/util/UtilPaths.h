@@ -35,10 +35,6 @@ void Util_CreateFolderIfMissing(const QString &folderPath);
 bool Util_DeleteFile(const QString &filePath);
 // The same, failures ignored.
 void Util_DeleteFileQuiet(const QString &filePath);
-// Moves a file or folder to the desktop's trash (the freedesktop one), from where the file manager puts
-// it back. False, with nothing moved, when no trash takes it: none on that file system, no right to
-// write there. What the program tidies of a user's recordings goes this way, never to a delete.
-bool Util_MoveToTrash(const QString &path);
 // Both name readable files of equal length and equal bytes (read in pieces, whatever their size).
 bool Util_SameFileContent(const QString &first, const QString &second);
 // Bytes of the plain visible files directly in the folder (one trailing separator allowed).
