@@ -4,6 +4,7 @@
 // signal. Content is checked, not timing.
 #include "E2eSupport.h"
 #include "EmulatedSoundCard.h"
+#include "JackMetadataTidy.h"
 
 #include "ProjectTestBed.h"
 #include "app/Settings.h"
@@ -38,6 +39,8 @@ class AlsaDevice : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // Before the layer's first look at the real devices, which is when JACK makes its folder.
+        jack = new e2e::JackMetadataTidy;
         folder = new QTemporaryDir;
         card = new e2e::EmulatedSoundCard;
         std::string error;
@@ -54,6 +57,8 @@ protected:
         card = nullptr;
         delete folder;
         folder = nullptr;
+        delete jack;
+        jack = nullptr;
     }
 
     // Waits (at most 30 s) until the card has taken `frames` frames.
@@ -70,10 +75,12 @@ protected:
         return counters.playback_underruns;
     }
 
+    static e2e::JackMetadataTidy *jack;
     static QTemporaryDir *folder;
     static e2e::EmulatedSoundCard *card;
 };
 
+e2e::JackMetadataTidy *AlsaDevice::jack = nullptr;
 QTemporaryDir *AlsaDevice::folder = nullptr;
 e2e::EmulatedSoundCard *AlsaDevice::card = nullptr;
 

@@ -14,7 +14,8 @@ namespace aul {
 Resampler::Resampler(double inRateHz, double outRateHz, uint32_t chans, uint32_t maxInputFrames, PullFn pull,
                      void *context)
     : chans_(chans), maxInputFrames_(maxInputFrames), pull_(pull), context_(context),
-      input_(static_cast<size_t>(maxInputFrames) * chans), inRateHz_(inRateHz), outRateHz_(outRateHz) {
+      input_(static_cast<size_t>(maxInputFrames) * chans), chunk_(static_cast<size_t>(kChunkFrames) * chans),
+      inRateHz_(inRateHz), outRateHz_(outRateHz) {
     soxr_error_t err = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -40,18 +41,19 @@ void Resampler::prime() {
     if (in == 0 || out == 0 || static_cast<double>(in) != inRateHz_ || static_cast<double>(out) != outRateHz_) return;
     const uint64_t g = std::gcd(in, out);
     const uint64_t periodIn = in / g, periodOut = out / g;
-    // Enough output in the largest blocks we ever ask for; rates with a huge common period (a few
-    // odd pairs) are left unprimed rather than priming for seconds.
-    const uint64_t periods = (2 * uint64_t{kMaxBlockFrames} + periodOut - 1) / periodOut;
+    // At least kPrimingChunks of libsoxr's chunks, in whole periods; rates with a huge common period
+    // (a few odd pairs) are left unprimed rather than priming for seconds.
+    const uint64_t periods = (uint64_t{kPrimingChunks} * kChunkFrames + periodOut - 1) / periodOut;
     if (periods * periodIn > (uint64_t{1} << 20)) return;
     primingFramesLeft_ = periods * periodIn;
+    // Thrown away through output() itself, so that libsoxr sees chunks only and the rest of the last
+    // one (the first real frames) is kept for the first pull.
     uint64_t discard = periods * periodOut;
-    std::vector<float> sink(static_cast<size_t>(kMaxBlockFrames) * chans_);
+    std::vector<float> sink(static_cast<size_t>(kChunkFrames) * chans_);
     while (discard > 0) {
-        const auto n = static_cast<size_t>(std::min<uint64_t>(discard, kMaxBlockFrames));
-        const size_t got = soxr_output(soxr_, sink.data(), n);
-        if (got == 0) break;
-        discard -= got;
+        const auto n = static_cast<uint32_t>(std::min<uint64_t>(discard, kChunkFrames));
+        output(sink.data(), n);
+        discard -= n;
     }
 }
 
@@ -76,14 +78,35 @@ size_t Resampler::inputThunk(void *selfPtr, const void **data, size_t requested)
     return n;
 }
 
-void Resampler::output(float *out, uint32_t frames) {
+void Resampler::outputChunk(float *out) {
     size_t done = 0;
-    while (done < frames) {
-        const size_t n = soxr_output(soxr_, out + done * chans_, frames - done);
+    while (done < kChunkFrames) {
+        const size_t n = soxr_output(soxr_, out + done * chans_, kChunkFrames - done);
         if (n == 0) break; // cannot happen while the input never ends; guards against a spin
         done += n;
     }
-    std::fill(out + done * chans_, out + static_cast<size_t>(frames) * chans_, 0.0f);
+    std::fill(out + done * chans_, out + static_cast<size_t>(kChunkFrames) * chans_, 0.0f);
+}
+
+void Resampler::output(float *out, uint32_t frames) {
+    uint32_t done = 0;
+    while (done < frames) {
+        if (chunkUsed_ == kChunkFrames) {
+            // Whole chunks straight into place; a part of one by way of the chunk kept.
+            if (frames - done >= kChunkFrames) {
+                outputChunk(out + static_cast<size_t>(done) * chans_);
+                done += kChunkFrames;
+                continue;
+            }
+            outputChunk(chunk_.data());
+            chunkUsed_ = 0;
+        }
+        const uint32_t n = std::min(frames - done, kChunkFrames - chunkUsed_);
+        std::copy_n(chunk_.data() + static_cast<size_t>(chunkUsed_) * chans_, static_cast<size_t>(n) * chans_,
+                    out + static_cast<size_t>(done) * chans_);
+        chunkUsed_ += n;
+        done += n;
+    }
 }
 
 } // namespace aul

@@ -110,10 +110,13 @@ TEST_F(MixRenderReference, FixedProjectRendersTheRecordedSamples) {
     ASSERT_NE(reverb, 0u);
     ASSERT_TRUE(aul_attr_slide(outs[2], AUL_ATTR_VOL, 0.1f, 700));
 
-    // Recorded from the graph as it stood before its optimisation; see the file comment.
+    // Recorded from the graph as it stood before its optimisation (see the file comment), and again
+    // once converters were primed with ten times the silence: the 48 kHz source's first frames then
+    // fall elsewhere in libsoxr's transform blocks, which moves its converted samples by float rounding
+    // only (under a hundredth of a step, the same frames in the same places).
     const uint32_t blocks[] = {441, 1000, 4410, 1};
-    const uint64_t expected[] = {0xe29669fe8e156e92ull, 0xe5ecaf2732c945c7ull, 0x92216093c74d8524ull,
-                                 0xf2264d2b7949c57full};
+    const uint64_t expected[] = {0xd0441e675feafcabull, 0xa0062f336a9e27a0ull, 0x95daf8a4870f0f01ull,
+                                 0x8faabc2bf6aea571ull};
     size_t sounding = 0, clipped = 0;
     size_t idx = 0;
     for (uint32_t block : blocks) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using testing_core::BusProbe;
 using testing_core::ProjectTestBed;
@@ -28,11 +29,28 @@ constexpr int32_t kLengthMs = 10000;
 
 class BridgeTransport : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error(); }
-    static void TearDownTestSuite() { aul_free(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(aul_init(-1, 44100, 0, nullptr)) << aul_get_last_error();
+        try {
+            tambrel::loadLibrary();
+            engineError = nullptr;
+        } catch (const tambrel::BindingError &e) {
+            engineError = new std::string(e.what());
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        aul_free();
+        delete engineError;
+        engineError = nullptr;
+    }
 
     void SetUp() override
     {
+        // Every case needs the engine; without it each fails here, saying why, and has nothing to undo.
+        ASSERT_EQ(engineError, nullptr) << "the engine library cannot be loaded (" << *engineError
+                                        << "); ctest says where it is, or set CORVANTA_PROGRAM_DIR to the build's bin folder";
         tambrel::testingSeams()->setPlayerClock(&clock);
         tambrel::initdata();
         ASSERT_TRUE(clock.waitUntilParked());
@@ -49,7 +67,10 @@ protected:
 
     void TearDown() override
     {
-        send(Msg_Player_Stop);
+        if (engineError)
+            return;
+        if (project)
+            send(Msg_Player_Stop);
         clock.runFree();
         tambrel::freedata();
         tambrel::testingSeams()->setPlayerClock(nullptr);
@@ -85,6 +106,7 @@ protected:
         windows->seen.clear();
     }
 
+    static inline std::string *engineError = nullptr; // set when the engine could not be loaded
     tambrel::SteppedPlayerClock clock;
     ProjectTestBed bed;
     std::shared_ptr<ProjectFile_Class> project;

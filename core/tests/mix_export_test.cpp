@@ -383,6 +383,12 @@ TEST_F(MixExportTest, EventsBeginAndEndOnStepsAndFadeOut)
     // At 3500 ms into the fade-out event the volume is 0.5 (set at that step, ramped from the last).
     EXPECT_NEAR(at(10505), 4000 * volume, 8000 * volume * 0.011);
     EXPECT_NEAR(at(10009.98), 8000 * volume, 1) << "the fade begins after 3000 ms";
+    // Its shape, which the midpoint alone does not show (a rising ramp passes it too): three quarters
+    // left a quarter of the way through, a quarter left three quarters of the way, and never rising.
+    EXPECT_NEAR(at(10255), 6000 * volume, 8000 * volume * 0.011);
+    EXPECT_NEAR(at(10755), 2000 * volume, 8000 * volume * 0.011);
+    for (double ms = 10010; ms < 11000; ms += 10)
+        ASSERT_LE(at(ms), at(ms - 10)) << "the fade-out rises at " << ms << " ms";
 }
 
 } // namespace

@@ -214,6 +214,30 @@ TEST_F(ChannelTest, VolumeSetWhileMutedIsHeardOnUnmute)
     EXPECT_NEAR(settledPeak().left, 5500, 1);
 }
 
+// The balance law: each side keeps its full level until the pan moves away from it, then falls in
+// proportion (-50 % leaves the right side at half).
+TEST_F(ChannelTest, PanSentOverTheBusSetsTheBalanceOfWhatIsHeard)
+{
+    struct Case {
+        int32_t panPercent;
+        int expectLeft, expectRight; // of a constant 10000 on both sides at volume 100
+    };
+    const std::vector<Case> cases = {
+        {-100, 10000, 0}, {-50, 10000, 5000}, {-20, 10000, 8000}, {0, 10000, 10000},
+        {30, 7000, 10000}, {100, 0, 10000},
+    };
+    const auto channel = project->AddChannel(Channel_Class::Mode_Music);
+    feed(channel, 10000, 10000);
+    send(Msg_ChannelEdit_Volume, channel, 100);
+    for (const Case &c : cases) {
+        send(Msg_ChannelEdit_Pan, channel, c.panPercent);
+        EXPECT_EQ(channel->pan, c.panPercent);
+        const Peak p = settledPeak();
+        EXPECT_NEAR(p.left, c.expectLeft, 1) << "pan " << c.panPercent << " %";
+        EXPECT_NEAR(p.right, c.expectRight, 1) << "pan " << c.panPercent << " %";
+    }
+}
+
 TEST_F(ChannelTest, GainInstallsTheEngineCallbackWithTheFactorInTenThousandths)
 {
     struct Case {

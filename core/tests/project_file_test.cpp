@@ -691,9 +691,11 @@ TEST_F(ProjectFile, ASaveOverAnExistingFolderTrashesTheFilesItReplaces)
     EXPECT_TRUE(QDir(folder).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// Why a lock cannot be had: held by another process, or refused by the folder's permissions (with or
-// without a lock file already there). As root the permissions are made to bite through the file-system
-// identity of this thread (FileAccessAsNobody); without the right to change it the case is skipped.
+// Why a lock cannot be had: held by another process, or refused by permissions: a folder that may not
+// be written, with no lock file, or with one that may not be written either (shipped so on a read-only
+// copy; a lock file the user may write can be locked in any folder). As root the permissions are made
+// to bite through the file-system identity of this thread (FileAccessAsNobody); without the right to
+// change it the case is skipped.
 TEST_F(ProjectFile, ALockRefusedByPermissionsIsToldApartFromOneInUse)
 {
     const QString free = bed.path(QStringLiteral("free"));
@@ -711,6 +713,7 @@ TEST_F(ProjectFile, ALockRefusedByPermissionsIsToldApartFromOneInUse)
         ASSERT_TRUE(FileAccessAsNobody::makeOpenFolder(folder));
     for (const QString &folder : {bare, shipped})
         ASSERT_TRUE(FileAccessAsNobody::makeReadOnlyFolder(folder));
+    ASSERT_TRUE(QFile::setPermissions(lockOf(shipped), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
         FileAccessAsNobody nobody;
         if (!nobody.works())

@@ -127,12 +127,15 @@ TEST(DeviceMixer, OutputsTheRecordedFramesForEveryFormatGainAndDropout) {
         uint64_t expected;
     };
     // Recorded again once the converted stream stopped having a frame of silence put in wherever its
-    // converter asked for more than a period (the scene without it gives the figures it gave before).
+    // converter asked for more than a period (the scene without it gives the figures it gave before),
+    // and again once converters were primed with ten times the silence: the converted stream's first
+    // frames then fall elsewhere in libsoxr's transform blocks, which moves its float output by rounding
+    // only (under a hundredth of a step, the same frames in the same places), and so a few int16 samples.
     const Case cases[] = {
-        {false, 2, 14710395612105507688ull},
-        {true, 2, 14710395612105507688ull},
-        {false, 1, 16674040190622230145ull},
-        {true, 1, 16674040190622230145ull},
+        {false, 2, 6407242040614511841ull},
+        {true, 2, 6407242040614511841ull},
+        {false, 1, 10729960734140476635ull},
+        {true, 1, 10729960734140476635ull},
     };
     for (const Case &c : cases) {
         aul::mix::useBaselineOnly(c.baselineOnly);

@@ -153,6 +153,50 @@ TEST_F(RealtimeRules, SeeksWhileSoundingAndRapidStartsCostTheRealtimeThreadsNoAl
     EXPECT_EQ(since.fileCalls(), 0u) << "file calls on a real-time thread";
 }
 
+// Restarts and seeks at every source rate a file may have: a restart makes the playing stream a new
+// converter to the device's rate, and the engine's seek starts new event streams in the mixers, each
+// with a converter of its own. Neither may leave the real-time threads anything to allocate when they
+// first top the converter up (libsoxr grows its buffers on demand).
+TEST_F(RealtimeRules, RestartsAndSeeksAtEverySourceRateCostTheRealtimeThreadsNoAllocation) {
+    // The longest update period: the graph converts in long blocks, cut to many lengths by the rings.
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 100);
+    aul_set_config(AUL_CONFIG_BUFFER_MS, 500);
+    const aul_handle input = buildGraph();
+    const struct {
+        uint32_t rate, chans;
+    } cases[] = {{22050, 2}, {44100, 1}, {48000, 2}, {88200, 1}, {96000, 2}, {96000, 1}, {176400, 2}, {192000, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.chans << " channel(s)");
+        const std::string wav = dir_ + "/tone-" + std::to_string(c.rate) + "-" + std::to_string(c.chans) + ".wav";
+        ASSERT_TRUE(tf::writeWav(wav, tf::tone(c.rate, c.chans, 4.0, 440.0)));
+        const aul_handle playing = aul_stream_open_file(wav.c_str(), 0);
+        ASSERT_NE(playing, 0u);
+        const aul_handle sounding = startEvent(input, wav, 0.0);
+        ASSERT_TRUE(aul_channel_play(playing, false));
+
+        const RealtimeCallsSince since;
+        std::vector<aul_handle> events;
+        for (int i = 0; i < 12; ++i) {
+            const double at = (i * 7919 % 1000) / 1000.0 * 3.0;
+            ASSERT_TRUE(aul_channel_play(playing, true));
+            ASSERT_TRUE(aul_channel_set_position(playing, aul_channel_seconds_to_bytes(playing, at), AUL_POS_BYTE));
+            ASSERT_TRUE(aul_channel_set_position(sounding, aul_channel_seconds_to_bytes(sounding, at), AUL_POS_BYTE));
+            // The engine's seek: the sounding events go, new ones start at the new position.
+            for (aul_handle e : events) EXPECT_TRUE(aul_stream_free(e));
+            events = {startEvent(input, wav, at), startEvent(hiRes_, wav, at)};
+            // Long enough for the update thread to come round a few times (5 ms period).
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const uint64_t blocksSeen = g_realtimeDspBlocks.load();
+        EXPECT_TRUE(waitFor([&] { return g_realtimeDspBlocks.load() > blocksSeen + 20; }));
+        EXPECT_EQ(since.allocatorCalls(), 0u) << "allocator calls on a real-time thread";
+        EXPECT_EQ(since.fileCalls(), 0u) << "file calls on a real-time thread";
+        for (aul_handle e : events) EXPECT_TRUE(aul_stream_free(e));
+        EXPECT_TRUE(aul_stream_free(sounding));
+        EXPECT_TRUE(aul_stream_free(playing));
+    }
+}
+
 // Blocks of the playing master pulled on a real-time thread.
 std::atomic<uint64_t> g_masterRealtimeBlocks{0};
 void masterBlockDsp(aul_fxh, aul_handle, void *, uint32_t, void *) {
