@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 using mainwindow_testing::MainWindowTestBed;
 
@@ -155,6 +157,57 @@ TEST(Layout, TheViewsFadeWhileTheWindowIsDisabled)
     bed.window->SetEnabled(true);
     for (const auto &v : views)
         EXPECT_LT(darkest(v.view), 100) << v.name << ": in full again";
+}
+
+// Two events that start together, the newer over the older: faded under a dialog, the timeline is its
+// enabled picture faded as a whole over the background, so only the newer event shows where they lie
+// on each other (and no row title shows through an event), rather than each see-through over the other.
+TEST(Layout, StackedEventsFadeAsOnePicture)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    for (const auto &[title, endMs] : {std::pair{"Older, longer", 20000}, std::pair{"Newer", 8000}}) {
+        MsgParametersClass add;
+        add.wChannelClassID = CurrentProject()->Chn_GetChannelObj_by_Index(0)->ClassID();
+        add.waveEventOBJ = std::make_shared<CDC_Event_Wave_Class>();
+        add.waveEventOBJ->Title = QLatin1String(title);
+        add.waveEventOBJ->EndMS = endMs;
+        CurrentProject()->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, add);
+    }
+    QCoreApplication::processEvents();
+    QWidget *timeline = bed.window->eventsEditor()->mainPic();
+    const QImage enabled = timeline->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bed.window->SetEnabled(false);
+    const QImage faded = timeline->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bed.window->SetEnabled(true);
+    ASSERT_EQ(enabled.size(), faded.size());
+    testshots::save(faded, QStringLiteral("timeline-stacked-faded"));
+
+    const QColor background = timeline->palette().color(QPalette::Window);
+    const auto fadedOf = [&](int channel, int shown) {
+        return channel + (shown - channel) * disabledlook::Opacity;
+    };
+    const auto expectFadedAt = [&](const QRect &area, const char *what) {
+        int wrong = 0;
+        QPoint first;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb shown = enabled.pixel(x, y), seen = faded.pixel(x, y);
+                const bool near = std::abs(qRed(seen) - fadedOf(background.red(), qRed(shown))) <= 3
+                                  && std::abs(qGreen(seen) - fadedOf(background.green(), qGreen(shown))) <= 3
+                                  && std::abs(qBlue(seen) - fadedOf(background.blue(), qBlue(shown))) <= 3;
+                if (!near && wrong++ == 0)
+                    first = QPoint(x, y);
+            }
+        EXPECT_EQ(wrong, 0) << what << ": first at " << first.x() << "," << first.y();
+    };
+    // Where the two lie on each other: the first row, from the start to well before the newer one ends.
+    const int rowHeight = bed.window->eventsEditor()->RowHeight();
+    const QRect stacked(0, 0, 60, rowHeight - 2);
+    ASSERT_NE(enabled.pixel(30, rowHeight / 2), background.rgb()) << "the events lie there";
+    expectFadedAt(stacked, "where the two events lie on each other");
+    expectFadedAt(QRect(QPoint(0, 0), enabled.size() - QSize(1, 1)), "the whole timeline");
 }
 
 } // namespace
