@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <utility>
 
 using mainwindow_testing::MainWindowTestBed;
@@ -208,6 +209,61 @@ TEST(Layout, StackedEventsFadeAsOnePicture)
     ASSERT_NE(enabled.pixel(30, rowHeight / 2), background.rgb()) << "the events lie there";
     expectFadedAt(stacked, "where the two events lie on each other");
     expectFadedAt(QRect(QPoint(0, 0), enabled.size() - QSize(1, 1)), "the whole timeline");
+}
+
+// Faded under a dialog, a strip's buttons go with the labels beside them: no caption stays darker than
+// the strip's own faded text (their pictures are lighter still), so a faded strip reads as one.
+TEST(Layout, TheStripsButtonsFadeWithTheirLabels)
+{
+    MainWindowTestBed bed;
+    ASSERT_TRUE(bed.window->Form_Load(QString()));
+    bed.window->show();
+    QCoreApplication::processEvents();
+    // The darkest pixel of a child's place in a picture of the whole window.
+    const auto darkestIn = [&](const QImage &image, QWidget *child) {
+        const QRect place(child->mapTo(bed.window.get(), QPoint(0, 0)), child->size());
+        int dark = 255;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                dark = std::min(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    // A label's own text, alone: in the window its place also takes in a group's border.
+    const auto darkestText = [](QLabel *label) {
+        const QImage image = label->grab().toImage();
+        int dark = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark = std::min(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    const QImage enabled = bed.window->grab().toImage();
+    bed.window->SetEnabled(false);
+    const QImage faded = bed.window->grab().toImage();
+    std::vector<int> fadedTexts;
+    for (QWidget *strip : {static_cast<QWidget *>(bed.window->musicFrame()), static_cast<QWidget *>(bed.window->voiceFrame())})
+        for (QLabel *label : strip->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Volume:"))
+                fadedTexts.push_back(darkestText(label));
+    bed.window->SetEnabled(true);
+    ASSERT_EQ(fadedTexts.size(), 2u);
+    testshots::save(faded, QStringLiteral("main-window-faded"));
+    for (QWidget *strip : {static_cast<QWidget *>(bed.window->musicFrame()), static_cast<QWidget *>(bed.window->voiceFrame())}) {
+        const int fadedText = fadedTexts[strip == bed.window->musicFrame() ? 0 : 1];
+        ASSERT_GT(fadedText, 150) << "the label fades";
+        int buttons = 0;
+        for (imgButton *button : strip->findChildren<imgButton *>()) {
+            if (!button->isVisible())
+                continue;
+            ++buttons;
+            const QString name = strip->objectName() + QLatin1Char(' ') + button->Caption();
+            EXPECT_LT(darkestIn(enabled, button), 100) << name.toStdString() << ": in full while enabled";
+            if (button->Caption() == QStringLiteral("Mute") || button->Caption() == QStringLiteral("Solo")) {
+                EXPECT_GE(darkestIn(faded, button), fadedText - 8) << name.toStdString() << ": no darker than the faded labels";
+            }
+        }
+        EXPECT_GT(buttons, 6);
+    }
 }
 
 } // namespace
