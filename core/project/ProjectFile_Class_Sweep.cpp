@@ -612,5 +612,6 @@ void ProjectFile_Class::DeleteUnusedFiles()
                    + list + kCrLf + kCrLf + QStringLiteral("They were left in ") + audioPath_ + kCrLf
                    + QStringLiteral("Add them back with Edit > Add audio file..."),
                MsgButtons::OkOnly, MsgIcon::Information);
+        corvanta::Ui().fileDialogs().showFolderNext(audioPath_);
     }
 }
