@@ -248,7 +248,12 @@ void imgButton::paintEvent(QPaintEvent *)
         painter.drawImage(iconPos_, icon_);
     painter.setOpacity(1.0);
     painter.setFont(captionFont());
-    painter.setPen(enabled ? QColor::fromRgb(vb::ColorRefToArgb(captionColor_)) : QColor(disabledlook::Caption));
+    if (enabled)
+        painter.setPen(QColor::fromRgb(vb::ColorRefToArgb(captionColor_)));
+    else if (fadedCaptionFromPalette_)
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    else
+        painter.setPen(QColor(disabledlook::Caption));
     painter.drawText(QRect(captionPos_, captionSize() + QSize(2, 0)), Qt::AlignLeft | Qt::AlignTop, caption_);
 }
 

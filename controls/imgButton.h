@@ -47,6 +47,14 @@ public:
 
     uint32_t ForeColor() const { return captionColor_; }
     void setForeColor(uint32_t v);
+    // Faded, the caption takes the palette's disabled text colour, the one Qt's own labels beside the
+    // button fade to, instead of the grey of a disabled system button: for buttons among such labels,
+    // which would otherwise stay the darkest thing on a faded panel. Not stored.
+    void setFadedCaptionFromPalette(bool v)
+    {
+        fadedCaptionFromPalette_ = v;
+        update();
+    }
     bool Enabled() const { return enabledProperty_; }
     void setEnabledProperty(bool v) { setStored(enabledProperty_, v, QStringLiteral("Enabled")); }
     StdFont Font() const { return font_; }
@@ -128,6 +136,7 @@ private:
     uint32_t foreColor_ = 0x80000012;
     uint32_t captionColor_ = 0x80000012;
     bool enabledProperty_ = false;
+    bool fadedCaptionFromPalette_ = false;
     StdFont font_;
     QString caption_ = QStringLiteral("ButtonCaption");
     int32_t mode_ = 0;

@@ -40,14 +40,35 @@ QRect EventsArea::titleRect(int32_t row) const
 
 void EventsArea::paintEvent(QPaintEvent *event)
 {
-    QPainter p(this);
     const QRect dirty = event->rect();
+    if (isEnabled()) {
+        QPainter p(this);
+        paintContent(p, dirty);
+        return;
+    }
+    // Under a dialog the area fades over its background, which stays. Drawn see-through one by one,
+    // events that lie on each other (and a row's title under an event) would show through each other;
+    // so everything is drawn as when enabled, into one picture, and that picture is faded as a whole.
+    const qreal ratio = devicePixelRatioF();
+    QImage picture((QSizeF(dirty.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter content(&picture);
+        content.setFont(font());
+        content.translate(-dirty.topLeft());
+        paintContent(content, dirty);
+    }
+    QPainter p(this);
+    p.setOpacity(disabledlook::Opacity);
+    p.drawImage(dirty.topLeft(), picture);
+}
+
+void EventsArea::paintContent(QPainter &p, const QRect &dirty) const
+{
     const int32_t rows = editor_.ChannelRows_Count();
-    // While the main window is disabled under a dialog, the backgrounds stay and the rest shows faded,
-    // as on the toolbar and the strips.
-    const bool enabled = isEnabled();
     // Titles and division lines lie under the event pictures.
-    p.setPen(enabled ? bgrColor(TitleTextColor) : QColor(disabledlook::Caption));
+    p.setPen(bgrColor(TitleTextColor));
     for (int32_t i = 0; i < rows && i < editor_.RowTitles().size(); ++i) {
         const QRect r = titleRect(i);
         if (!r.intersects(dirty))
@@ -55,8 +76,6 @@ void EventsArea::paintEvent(QPaintEvent *event)
         p.fillRect(r, bgrColor(TitleBackColor));
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop, editor_.RowTitles().at(i));
     }
-    if (!enabled)
-        p.setOpacity(disabledlook::Opacity);
     p.setPen(bgrColor(DivisionLineColor));
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t y = (i + 1) * editor_.RowHeight();

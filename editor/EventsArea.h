@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EventsEditor_UserCtrl;
+class QPainter;
 
 class EventsArea final : public QWidget {
     Q_OBJECT
@@ -36,6 +37,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Titles, division lines, the play cursor and the event pictures in their stacking order, in the
+    // enabled look, within `dirty`.
+    void paintContent(QPainter &p, const QRect &dirty) const;
     // The slot under the point and the point in that event's surface coordinates.
     int32_t hit(const QPoint &point, int32_t &surfaceX, int32_t &surfaceY) const;
     // The point in the surface coordinates of the event a slot shows; false when it shows none.

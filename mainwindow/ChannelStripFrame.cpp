@@ -113,6 +113,8 @@ imgButton *makeStripButton(QWidget *parent, const QString &caption, QRect place,
     button->setCaption(caption);
     button->setMode(switchMode ? 1 : 0);
     button->setGeometry(place);
+    // Under a dialog the strip's labels fade to the palette's disabled text; its buttons go with them.
+    button->setFadedCaptionFromPalette(true);
     // Loaded from its own properties, as a form loads its controls: it then shows its normal picture
     // rather than the mouse-over one it starts with.
     PropertyBag properties;

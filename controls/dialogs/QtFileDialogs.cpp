@@ -3,7 +3,7 @@
 
 #include "dialogs/UTIL_OpenSaveDialog_Class.h"
 
-#include "app/AppPaths_Class.h"
+#include "app/LRU_Class.h"
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "util/PortPaths.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -31,17 +32,20 @@ bool listsProjects(const QList<corvanta::FileType> &types)
     return false;
 }
 
-// The folder where the user keeps projects, for the program as it stands.
+// Where a project dialog starts, for the program as it stands.
 QString projectsFolder(bool forSave)
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
-    QString newProjects;
-    try {
-        newProjects = AppPaths().GetPath(QStringLiteral("newprojects"));
-    } catch (const AppPathNotFound &) {
-        // Told by the lookup; the home folder serves.
+    QStringList recent;
+    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
+        QString path;
+        int32_t id = 0;
+        LRU().GetFile_ByIndex(index, path, id);
+        if (!path.isEmpty())
+            recent << path;
     }
-    return QtFileDialogs::ProjectsFolder(project ? project->ProjectPath() : QString(), newProjects,
+    return QtFileDialogs::ProjectsFolder(project ? project->ProjectPath() : QString(), recent,
+                                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                          corvanta::programFolder(), forSave);
 }
 
@@ -52,34 +56,52 @@ bool inside(const QString &folder, const QString &parent)
 
 } // namespace
 
-QString QtFileDialogs::ProjectsFolder(const QString &projectPath, const QString &newProjectsFolder,
-                                      const QString &programFolder, bool forSave)
+QString QtFileDialogs::ProjectsFolder(const QString &projectPath, const QStringList &recentProjects,
+                                      const QString &documentsFolder, const QString &programFolder, bool forSave)
 {
     const QString program = QFileInfo(programFolder).canonicalFilePath();
-    const QString candidates[] = {
-        projectPath.isEmpty() ? QString() : QFileInfo(corvanta::toOsPath(projectPath)).absolutePath(),
-        newProjectsFolder.isEmpty() ? QString() : QFileInfo(corvanta::toOsPath(newProjectsFolder)).absolutePath(),
-    };
-    for (const QString &candidate : candidates) {
+    const auto usable = [&](const QString &candidate) {
         if (candidate.isEmpty())
-            continue;
+            return false;
         const QFileInfo folder(candidate);
         const QString canonical = folder.canonicalFilePath();
         if (!folder.isDir() || canonical.isEmpty() || (!program.isEmpty() && inside(canonical, program)))
-            continue;
-        if (forSave && !folder.isWritable())
-            continue;
-        return candidate;
+            return false;
+        return !forSave || folder.isWritable();
+    };
+    const auto folderOf = [](const QString &project) {
+        return project.isEmpty() ? QString() : QFileInfo(corvanta::toOsPath(project)).absolutePath();
+    };
+
+    if (usable(folderOf(projectPath)))
+        return folderOf(projectPath);
+    if (!forSave) {
+        for (const QString &recent : recentProjects)
+            if (usable(folderOf(recent)))
+                return folderOf(recent);
     }
+    // A new user's documents folder may not exist yet; the first save makes it rather than fall back
+    // to a folder the user would not look in.
+    if (forSave && !documentsFolder.isEmpty() && !QFileInfo::exists(documentsFolder))
+        QDir().mkpath(documentsFolder);
+    if (usable(documentsFolder))
+        return documentsFolder;
     return QDir::homePath();
 }
 
 QString QtFileDialogs::openFile(const QString &windowTitle, const QList<corvanta::FileType> &types)
 {
     UTIL_OpenSaveDialog_Class dialog = dialogWith(types);
-    if (listsProjects(types))
+    const bool projects = listsProjects(types);
+    if (projects)
         dialog.SetInitialFolder(projectsFolder(false));
-    return dialog.OpenFile_Dialog(windowTitle, QApplication::activeWindow());
+    else if (!folderShownNext_.isEmpty() && QFileInfo(corvanta::toOsPath(folderShownNext_)).isDir())
+        dialog.SetInitialFolder(corvanta::toOsPath(folderShownNext_));
+    const QString path = dialog.OpenFile_Dialog(windowTitle, QApplication::activeWindow());
+    // Once the user has chosen a file, the dialogs follow the user again.
+    if (!projects && !path.isEmpty())
+        folderShownNext_.clear();
+    return path;
 }
 
 QString QtFileDialogs::saveFile(const QString &windowTitle, const QList<corvanta::FileType> &types, const QString &defaultName)

@@ -13,7 +13,9 @@
 #include "FileAccessAsNobody.h"
 #include "QtPrinters.h"
 #include "TempFiles.h"
+#include "ScopedEnvironment.h"
 #include "app/AppPaths_Class.h"
+#include "app/LRU_Class.h"
 #include "util/PortPaths.h"
 
 #include <QDir>
@@ -256,70 +258,95 @@ TEST_F(FileDialogsTest, SaveRefusesAReadOnlyFolderAndAReadOnlyFile)
     EXPECT_TRUE(outcome.messages[1].contains("is read-only"));
 }
 
-// A project is opened, saved or exported where the user keeps projects: the open project's folder,
-// else the folder holding the new projects' folder, else the home folder; never the program folder
-// (whose example a read-only install opens), and for a save never a folder that cannot be written.
-TEST_F(FileDialogsTest, ProjectDialogsStartWhereTheUserKeepsProjects)
+// A project is opened, saved or exported where the user sees it again: a saved project's own folder;
+// for an open, the folder a project was last opened from or saved to; else the documents folder,
+// made for a save when missing; else home. Never the program folder (whose example a read-only install
+// opens), never the hidden folder of the new projects, and for a save never a folder that cannot be
+// written.
+TEST_F(FileDialogsTest, ProjectDialogsStartWhereTheUserSeesProjects)
 {
     const QString program = dir.file("program");
     QDir().mkpath(program + "/examples");
     const QString example = touch(program + "/examples/Welcome.audioproj");
     const QString mine = touch(dir.file("songs/mine.audioproj"));
-    const QString data = dir.file("data");
-    const QString newProjects = data + "/New projects";
-    QDir().mkpath(newProjects);
+    const QString documents = dir.file("Documents");
+    QDir().mkpath(documents);
+    const QString toBeMade = dir.file("fresh/Documents");
+    const QString notMadeForAnOpen = dir.file("unmade/Documents");
     const QString locked = dir.file("locked");
     const QString lockedSong = touch(locked + "/old.audioproj");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const struct {
         const char *name;
-        QString project, newProjects;
+        QString project;
+        QStringList recent;
+        QString documents;
         bool forSave;
         QString expected;
     } cases[] = {
-        {"a project of the user's", mine, newProjects, false, dir.file("songs")},
-        {"saving it", mine, newProjects, true, dir.file("songs")},
-        {"the example", example, newProjects, true, data},
-        {"opening beside the example", example, newProjects, false, data},
-        {"never saved", QString(), newProjects, true, data},
-        {"no new projects' folder", example, QString(), true, QDir::homePath()},
-        {"a new projects' folder that is gone", example, dir.file("gone/New projects"), false, QDir::homePath()},
-        {"opening beside a read-only project", lockedSong, newProjects, false, locked},
-        {"saving a read-only project", lockedSong, newProjects, true, data},
+        {"a project of the user's", mine, {}, documents, false, dir.file("songs")},
+        {"saving it", mine, {}, documents, true, dir.file("songs")},
+        {"a new project's save", QString(), {mine}, documents, true, documents},
+        {"an open from a new project", QString(), {mine}, documents, false, dir.file("songs")},
+        {"an open: the last folder that is left", QString(), {dir.file("gone/old.audioproj"), mine}, documents, false, dir.file("songs")},
+        {"an open with nothing recent", QString(), {}, documents, false, documents},
+        {"saving the example", example, {}, documents, true, documents},
+        {"opening beside the example", example, {example}, documents, false, documents},
+        {"opening beside a read-only project", lockedSong, {}, documents, false, locked},
+        {"saving a read-only project", lockedSong, {}, documents, true, documents},
+        {"a save makes the documents folder", QString(), {}, toBeMade, true, toBeMade},
+        {"an open does not", QString(), {}, notMadeForAnOpen, false, QDir::homePath()},
+        {"no documents folder", QString(), {}, QString(), true, QDir::homePath()},
     };
-    const SaveOutcome outcome = asUnprivilegedUser({dir.file(QString()), dir.file("songs"), data, locked, lockedSong}, [&] {
+    const SaveOutcome outcome = asUnprivilegedUser({dir.file(QString()), dir.file("songs"), documents, locked, lockedSong}, [&] {
         SaveOutcome seen;
         for (const auto &c : cases)
-            seen.messages << QtFileDialogs::ProjectsFolder(c.project, c.newProjects, program, c.forSave);
+            seen.messages << QtFileDialogs::ProjectsFolder(c.project, c.recent, c.documents, program, c.forSave);
         return seen;
     });
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(outcome.messages.size(), static_cast<qsizetype>(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(outcome.messages[static_cast<qsizetype>(i)], cases[i].expected) << cases[i].name;
+    EXPECT_TRUE(QFileInfo(toBeMade).isDir());
+    EXPECT_FALSE(QFileInfo::exists(notMadeForAnOpen));
 }
 
-// The program's seam hands the folder to the dialog: project and save dialogs where projects are kept,
-// other files' dialogs where the last file was chosen. The dialog itself never starts in the current
+// The program's seam hands the folder to the dialog. A new project's project and save dialogs start in
+// the documents folder, never in the hidden folder that holds the new projects; once a project was
+// saved, an open starts where it was saved, also in the next run (the recent list is kept). Other
+// files' dialogs start where the last file was chosen; the dialog itself never starts in the current
 // folder (the program folder) unless it is asked to.
 TEST_F(FileDialogsTest, TheDialogsAreToldWhereToStart)
 {
     const QString data = dir.file("data");
     QDir().mkpath(data + "/New projects");
+    testing_fixtures::ScopedEnvironment home("HOME", dir.file("home").toStdString().c_str());
+    testing_fixtures::ScopedEnvironment userDirs("XDG_CONFIG_HOME", dir.file("home/.config").toStdString().c_str());
+    const QString documents = dir.file("home/Documents");
     testing_core::writeBytes(dir.file("paths.cfg"), QStringLiteral("newprojects=%1/New projects\n").arg(data).toUtf8());
     AppPaths() = AppPaths_Class();
     ASSERT_TRUE(AppPaths().LoadPaths(dir.file("paths.cfg"), false));
+    LRU() = LRU_Class();
     QtFileDialogs seam;
     const QList<corvanta::FileType> projects{{QStringLiteral("Audio Project"), QStringLiteral("*.audioproj")}};
     const QList<corvanta::FileType> audio{{QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")}};
-    seam.openFile(QStringLiteral("Load project"), projects);
+    seam.saveFile(QStringLiteral("Save project"), projects, QString());
     seam.saveFile(QStringLiteral("Export to"), {{QStringLiteral("Wave file"), QStringLiteral("*.wav")}}, QString());
+    seam.openFile(QStringLiteral("Load project"), projects);
     seam.openFile(QStringLiteral("Add audio file"), audio);
-    ASSERT_EQ(platform->seen.size(), 3u);
-    EXPECT_EQ(platform->seen[0].lpstrInitialDir, data);
-    EXPECT_EQ(platform->seen[1].lpstrInitialDir, data);
-    EXPECT_EQ(platform->seen[2].lpstrInitialDir, QString());
+    const QString song = touch(dir.file("songs/Song.audioproj"));
+    LRU().AddFile(song);
+    seam.openFile(QStringLiteral("Load project"), projects);
+    ASSERT_EQ(platform->seen.size(), 5u);
+    EXPECT_EQ(platform->seen[0].lpstrInitialDir, documents) << "a new project's save";
+    EXPECT_TRUE(QFileInfo(documents).isDir()) << "made for it";
+    EXPECT_EQ(platform->seen[1].lpstrInitialDir, documents) << "a new project's export";
+    EXPECT_EQ(platform->seen[2].lpstrInitialDir, documents) << "an open with nothing recent";
+    EXPECT_EQ(platform->seen[3].lpstrInitialDir, QString()) << "audio where the last file was chosen";
+    EXPECT_EQ(platform->seen[4].lpstrInitialDir, dir.file("songs")) << "an open where a project was last saved";
     AppPaths() = AppPaths_Class();
+    LRU() = LRU_Class();
 
     QDir::setCurrent(corvanta::programFolder());
     const QString chosen = dir.file("chosen");
@@ -329,6 +356,38 @@ TEST_F(FileDialogsTest, TheDialogsAreToldWhereToStart)
     const QString fallback = QtCommonDialogPlatform::startFolder(QString(), dir.file("gone"));
     EXPECT_TRUE(QFileInfo(fallback).isDir());
     EXPECT_NE(QDir(fallback).canonicalPath(), QDir(corvanta::programFolder()).canonicalPath());
+}
+
+// A message that names a folder and sends the user to Add audio file (the recordings a crash left, the
+// takes a project does not use) makes the next audio dialog start there, however hidden the folder is;
+// a project dialog in between keeps to its own rule, a cancelled dialog leaves the folder waiting, and
+// once a file was chosen the dialogs start where the user chose it.
+TEST_F(FileDialogsTest, AudioDialogsStartInTheFolderAMessageNamed)
+{
+    const QString kept = dir.file(".local/share/Corvanta/New projects/Unsaved recordings 2026-12-18 10.15");
+    QDir().mkpath(kept);
+    const QString take = touch(kept + "/a1- Record 1.wav");
+    const QString elsewhere = touch(dir.file("music/loop.wav"));
+    LRU() = LRU_Class();
+    QtFileDialogs seam;
+    const QList<corvanta::FileType> projects{{QStringLiteral("Audio Project"), QStringLiteral("*.audioproj")}};
+    const QList<corvanta::FileType> audio{{QStringLiteral("Audio files"), QStringLiteral("*.wav;*.mp3;*.wma")}};
+    seam.showFolderNext(kept);
+    platform->script = {FakeCommonDialogPlatform::Step(), FakeCommonDialogPlatform::Step(),
+                        FakeCommonDialogPlatform::Step(take), FakeCommonDialogPlatform::Step(elsewhere),
+                        FakeCommonDialogPlatform::Step()};
+    EXPECT_EQ(seam.openFile(QStringLiteral("Load project"), projects), QString());
+    EXPECT_EQ(seam.openFile(QStringLiteral("Add audio file"), audio), QString());
+    EXPECT_EQ(seam.openFile(QStringLiteral("Add audio file"), audio), take);
+    EXPECT_EQ(seam.openFile(QStringLiteral("Add audio file"), audio), elsewhere);
+    seam.showFolderNext(dir.file("gone"));
+    seam.openFile(QStringLiteral("Add audio file"), audio);
+    ASSERT_EQ(platform->seen.size(), 5u);
+    EXPECT_NE(platform->seen[0].lpstrInitialDir, kept) << "a project dialog";
+    EXPECT_EQ(platform->seen[1].lpstrInitialDir, kept) << "the first audio dialog, cancelled";
+    EXPECT_EQ(platform->seen[2].lpstrInitialDir, kept) << "still there after the cancel";
+    EXPECT_EQ(platform->seen[3].lpstrInitialDir, QString()) << "where the last file was chosen";
+    EXPECT_EQ(platform->seen[4].lpstrInitialDir, QString()) << "a folder that is gone";
 }
 
 TEST_F(FileDialogsTest, OpenGivesOnlyExistingVisibleFilesAndAlwaysLeavesTheProgramFolderCurrent)

@@ -51,6 +51,10 @@ void tellKeptRecordings(const QStringList &folders)
                                              : QStringLiteral("The recordings of projects that were never saved are kept in:");
     corvanta::MsgBox(what + crLf + folders.join(crLf) + crLf + crLf + QStringLiteral("Add them to a project with Edit > Add audio file..."),
                      corvanta::MsgButtons::OkOnly, corvanta::MsgIcon::Information);
+    // They lie in a hidden folder the user cannot click to: Add audio file starts there. Several lie
+    // side by side, and the folder that holds them lists them all.
+    corvanta::Ui().fileDialogs().showFolderNext(folders.size() == 1 ? folders.front()
+                                                                    : QFileInfo(folders.front()).absolutePath());
 }
 
 } // namespace

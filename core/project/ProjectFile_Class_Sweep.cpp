@@ -211,5 +211,6 @@ void ProjectFile_Class::DeleteUnusedFiles()
                    + QStringLiteral("Add them back with Edit > Add audio file...") + kCrLf
                    + QStringLiteral("If the project is saved without them, the next open moves them to the desktop's trash."),
                MsgButtons::OkOnly, MsgIcon::Information);
+        corvanta::Ui().fileDialogs().showFolderNext(audioPath_);
     }
 }

@@ -216,10 +216,22 @@ TEST_F(StartupTest, TheStartTellsOnceWhereUnsavedRecordingsAreKept)
     }
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("Add them to a project with Edit > Add audio file..."))) << box.text.toStdString();
     EXPECT_EQ(box.icon, MsgIcon::Information);
+    // Add audio file starts where the user sees both.
+    EXPECT_EQ(ui.fileDialogs->foldersShownNext, QStringList{dir.file("user/New projects")});
 
     ui.messageBoxes->shown.clear();
+    ui.fileDialogs->foldersShownNext.clear();
     ASSERT_TRUE(Module1_InitApplication());
     EXPECT_TRUE(ui.messageBoxes->shown.empty());
+    EXPECT_TRUE(ui.fileDialogs->foldersShownNext.isEmpty());
+
+    // One folder kept: Add audio file starts in it.
+    writeBytes(dir.file("user/New projects/Project 4/accheck.dat"), "");
+    writeBytes(dir.file("user/New projects/Project 4/a0- Record 1.wav"), "RIFF four");
+    ASSERT_TRUE(Module1_InitApplication());
+    ASSERT_EQ(ui.fileDialogs->foldersShownNext.size(), 1);
+    EXPECT_TRUE(ui.messageBoxes->shown.back().text.contains(ui.fileDialogs->foldersShownNext.front() + QStringLiteral("\r\n")));
+    EXPECT_TRUE(QFileInfo::exists(ui.fileDialogs->foldersShownNext.front() + QStringLiteral("/a0- Record 1.wav")));
 }
 
 TEST_F(StartupTest, BufferLengthAndUpdatePeriod)

@@ -581,6 +581,9 @@ TEST_F(ProjectFile, TheProgramsOwnDocumentsReadWithoutAWord)
     EXPECT_TRUE(messages().front().contains(QStringLiteral("recorded after the project was last saved"))) << told().toStdString();
     EXPECT_TRUE(messages().front().contains(QStringLiteral("\r\nunused.wav\r\n"))) << told().toStdString();
     EXPECT_TRUE(messages().front().contains(QStringLiteral("Edit > Add audio file..."))) << told().toStdString();
+    // Add audio file starts in the folder the message names.
+    ASSERT_EQ(bed.ui.fileDialogs->foldersShownNext.size(), 1);
+    EXPECT_EQ(QFileInfo(bed.ui.fileDialogs->foldersShownNext.front()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/unused.wav")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/older.wav")));
     EXPECT_TRUE(bed.ui.trash.holds(older));

@@ -1,4 +1,5 @@
-// File dialogs for tests: titles and type lists recorded, chosen paths from a script, else Cancel.
+// File dialogs for tests: titles, type lists and the folders messages sent the user to recorded,
+// chosen paths from a script, else Cancel.
 #pragma once
 
 #include "seams/FileDialogSeam.h"
@@ -24,7 +25,10 @@ public:
         return next(saveAnswers);
     }
 
+    void showFolderNext(const QString &folder) override { foldersShownNext << folder; }
+
     QStringList titles;
+    QStringList foldersShownNext;
     QList<corvanta::FileType> lastTypes;
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
