@@ -7,6 +7,7 @@
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 #include "EventsSmallView.h"
+#include "HeldKeyFilter.h"
 #include "frmMain.h"
 
 #include "FakeUi.h"
@@ -121,11 +122,14 @@ public:
             return true;
         };
         window->shutDown = [this] { ++shutDowns; };
+        // A released key acts at once: the tests that hold a key put in a scheduler of their own.
+        HeldKeyFilter::install().setScheduler([](std::function<void()> deliver) { deliver(); });
     }
     ~MainWindowTestBed()
     {
         SetCurrentProject(nullptr);
         window.reset();
+        HeldKeyFilter::install().setScheduler(nullptr);
         AppPaths() = AppPaths_Class();
         LRU() = LRU_Class();
         Global_FirstRun = false;
