@@ -122,14 +122,14 @@ public:
             return true;
         };
         window->shutDown = [this] { ++shutDowns; };
-        // A released key acts at once: the tests that hold a key put in a scheduler of their own.
+        // A released key acts at once: the tests that hold a key put in a scheduler of their own. The
+        // filter stays for the rest of the test program, and so does this, for the tests after the bed.
         HeldKeyFilter::install().setScheduler([](std::function<void()> deliver) { deliver(); });
     }
     ~MainWindowTestBed()
     {
         SetCurrentProject(nullptr);
         window.reset();
-        HeldKeyFilter::install().setScheduler(nullptr);
         AppPaths() = AppPaths_Class();
         LRU() = LRU_Class();
         Global_FirstRun = false;

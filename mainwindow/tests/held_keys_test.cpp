@@ -52,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        HeldKeyFilter::install().setScheduler([](std::function<void()> deliver) { deliver(); }); // as the bed has it
         putOff.clear();
         endTransportTest(project, requests);
     }
