@@ -14,6 +14,7 @@
 #include "CoolToolBarDesigns.h"
 #include "EventsEditor_UserCtrl.h"
 #include "EventsSmallView.h"
+#include "HeldKeyFilter.h"
 #include "StdFont.h"
 #include "frmStartUp.h"
 #include "QtUiServices.h"
@@ -192,6 +193,7 @@ frmMain::frmMain(QWidget *parent)
     qApp->installEventFilter(new PressWatch(
         this, [this](QWidget *clicked) { takeKeysFromTextField(clicked); },
         [this](QObject *receiver, QKeyEvent &key) { return watchKeyPress(receiver, key); }));
+    HeldKeyFilter::install();
 
     timerUpdateEventsEditor_ = new QTimer(this);
     timerUpdateEventsEditor_->setInterval(500);

@@ -205,6 +205,9 @@ private:
     bool isMenuKey(const QKeyEvent &event) const;
     // Follows every key press of the program, before any widget or shortcut: see frmMain_Transport.cpp.
     bool watchKeyPress(QObject *receiver, QKeyEvent &event);
+    // A box the user types text into (not read-only), and the desktop's editing keys it keeps there.
+    static bool isTypingBox(const QWidget *widget);
+    static bool isEditingKey(const QKeyEvent &event);
     void fillChannelLists(std::initializer_list<ListMenu *> lists);
     void metronomeSwitch(QAction *item, int32_t Msg);
     void buildMarksAndMaster();
@@ -257,7 +260,8 @@ private:
     // The first run's "Yes" to the quick guide: shown once the window is on the screen, so that the
     // guide opens above it rather than under it.
     bool quickGuidePending_ = false;
-    // The modifiers held when each key was last pressed, wherever the press went.
+    // The modifiers held when each key (HeldKeyFilter::physicalKey) was first pressed, wherever the
+    // press went.
     std::map<int, Qt::KeyboardModifiers> pressModifiers_;
     // The keys of the menu items the window serves.
     std::vector<QKeySequence> menuKeys_;

@@ -107,7 +107,13 @@ void frmMain::buildMarksAndMaster()
     marksCombo_->setToolTip(QStringLiteral("Marks"));
     marksCombo_->setInsertPolicy(QComboBox::NoInsert);
     marksCombo_->view()->setItemDelegate(new MarkEntryDelegate(marksCombo_->view()));
-    connect(marksCombo_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { MarksCombo_Click(); });
+    connect(marksCombo_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+        MarksCombo_Click();
+        // A picked mark is no text being typed: the box lets the keys go, so that the shortcuts work
+        // again and Ctrl+V pastes the events at the mark rather than text into the box.
+        if (marksCombo_->hasFocus() || (marksCombo_->lineEdit() && marksCombo_->lineEdit()->hasFocus()))
+            setFocus(Qt::OtherFocusReason);
+    });
     auto *watch = new MarksFocusWatch(this, [this](bool got) {
         MsgParametersClass p;
         sendOnBus(got ? Msg_TextFocus_Got : Msg_TextFocus_Lost, p);

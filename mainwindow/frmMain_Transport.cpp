@@ -5,6 +5,7 @@
 #include "frmMain.h"
 
 #include "CoolToolBar.h"
+#include "HeldKeyFilter.h"
 #include "VbKeys.h"
 #include "VbMouse.h"
 
@@ -22,9 +23,14 @@
 #include "util/NoneValue.h"
 #include "util/UtilTime.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -53,28 +59,48 @@ bool frmMain::watchKeyPress(QObject *receiver, QKeyEvent &event)
     // The shortcuts act on a key's release, and the modifiers held at its press count as well: a Ctrl
     // let go a moment before its letter leaves a bare letter, and Ctrl+C would centre the pan, Ctrl+S
     // switch solo. Many presses never reach the window (a shortcut takes Ctrl+S, a child keeps its
-    // key), so every press of the program is looked at, before anyone handles it. X11 repeats a held
-    // key as release/press pairs: a repeat leaves the first press's modifiers.
-    if (!event.isAutoRepeat())
-        pressModifiers_[event.key()] = event.modifiers();
-    // A menu's key comes before a focused text field's own use of it, as a menu's keys do on Windows:
-    // after a mark is picked the marks box keeps the focus, and Ctrl+V there pastes the events at the
-    // mark instead of text into the box.
+    // key), so every press of the program is looked at, before anyone handles it. A held key repeats
+    // its press: the first press's modifiers count for the whole hold.
+    if (!HeldKeyFilter::isRepeat(event))
+        pressModifiers_[HeldKeyFilter::physicalKey(event)] = event.modifiers();
+    // A menu's key comes before a focused field's own use of it, as a menu's keys do on Windows, except
+    // the editing keys in a box the user types into: there Ctrl+V pastes text, not events into the song.
     if (event.type() == QEvent::ShortcutOverride && enabled_ && receiver->isWidgetType()
-        && static_cast<QWidget *>(receiver)->window() == this && isMenuKey(event)) {
+        && static_cast<QWidget *>(receiver)->window() == this && isMenuKey(event)
+        && !(isTypingBox(static_cast<QWidget *>(receiver)) && isEditingKey(event))) {
         event.ignore();
         return true;
     }
     return false;
 }
 
+bool frmMain::isTypingBox(const QWidget *widget)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        widget = combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return !spin->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(widget))
+        return !text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return false;
+}
+
+bool frmMain::isEditingKey(const QKeyEvent &event)
+{
+    return event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Paste)
+           || event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo);
+}
+
 void frmMain::keyReleaseEvent(QKeyEvent *event)
 {
-    // X11 turns a held key into release/press pairs, where Windows repeats only the press: a held "+"
-    // must change the volume once.
+    // A held key comes here once, at its end (HeldKeyFilter); a repeat Qt marked itself is passed over.
     if (!event->isAutoRepeat()) {
         Qt::KeyboardModifiers modifiers = event->modifiers();
-        if (const auto pressed = pressModifiers_.find(event->key()); pressed != pressModifiers_.end()) {
+        if (const auto pressed = pressModifiers_.find(HeldKeyFilter::physicalKey(*event)); pressed != pressModifiers_.end()) {
             modifiers |= pressed->second & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             pressModifiers_.erase(pressed);
         }

@@ -7,6 +7,7 @@
 #include "EventSkins.h"
 #include "EventsEditor_UserCtrl.h"
 #include "EventsSmallView.h"
+#include "HeldKeyFilter.h"
 #include "frmMain.h"
 
 #include "FakeUi.h"
@@ -121,6 +122,9 @@ public:
             return true;
         };
         window->shutDown = [this] { ++shutDowns; };
+        // A released key acts at once: the tests that hold a key put in a scheduler of their own. The
+        // filter stays for the rest of the test program, and so does this, for the tests after the bed.
+        HeldKeyFilter::install().setScheduler([](std::function<void()> deliver) { deliver(); });
     }
     ~MainWindowTestBed()
     {

@@ -9,6 +9,7 @@
 #include "CoolToolBar.h"
 #include "EffectPackBox.h"
 #include "MusicFrame_UserCtrl.h"
+#include "VoiceFrame_UserCtrl.h"
 #include "bus/Messages.h"
 #include "bus/MsgSenderClass.h"
 #include "model/CDC_Event_Wave_Class.h"
@@ -18,6 +19,8 @@
 #include "project/Undo_Class.h"
 #include "tambrel/TambrelBinding.h"
 
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -126,6 +129,15 @@ protected:
         p.waveEventOBJ->EndMS = 1000;
         project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddEvent, p);
     }
+    // The selected event copied into the events' clipboard.
+    void copySelectedEvent()
+    {
+        addSelectedEvent();
+        QCoreApplication::processEvents();
+        requests->seen.clear();
+        bed.window->eventsEditor()->pub_CopyEvents();
+        ASSERT_EQ(seen(Msg_ClipboardChanged), 1);
+    }
     int seen(int32_t msg) const { return requests->count(msg); }
     int oneKeyCommands() const
     {
@@ -189,9 +201,16 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    // Presses every menu key: each runs its command once and no one-key command runs. `focusOn` puts
-    // the focus back before each key, where a command moved it.
-    void pressEveryKey(Release order = Release::KeyFirst, const std::function<void()> &focusOn = nullptr)
+    // The desktop's editing keys, which a box the user types into keeps for its text.
+    static bool isEditingKey(const Key &key)
+    {
+        return key.modifiers == Qt::ControlModifier
+               && (key.key == Qt::Key_A || key.key == Qt::Key_C || key.key == Qt::Key_V || key.key == Qt::Key_X || key.key == Qt::Key_Z);
+    }
+    // Presses every menu key: each runs its command once (the editing keys none, when `typingBox`:
+    // the box takes them) and no one-key command runs. `focusOn` puts the focus back before each key,
+    // where a command moved it.
+    void pressEveryKey(Release order = Release::KeyFirst, const std::function<void()> &focusOn = nullptr, bool typingBox = false)
     {
         for (const Key &key : menuKeys()) {
             SCOPED_TRACE(key.name);
@@ -202,7 +221,7 @@ protected:
             requests->seen.clear();
             const int before = key.runs();
             press(key.key, key.modifiers, order);
-            EXPECT_EQ(key.runs() - before, 1);
+            EXPECT_EQ(key.runs() - before, typingBox && isEditingKey(key) ? 0 : 1);
             EXPECT_EQ(oneKeyCommands(), 0);
         }
         EXPECT_TRUE(qtWarnings().filter(QStringLiteral("Ambiguous")).isEmpty()) << qtWarnings().join(QLatin1Char('\n')).toStdString();
@@ -299,8 +318,8 @@ TEST_F(MenuKeys, EachKeyRunsItsCommandOnceBeforeAndAfterTheMenusWereOpened)
     }
 }
 
-// The keys reach their commands wherever the focus is in the window, the text fields included: a
-// menu's key comes before a field's own use of it.
+// The keys reach their commands wherever the focus is in the window, whichever of Ctrl and the key is
+// let go first; in a box the user types into, the desktop's editing keys act on its text instead.
 TEST_F(MenuKeys, EachKeyRunsItsCommandOnceWhereverTheFocusIs)
 {
     MsgParametersClass mark;
@@ -312,27 +331,127 @@ TEST_F(MenuKeys, EachKeyRunsItsCommandOnceWhereverTheFocusIs)
     const struct {
         const char *name;
         std::function<QWidget *()> widget; // null: a click on the timeline, which takes no focus itself
+        bool typingBox;
     } places[] = {
-        {"where a click on the timeline leaves it", nullptr},
-        {"a toolbar button", [this] { return static_cast<QWidget *>(bed.window->toolBar()->keyboardButtons().front()); }},
-        {"the marks box", [this] { return static_cast<QWidget *>(bed.window->marksBox()->lineEdit()); }},
-        {"the music strip's file box", [music] { return static_cast<QWidget *>(music->fileBox()); }},
-        {"the music strip's effect-pack box", [music] { return static_cast<QWidget *>(music->packBox()->lineEdit()); }},
+        {"where a click on the timeline leaves it", nullptr, false},
+        {"a toolbar button", [this] { return static_cast<QWidget *>(bed.window->toolBar()->keyboardButtons().front()); }, false},
+        {"the marks box", [this] { return static_cast<QWidget *>(bed.window->marksBox()->lineEdit()); }, true},
+        {"the music strip's file box", [music] { return static_cast<QWidget *>(music->fileBox()); }, false},
+        {"the music strip's effect-pack box", [music] { return static_cast<QWidget *>(music->packBox()->lineEdit()); }, true},
     };
-    for (const auto &place : places) {
-        SCOPED_TRACE(place.name);
-        pressEveryKey(Release::KeyFirst, [this, &place] {
-            if (!place.widget) {
-                QTest::mouseClick(bed.window->eventsEditor(), Qt::LeftButton, {}, QPoint(300, 120));
-                return;
-            }
-            QWidget *target = place.widget();
-            ASSERT_TRUE(target->isEnabled() && target->isVisible());
-            if (!target->hasFocus())
-                target->setFocus(Qt::TabFocusReason);
-            ASSERT_TRUE(target->hasFocus());
-        });
+    for (const Release order : {Release::KeyFirst, Release::CtrlFirst}) {
+        for (const auto &place : places) {
+            SCOPED_TRACE(std::string(place.name) + (order == Release::CtrlFirst ? ", Ctrl let go first" : ""));
+            pressEveryKey(order, [this, &place] {
+                if (!place.widget) {
+                    QTest::mouseClick(bed.window->eventsEditor(), Qt::LeftButton, {}, QPoint(300, 120));
+                    return;
+                }
+                QWidget *target = place.widget();
+                ASSERT_TRUE(target->isEnabled() && target->isVisible());
+                if (!target->hasFocus())
+                    target->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(target->hasFocus());
+            }, place.typingBox);
+        }
     }
+}
+
+// Where the user types a name, Ctrl+A/C/V/X/Z act on the typed text as on every desktop: the song, the
+// events' clipboard and the dialogs stay as they were.
+TEST_F(MenuKeys, ABoxTheUserTypesIntoKeepsTheEditingKeys)
+{
+    copySelectedEvent(); // something a stray Ctrl+V would paste into the song
+    auto *music = bed.window->musicFrame()->findChild<MusicFrame_UserCtrl *>();
+    auto *voice = bed.window->voiceFrame()->findChild<VoiceFrame_UserCtrl *>();
+    ASSERT_TRUE(music && voice);
+    const struct {
+        const char *name;
+        QComboBox *box;
+    } boxes[] = {
+        {"the marks box", bed.window->marksBox()},
+        {"the music strip's effect-pack box", music->packBox()},
+        {"the voice strip's effect-pack box", voice->packBox()},
+    };
+    const struct {
+        const char *name;
+        Qt::Key key;
+        bool selectAllFirst;
+        QString text;      // the box's text after the key
+        QString clipboard; // the desktop's clipboard after the key
+    } keys[] = {
+        {"Ctrl+A selects the name", Qt::Key_A, false, QStringLiteral("Vocal take"), QStringLiteral("Pad")},
+        {"Ctrl+C copies it", Qt::Key_C, true, QStringLiteral("Vocal take"), QStringLiteral("Vocal take")},
+        {"Ctrl+V pastes text", Qt::Key_V, false, QStringLiteral("Vocal takePad"), QStringLiteral("Pad")},
+        {"Ctrl+X cuts it", Qt::Key_X, true, QString(), QStringLiteral("Vocal take")},
+        {"Ctrl+Z takes the typing back", Qt::Key_Z, false, QString(), QStringLiteral("Pad")},
+    };
+    const QString undoTitle = project->Undo()->CurUndo_Title();
+    for (const auto &box : boxes) {
+        for (const auto &key : keys) {
+            SCOPED_TRACE(std::string(box.name) + ": " + key.name);
+            QLineEdit *field = box.box->lineEdit();
+            ASSERT_NE(field, nullptr);
+            box.box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(field->hasFocus());
+            field->setText(QString()); // no typing to take back from earlier rows
+            QApplication::clipboard()->setText(QStringLiteral("Pad"));
+            requests->seen.clear();
+            QTest::keyClicks(focus(), QStringLiteral("Vocal take"));
+            ASSERT_EQ(field->text(), QStringLiteral("Vocal take"));
+            if (key.selectAllFirst)
+                field->selectAll();
+
+            press(key.key, Qt::ControlModifier, Release::KeyFirst);
+            EXPECT_EQ(field->text(), key.text);
+            EXPECT_EQ(QApplication::clipboard()->text(), key.clipboard);
+            if (key.key == Qt::Key_A) {
+                EXPECT_EQ(field->selectedText(), QStringLiteral("Vocal take"));
+            }
+            EXPECT_TRUE(field->hasFocus());
+            for (const BusProbe::Delivery &d : requests->seen)
+                EXPECT_TRUE(d.msg == Msg_TextFocus_Got || d.msg == Msg_TextFocus_Lost) << "the song was sent " << d.msg;
+            EXPECT_EQ(bed.ui.fileDialogs->titles.count(QStringLiteral("Add audio file")), 0);
+            EXPECT_EQ(project->Undo()->CurUndo_Title(), undoTitle);
+        }
+    }
+}
+
+// A mark picked from the marks box is no name being typed: the box lets the keys go, so that the next
+// Ctrl+V pastes the copied events at the mark, and the one-key commands work again.
+TEST_F(MenuKeys, AMarkPickedInTheMarksBoxLetsCtrlVPasteTheEventsAtTheMark)
+{
+    copySelectedEvent(); // the song now lasts 3 s
+    MsgParametersClass mark;
+    mark.Mark_Title = QStringLiteral("Chorus");
+    mark.Mark_TimePos = 2500;
+    project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddMark, mark);
+    QComboBox *box = bed.window->marksBox();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(box->lineEdit()->hasFocus());
+    ASSERT_EQ(bed.window->Keypress_LockCounter, 1);
+
+    requests->seen.clear();
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const int chorus = box->findText(QStringLiteral("Chorus"), Qt::MatchStartsWith);
+    ASSERT_GE(chorus, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(box->model()->index(chorus, 0)).center());
+    QCoreApplication::processEvents();
+    // The offscreen platform leaves the activation with the closed list; a window manager gives it back.
+    QApplication::setActiveWindow(bed.window.get());
+    ASSERT_EQ(QApplication::activeWindow(), bed.window.get());
+    ASSERT_EQ(requests->count(Msg_Player_Seek), 1);
+    EXPECT_EQ(requests->last(Msg_Player_Seek)->record.Player_Seek_TimePosMS, 2500);
+    EXPECT_FALSE(box->hasFocus() || box->lineEdit()->hasFocus());
+    EXPECT_EQ(bed.window->Keypress_LockCounter, 0);
+
+    requests->seen.clear();
+    press(Qt::Key_V, Qt::ControlModifier, Release::KeyFirst);
+    ASSERT_EQ(requests->count(Msg_AddEvent), 1) << "the copied event is pasted";
+    EXPECT_EQ(requests->last(Msg_AddEvent)->record.Timepos, 2500);
+    EXPECT_EQ(oneKeyCommands(), 0);
 }
 
 // A Ctrl key never runs the command of its bare letter, whichever of the two is let go first: the
