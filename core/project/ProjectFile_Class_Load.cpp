@@ -13,6 +13,7 @@
 #include "util/UtilTextFiles.h"
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/UTIL_XMLRead.h"
 
 #include <QFileInfo>
@@ -68,6 +69,7 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         outer.ReadElementType = false;
         outer.SetHasMasterTag(true);
         outer.SetLoadReport(&report);
+        OwnLevelCheck::NoteElementsNotRead(&report, text, true, u"AudioProject", {u"FileVersion", u"Data"});
         outer.SetXMLString(std::move(text));
         if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
             return false;
