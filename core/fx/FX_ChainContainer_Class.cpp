@@ -40,7 +40,7 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     reader.SetHasMasterTag(true);
     if (!reader.MasterTagIs(QStringLiteral("FX_ChainList")))
         return false;
-    OwnLevelCheck::NoteElementsNotRead(report, XMLData, true, u"FX_ChainList", {u"ID", u"TotalN"}, {u"FxChain"});
+    OwnLevelCheck::NoteElementsNotRead(report, reader, XMLData, true, u"FX_ChainList", {u"ID", u"TotalN"}, {u"FxChain"});
 
     double newID = 0;
     if (AssignNewIDs)

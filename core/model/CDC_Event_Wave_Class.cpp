@@ -54,7 +54,7 @@ bool CDC_Event_Wave_Class::LoadXMLData(const QString &XMLData, bool ShowWarnings
     r.SetHasMasterTag(true);
     if (!r.MasterTagIs(kMasterTag))
         return false;
-    OwnLevelCheck::NoteElementsNotRead(report, XMLData, true, kMasterTag,
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, kMasterTag,
                                        {u"FilePath", u"Title", u"GainFactor", u"StartMS", u"EndMS", u"FadeIn_EndMS", u"FadeOut_StartMS"});
 
     r.ReadElement(QStringLiteral("FilePath"), FilePath, QString());

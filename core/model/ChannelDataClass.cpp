@@ -338,7 +338,7 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     r.SetLoadReport(report);
     r.SetXMLString(XMLData);
     r.SetHasMasterTag(true);
-    OwnLevelCheck::NoteElementsNotRead(report, XMLData, true, kMasterTag, {u"ClassID", u"EventsA_Size", u"EventIDCounter", u"List_FirstItem"},
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, kMasterTag, {u"ClassID", u"EventsA_Size", u"EventIDCounter", u"List_FirstItem"},
                                        {u"EventData"});
 
     double classID = classID_;
@@ -378,7 +378,7 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         UTIL_XMLRead item;
         item.SetLoadReport(report);
         item.SetXMLString(content);
-        OwnLevelCheck::NoteElementsNotRead(report, content, false, u"EventData",
+        OwnLevelCheck::NoteElementsNotRead(report, item, content, false, u"EventData",
                                            {u"ID", u"EventType", u"TimePos", u"PrevItemI", u"NextItemI", u"EventOBJData"});
         Record record;
         if (AssignNewIDs) {

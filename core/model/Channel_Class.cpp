@@ -626,7 +626,7 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     if (!r.MasterTagIs(kMasterTag))
         return false;
     // Event items at the channel's own level are read with its events.
-    OwnLevelCheck::NoteElementsNotRead(report, level.shallow, true, kMasterTag,
+    OwnLevelCheck::NoteElementsNotRead(report, r, level.shallow, true, kMasterTag,
                                        {u"ID", u"Title", u"FXPack_Name", u"Volume", u"Pan", u"Mute", u"Solo", u"Gain", u"Voice_Removal", u"Pitch",
                                         u"LiveStatus", u"ChannelMode", u"FX", u"Events"},
                                        {u"EventData"});

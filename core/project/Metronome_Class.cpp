@@ -133,7 +133,7 @@ bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode, Project
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("metronome_class"))
         return false;
-    OwnLevelCheck::NoteElementsNotRead(report, XMLData, true, u"Metronome_Class",
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, u"Metronome_Class",
                                        {u"wMetronome_Enabled", u"wMetronome_PlayerEnabled", u"wMetronome_RecorderEnabled", u"wMetronome_TimeMs",
                                         u"wMetronome_Volume", u"wMetronome_FilePath"});
     double intervalMs = 750;

@@ -194,7 +194,7 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("projectfile_class"))
         return false;
     // Event items at the project's own level are told as stored where no channel reads them.
-    OwnLevelCheck::NoteElementsNotRead(&report, XMLData, true, u"ProjectFile_Class",
+    OwnLevelCheck::NoteElementsNotRead(&report, r, XMLData, true, u"ProjectFile_Class",
                                        {u"ID", u"Counter_MarkN", u"chn_Music_ChannelCounter", u"chn_Voice_ChannelCounter", u"Marks", u"Recorder",
                                         u"Metronome", u"MusicChannelArray_C", u"VoiceChannelArray_C"},
                                        {u"MusicChannel", u"VoiceChannel", u"EventData"});

@@ -69,10 +69,12 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         outer.ReadElementType = false;
         outer.SetHasMasterTag(true);
         outer.SetLoadReport(&report);
-        OwnLevelCheck::NoteElementsNotRead(&report, text, true, u"AudioProject", {u"FileVersion", u"Data"});
         outer.SetXMLString(std::move(text));
         if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
             return false;
+        // The text went to the reader: its level is known when its tags pair up, and when they do not,
+        // the damage is told as such.
+        OwnLevelCheck::NoteElementsNotRead(&report, outer, {}, true, u"AudioProject", {u"FileVersion", u"Data"});
 
         QString version;
         outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));

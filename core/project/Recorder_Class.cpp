@@ -108,7 +108,7 @@ bool Recorder_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *repo
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("recorder_class"))
         return false;
-    OwnLevelCheck::NoteElementsNotRead(report, XMLData, true, u"Recorder_Class", {u"recordCounter"});
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, u"Recorder_Class", {u"recordCounter"});
     r.ReadElement(QStringLiteral("recordCounter"), recordCounter_, 1);
     return true;
 }

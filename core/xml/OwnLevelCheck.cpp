@@ -3,10 +3,11 @@
 
 #include "util/UtilXmlText.h"
 #include "xml/ProjectLoadReport.h"
+#include "xml/UTIL_XMLRead.h"
 
-#include <QHash>
+#include <array>
+#include <optional>
 
-#include <functional>
 #include <vector>
 
 namespace {
@@ -19,7 +20,8 @@ struct Tag {
 
 // Calls `visit` for every tag of the text in order; "<?" and "<!" tags are skipped, and a "<" without
 // a ">" after it ends the walk (the reader finds nothing there either).
-void walkTags(QStringView text, const std::function<void(const Tag &)> &visit)
+template <class Visit>
+void walkTags(QStringView text, Visit &&visit)
 {
     Tag tag;
     QString withoutBreaks; // only for the rare tag written over lines
@@ -53,46 +55,73 @@ void walkTags(QStringView text, const std::function<void(const Tag &)> &visit)
     }
 }
 
-bool listed(std::initializer_list<QStringView> names, QStringView name)
+// The names of the elements at the text's own level (inside its master element, or at the top), as
+// written, up to the master's closing tag.
+std::vector<QString> ownLevelNamesIn(QStringView document, bool hasMasterTag)
 {
-    for (const QStringView known : names)
-        if (known.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
-void OwnLevelCheck::NoteElementsNotRead(ProjectLoadReport *report, QStringView document, bool hasMasterTag, QStringView where,
-                                        std::initializer_list<QStringView> once, std::initializer_list<QStringView> items)
-{
-    if (!report)
-        return;
-    // Depth 0 is outside every element; the own level is inside the master element, or the top.
     const int ownLevel = hasMasterTag ? 1 : 0;
     int depth = 0;
     bool masterClosed = false;
-    QHash<QString, int> seen;
+    std::vector<QString> names;
     walkTags(document, [&](const Tag &tag) {
         if (masterClosed)
             return;
         if (tag.kind == Tag::Kind::Closing) {
             depth = std::max(0, depth - 1);
-            if (hasMasterTag && depth == 0)
-                masterClosed = true;
+            masterClosed = hasMasterTag && depth == 0;
             return;
         }
-        if (depth == ownLevel && !tag.name.isEmpty()) {
-            const QString key = tag.name.toString().toLower();
-            const bool single = listed(once, tag.name);
-            if (!single && !listed(items, tag.name))
-                report->NoteUnread(tag.name, where);
-            else if (single && ++seen[key] == 2)
-                report->NoteRepeated(tag.name, where);
-        }
+        if (depth == ownLevel && !tag.name.isEmpty())
+            names.push_back(tag.name.toString());
         if (tag.kind != Tag::Kind::SelfClosing)
             ++depth;
     });
+    return names;
+}
+
+// Where the name stands among `names` (ignoring case); -1 when it is not there. Names are nearly always
+// written as the writer writes them, which is tried first.
+qsizetype placeIn(std::initializer_list<QStringView> names, QStringView name)
+{
+    qsizetype at = 0;
+    for (const QStringView known : names) {
+        if (known == name)
+            return at;
+        ++at;
+    }
+    at = 0;
+    for (const QStringView known : names) {
+        if (known.compare(name, Qt::CaseInsensitive) == 0)
+            return at;
+        ++at;
+    }
+    return -1;
+}
+
+} // namespace
+
+void OwnLevelCheck::NoteElementsNotRead(ProjectLoadReport *report, UTIL_XMLRead &reader, QStringView document, bool hasMasterTag,
+                                        QStringView where, std::initializer_list<QStringView> once, std::initializer_list<QStringView> items)
+{
+    if (!report)
+        return;
+    std::vector<QString> walked; // what the views point into, when the text was walked
+    std::optional<std::vector<QStringView>> names = reader.OwnLevelNames();
+    if (!names) {
+        walked = ownLevelNamesIn(document, hasMasterTag);
+        names.emplace(walked.begin(), walked.end());
+    }
+    // A loader reads a dozen elements at most: counted without an allocation for every item read.
+    std::array<int, 32> seen{};
+    for (const QStringView name : *names) {
+        const qsizetype single = placeIn(once, name);
+        if (single >= 0) {
+            if (static_cast<size_t>(single) < seen.size() && ++seen[static_cast<size_t>(single)] == 2)
+                report->NoteRepeated(name, where);
+        } else if (placeIn(items, name) < 0) {
+            report->NoteUnread(name, where);
+        }
+    }
 }
 
 QStringList OwnLevelCheck::PartsOutOfStep(QStringView document)

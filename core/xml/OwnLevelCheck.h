@@ -13,15 +13,18 @@
 #include <initializer_list>
 
 class ProjectLoadReport;
+class UTIL_XMLRead;
 
 class OwnLevelCheck {
 public:
     // The elements directly inside the master element (with `hasMasterTag`; otherwise those of the
     // text's top level) that are not among `once` and `items`, and a second one of a name in `once`,
     // are noted as not read, with `where` (the master's or the item's name) saying where they stand.
-    // `items` are the list items, which may stand any number of times. Nothing without a report. Text after the master element is a second document, noted by the
-    // reader itself.
-    static void NoteElementsNotRead(ProjectLoadReport *report, QStringView document, bool hasMasterTag, QStringView where,
+    // `items` are the list items, which may stand any number of times. The level is found through
+    // `reader`, the loader's reader of `document` (its master tag checked); where its index cannot
+    // tell, by walking `document`, when given. Nothing without a report. Text after the master element
+    // is a second document, which the reader notes itself.
+    static void NoteElementsNotRead(ProjectLoadReport *report, UTIL_XMLRead &reader, QStringView document, bool hasMasterTag, QStringView where,
                                     std::initializer_list<QStringView> once, std::initializer_list<QStringView> items = {});
 
     // The elements directly inside the master element in which the tags fall out of step (a closing
