@@ -306,6 +306,9 @@ private:
         std::vector<std::pair<QString, QStringList>> channelsUnread;
         bool projectMended = false;
         bool projectUnread = false;
+        // The elements of the project's document (lower case: "marks", "metronome") holding strays
+        // that may not have been left out safely.
+        QStringList projectParts;
         bool textAfterRoot = false;
     };
     // Checks a project file's text, without its declaration, and leaves it mended when it can be and

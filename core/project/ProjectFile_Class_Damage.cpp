@@ -91,6 +91,10 @@ ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &tex
         if (channel.isEmpty()) {
             damage.projectMended = true;
             damage.projectUnread = damage.projectUnread || !stray.keepsAll;
+            const qsizetype project = stray.openPath.indexOf(QStringLiteral("projectfile_class"));
+            const QString part = project < 0 ? QString() : Util_FirstWord(stray.openPath.value(project + 1));
+            if (!stray.keepsAll && !part.isEmpty() && !damage.projectParts.contains(part))
+                damage.projectParts << part;
             continue;
         }
         if (!channels.contains(channel))

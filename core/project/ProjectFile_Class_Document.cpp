@@ -99,8 +99,9 @@ QString projectPartsTold(const QStringList &parts)
         const QString word = lower == QLatin1String("marks")       ? QStringLiteral("marks")
                              : lower == QLatin1String("recorder")  ? QStringLiteral("recorder settings")
                              : lower == QLatin1String("metronome") ? QStringLiteral("metronome settings")
+                             : lower.isEmpty()                     ? QString() // between the parts: nothing more to say
                                                                    : QStringLiteral("project settings");
-        if (!words.contains(word))
+        if (!word.isEmpty() && !words.contains(word))
             words << word;
     }
     return words.isEmpty() ? QString() : QStringLiteral(":\r\n") + words.join(QStringLiteral(", "));
@@ -343,7 +344,8 @@ bool ProjectFile_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, b
                             .arg(channelsTotal)
                         + unreadableNamed.join(QStringLiteral("\r\n")));
     if (fileDamage.projectUnread)
-        report.NoteLine(QStringLiteral("Damaged data in the project:\r\nparts of it could not be read") + projectPartsTold(OwnLevelCheck::PartsOutOfStep(XMLData)));
+        report.NoteLine(QStringLiteral("Damaged data in the project:\r\nparts of it could not be read")
+                        + projectPartsTold(fileDamage.projectParts + OwnLevelCheck::PartsOutOfStep(XMLData)));
     else if (fileDamage.projectMended)
         report.NoteLine(QStringLiteral("Damaged data in the project was repaired:\r\nclosing tags that closed nothing were left out"));
     if (fileDamage.textAfterRoot)

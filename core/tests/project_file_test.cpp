@@ -451,7 +451,7 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         {"an effect closed early", "<VoiceChannel item=\"0\">", "</FxType>", "</FxType></FX_Data_Class>",
          "Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its effects"},
         {"a metronome closed early", "<Metronome>", "<wMetronome_Volume>", "</Metronome_Class><wMetronome_Volume>",
-         "Damaged data in the project:\r\nparts of it could not be read"},
+         "Damaged data in the project:\r\nparts of it could not be read:\r\nmetronome settings"},
         {"no music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1</MusicChannelArray_C>", "",
          "The number of channel(s) stored (0) does not match the 1 found"},
         {"an untyped music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1", "<MusicChannelArray_C>1",

@@ -227,6 +227,9 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
          {QStringLiteral("Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its effects"),
           QStringLiteral("Error loading 2 of 2 event(s)")},
          false, 0, false},
+        {"the marks that never close",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("</Marks>"), QString()); },
+         {QStringLiteral("Damaged data in the project:\r\nparts of it could not be read:\r\nmarks")}, false, 2, false},
         // Editors that wrap long lines may break the last tag too; the file is whole.
         {"the project's closing tag broken over lines",
          [](QString &t) { replaceAfter(t, QString(), QStringLiteral("</AudioProject>"), QStringLiteral("</AudioProject\r\n>")); }, {}, true, 2, false},
