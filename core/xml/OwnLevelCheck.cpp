@@ -1,4 +1,5 @@
-// The walk over a document's tags that the own-level checks share.
+// The own-level checks of a loaded document: through the reader's index where it can tell, else by a
+// walk over the document's tags, which the check of tags out of step uses as well.
 #include "xml/OwnLevelCheck.h"
 
 #include "util/UtilXmlText.h"
@@ -7,7 +8,6 @@
 
 #include <array>
 #include <optional>
-
 #include <vector>
 
 namespace {
