@@ -5,6 +5,7 @@
 #include "bus/ClassIDCounter.h"
 #include "fx/FX_Chain_Class.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -39,6 +40,7 @@ bool FX_ChainContainer_Class::LoadXMLData(const QString &XMLData, bool AssignNew
     reader.SetHasMasterTag(true);
     if (!reader.MasterTagIs(QStringLiteral("FX_ChainList")))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, reader, XMLData, true, u"FX_ChainList", {u"ID", u"TotalN"}, {u"FxChain"});
 
     double newID = 0;
     if (AssignNewIDs)

@@ -6,6 +6,7 @@
 #include "fx/FX_Data_Class.h"
 #include "fx/FX_Module.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -163,6 +164,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, Proj
     reader.SetHasMasterTag(true);
     if (!reader.MasterTagIs(QStringLiteral("FX_Chain_Class")))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, reader, XMLData, true, u"FX_Chain_Class", {u"ID", u"Pan", u"Volume", u"TotalFx"}, {u"Fx"});
 
     if (AssignNewIDs)
         classID_ = Module1_NewClassID();
@@ -184,6 +186,7 @@ bool FX_Chain_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, Proj
         UTIL_XMLRead item;
         item.SetLoadReport(report);
         item.SetXMLString(itemText);
+        OwnLevelCheck::NoteElementsNotRead(report, item, itemText, false, u"Fx", {u"Enabled", u"ID", u"Priority", u"Data"});
         Entry e;
         item.ReadElement(QStringLiteral("Enabled"), e.enabled, false);
         item.ReadElement(QStringLiteral("Priority"), e.priority, 10);

@@ -5,6 +5,7 @@
 #include "seams/UiSeams.h"
 #include "util/NoneValue.h"
 #include "util/PortPaths.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -53,6 +54,8 @@ bool CDC_Event_Wave_Class::LoadXMLData(const QString &XMLData, bool ShowWarnings
     r.SetHasMasterTag(true);
     if (!r.MasterTagIs(kMasterTag))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, kMasterTag,
+                                       {u"FilePath", u"Title", u"GainFactor", u"StartMS", u"EndMS", u"FadeIn_EndMS", u"FadeOut_StartMS"});
 
     r.ReadElement(QStringLiteral("FilePath"), FilePath, QString());
     if (ShowWarnings)

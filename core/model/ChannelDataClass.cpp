@@ -8,6 +8,7 @@
 #include "model/ModelProject.h"
 #include "seams/UiSeams.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -337,6 +338,8 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
     r.SetLoadReport(report);
     r.SetXMLString(XMLData);
     r.SetHasMasterTag(true);
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, kMasterTag, {u"ClassID", u"EventsA_Size", u"EventIDCounter", u"List_FirstItem"},
+                                       {u"EventData"});
 
     double classID = classID_;
     if (AssignNewIDs) {
@@ -375,6 +378,8 @@ bool ChannelDataClass::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bo
         UTIL_XMLRead item;
         item.SetLoadReport(report);
         item.SetXMLString(content);
+        OwnLevelCheck::NoteElementsNotRead(report, item, content, false, u"EventData",
+                                           {u"ID", u"EventType", u"TimePos", u"PrevItemI", u"NextItemI", u"EventOBJData"});
         Record record;
         if (AssignNewIDs) {
             record.eventID = counter++;

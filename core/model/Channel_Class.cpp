@@ -23,6 +23,7 @@
 #include "util/UtilPaths.h"
 #include "util/UtilTextFiles.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -608,6 +609,10 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     lastLoadDamage_ = balance.balanced                             ? LoadDamage::None
                       : balance.mended && balance.mendKeepsAll ? LoadDamage::Mended
                                                                : LoadDamage::Unreadable;
+    lastLoadDamagedParts_.clear();
+    if (lastLoadDamage_ == LoadDamage::Unreadable)
+        for (const QString &part : OwnLevelCheck::PartsOutOfStep(XMLData))
+            lastLoadDamagedParts_ << part.toLower();
     // The channel's own elements are read at its own level only: an effect document nested in it may
     // hold elements of any name (an `Events` among them), which must never stand in for the channel's.
     UtilXMLLevel level = Util_XMLOwnLevel(balance.mended ? *balance.mended : XMLData);
@@ -621,6 +626,11 @@ bool Channel_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, bool 
     r.SetHasMasterTag(true);
     if (!r.MasterTagIs(kMasterTag))
         return false;
+    // Event items at the channel's own level are read with its events.
+    OwnLevelCheck::NoteElementsNotRead(report, r, level.shallow, true, kMasterTag,
+                                       {u"ID", u"Title", u"FXPack_Name", u"Volume", u"Pan", u"Mute", u"Solo", u"Gain", u"Voice_Removal", u"Pitch",
+                                        u"LiveStatus", u"ChannelMode", u"FX", u"Events"},
+                                       {u"EventData"});
 
     if (AssignNewIDs) {
         classID_ = Module1_NewClassID();

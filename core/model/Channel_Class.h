@@ -15,6 +15,7 @@
 #include "bus/MsgParametersClass.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,9 @@ public:
     // tags do not pair up (or whose mend may have moved elements), of which parts may not have been read.
     enum class LoadDamage { None, Mended, Unreadable };
     LoadDamage LastLoadDamage() const { return lastLoadDamage_; }
+    // With Unreadable: the elements of the channel's own level in which the tags fall out of step
+    // (lower case, "fx", "events"), an empty name for the channel's own settings.
+    const QStringList &LastLoadDamagedParts() const { return lastLoadDamagedParts_; }
 
     // The engine callbacks installed now, 0 when none: the strips read the meter's; the gain and the
     // vocal remover come and go with the settings.
@@ -121,6 +125,7 @@ private:
 
     double classID_ = 0;
     LoadDamage lastLoadDamage_ = LoadDamage::None;
+    QStringList lastLoadDamagedParts_;
     int32_t channelMode_ = 0;
     int32_t channelModeWrites_ = 0;
     aul_fxh levelDSP_ = 0;

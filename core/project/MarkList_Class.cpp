@@ -8,6 +8,7 @@
 #include "project/CurrentProject.h"
 #include "project/ProjectFile_Class.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/ProjectLoadReport.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
@@ -127,6 +128,7 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, Proj
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("marklist_class"))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, u"MarkList_Class", {u"TotalN", u"IDCounter"}, {u"List"});
 
     int32_t totalN = -1;
     r.ReadElement(QStringLiteral("TotalN"), totalN, -1);
@@ -145,6 +147,7 @@ bool MarkList_Class::LoadXMLData(const QString &XMLData, bool AssignNewIDs, Proj
         item.SetLoadReport(report);
         item.SetHasMasterTag(false);
         item.SetXMLString(itemXml);
+        OwnLevelCheck::NoteElementsNotRead(report, item, itemXml, false, u"List", {u"ID", u"TimePos", u"Title"});
         Mark mark;
         int32_t storedId = 100;
         item.ReadElement(QStringLiteral("Title"), mark.title, QStringLiteral("title"));

@@ -14,6 +14,7 @@
 #include "util/UtilAudio.h"
 #include "util/UtilPaths.h"
 #include "util/UtilXmlText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -132,6 +133,9 @@ bool Metronome_Class::LoadXMLData(const QString &XMLData, bool UndoMode, Project
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("metronome_class"))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, u"Metronome_Class",
+                                       {u"wMetronome_Enabled", u"wMetronome_PlayerEnabled", u"wMetronome_RecorderEnabled", u"wMetronome_TimeMs",
+                                        u"wMetronome_Volume", u"wMetronome_FilePath"});
     double intervalMs = 750;
     r.ReadElement(QStringLiteral("wMetronome_TimeMs"), intervalMs, 750.0);
     if (intervalAllowed(intervalMs))

@@ -301,10 +301,17 @@ private:
     // load's one report: closing tags left out (within channels or elsewhere), and whether leaving
     // them out kept every element where it was written; text after the project's element (not read).
     struct FileTagDamage {
-        int32_t channelsMended = 0;
-        int32_t channelsUnread = 0;
+        // By channel item (its opening tag's text, lower case, blanks collapsed), in document order:
+        // the channels whose stray closing tags were all left out safely, and the others, each with
+        // the elements of its channel document (lower case) holding the strays, an empty name for its
+        // own settings.
+        QStringList channelsMended;
+        std::vector<std::pair<QString, QStringList>> channelsUnread;
         bool projectMended = false;
         bool projectUnread = false;
+        // The elements of the project's document (lower case: "marks", "metronome") holding strays
+        // that may not have been left out safely.
+        QStringList projectParts;
         bool textAfterRoot = false;
     };
     // Checks a project file's text, without its declaration, and leaves it mended when it can be and

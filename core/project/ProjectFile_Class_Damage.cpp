@@ -6,6 +6,7 @@
 #include "seams/UiSeams.h"
 #include "util/PortPaths.h"
 #include "util/UtilPaths.h"
+#include "util/UtilXmlText.h"
 #include "xml/UtilXmlBalance.h"
 
 #include <QFileInfo>
@@ -80,18 +81,36 @@ ProjectFile_Class::FileTagDamage ProjectFile_Class::fileTagDamageOf(QString &tex
         damage.projectUnread = balance.strays.empty() || channelOf(balance.strays.front()).isEmpty();
         return damage;
     }
-    QHash<QString, bool> channels; // channel item -> every stray in it was safely left out
+    // By channel item in document order: whether every stray in it was safely left out, and the parts
+    // of its document the strays stand in.
+    QStringList channels;
+    QHash<QString, bool> keptAll;
+    QHash<QString, QStringList> parts;
     for (const UtilXMLBalance::Stray &stray : balance.strays) {
         const QString channel = channelOf(stray);
         if (channel.isEmpty()) {
             damage.projectMended = true;
             damage.projectUnread = damage.projectUnread || !stray.keepsAll;
-        } else {
-            channels[channel] = channels.value(channel, true) && stray.keepsAll;
+            const qsizetype project = stray.openPath.indexOf(QStringLiteral("projectfile_class"));
+            const QString part = project < 0 ? QString() : Util_FirstWord(stray.openPath.value(project + 1));
+            if (!stray.keepsAll && !part.isEmpty() && !damage.projectParts.contains(part))
+                damage.projectParts << part;
+            continue;
         }
+        if (!channels.contains(channel))
+            channels << channel;
+        keptAll[channel] = keptAll.value(channel, true) && stray.keepsAll;
+        // The path runs through the channel item and its channel document to the part.
+        const QString part = Util_FirstWord(stray.openPath.value(stray.openPath.indexOf(channel) + 2));
+        if (!parts[channel].contains(part))
+            parts[channel] << part;
     }
-    for (const bool keptAll : channels)
-        ++(keptAll ? damage.channelsMended : damage.channelsUnread);
+    for (const QString &channel : channels) {
+        if (keptAll.value(channel))
+            damage.channelsMended << channel;
+        else
+            damage.channelsUnread.emplace_back(channel, parts.value(channel));
+    }
     text = std::move(*balance.mended);
     return damage;
 }

@@ -13,6 +13,7 @@
 #include "util/UtilTextFiles.h"
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/UTIL_XMLRead.h"
 
 #include <QFileInfo>
@@ -71,6 +72,9 @@ bool ProjectFile_Class::LoadProject(const QString &FilePath)
         outer.SetXMLString(std::move(text));
         if (Util_FirstWord(outer.MasterTag()).toLower() != QLatin1String("audioproject"))
             return false;
+        // The text went to the reader: its level is known when its tags pair up, and when they do not,
+        // the damage is told as such.
+        OwnLevelCheck::NoteElementsNotRead(&report, outer, {}, true, u"AudioProject", {u"FileVersion", u"Data"});
 
         QString version;
         outer.ReadElement(QStringLiteral("FileVersion"), version, QStringLiteral("-1"));

@@ -19,6 +19,7 @@
 #include "util/UtilPaths.h"
 #include "util/UtilXmlText.h"
 #include "vb/NumberText.h"
+#include "xml/OwnLevelCheck.h"
 #include "xml/UTIL_XMLRead.h"
 #include "xml/UTIL_XMLWrite.h"
 
@@ -107,6 +108,7 @@ bool Recorder_Class::LoadXMLData(const QString &XMLData, ProjectLoadReport *repo
     r.SetXMLString(XMLData);
     if (Util_FirstWord(r.MasterTag()).toLower() != QLatin1String("recorder_class"))
         return false;
+    OwnLevelCheck::NoteElementsNotRead(report, r, XMLData, true, u"Recorder_Class", {u"recordCounter"});
     r.ReadElement(QStringLiteral("recordCounter"), recordCounter_, 1);
     return true;
 }

@@ -403,8 +403,8 @@ TEST_F(ProjectFile, ADamagedEffectDocumentIsReportedAndWhatWasReadSurvivesASave)
         auto opened = bed.openedProject(file);
         ASSERT_TRUE(opened);
         const QString told = this->told();
-        const QString expected = c.mended ? QStringLiteral("Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out")
-                                          : QStringLiteral("Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read");
+        const QString expected = c.mended ? QStringLiteral("Damaged data in 1 of 5 channel(s) was repaired (closing tags that closed nothing were left out):\r\nVoice channel 1 \"Voice 1\"")
+                                          : QStringLiteral("Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its effects");
         EXPECT_TRUE(told.contains(expected)) << told.toStdString();
         EXPECT_EQ(opened->Chn_GetChannelClass_TotalN(), 5);
         const std::string shown = shape(opened->GetXMLData());
@@ -449,11 +449,11 @@ TEST_F(ProjectFile, EveryDamageIsToldWhatTheTextHoldsIsReadAndNoTakeIsDeleted)
         {"the project closed early", "<VoiceChannelArray_C>", "<VoiceChannelArray_C>", "</ProjectFile_Class><VoiceChannelArray_C>",
          "Damaged data in the project:\r\nparts of it could not be read"},
         {"a stray Data closing in an effect", "<VoiceChannel item=\"0\">", "<FxType>", "</Data><FxType>",
-         "Damaged data in 1 of 5 channel(s) was repaired:\r\nclosing tags that closed nothing were left out"},
+         "Damaged data in 1 of 5 channel(s) was repaired (closing tags that closed nothing were left out):\r\nVoice channel 1 \"Voice 1\""},
         {"an effect closed early", "<VoiceChannel item=\"0\">", "</FxType>", "</FxType></FX_Data_Class>",
-         "Damaged data in 1 of 5 channel(s):\r\nparts of it could not be read"},
+         "Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its effects"},
         {"a metronome closed early", "<Metronome>", "<wMetronome_Volume>", "</Metronome_Class><wMetronome_Volume>",
-         "Damaged data in the project:\r\nparts of it could not be read"},
+         "Damaged data in the project:\r\nparts of it could not be read:\r\nmetronome settings"},
         {"no music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1</MusicChannelArray_C>", "",
          "The number of channel(s) stored (0) does not match the 1 found"},
         {"an untyped music channel count", "<ProjectFile_Class>", "<MusicChannelArray_C>int: 1", "<MusicChannelArray_C>1",
@@ -884,11 +884,14 @@ TEST_F(ProjectFile, TheSweepKeepsEveryTakeTheFileNamesHoweverItIsWritten)
         {"str:\xc1\xe4\xe1.wav", QStringLiteral("\u0391\u03b4\u03b1.wav")},                  // Windows-1253
         {"str:\x83\x65\x83\x43\x83\x4e.wav", QStringLiteral("\u30c6\u30a4\u30af.wav")},       // Shift-JIS, 932
     };
-    QByteArray notes;
+    // In a comment, which no loader reads and whose absence makes no open less than whole (an unknown
+    // element would be told, and the sweep would not run).
+    QByteArray notes = "<!--";
     for (const auto &c : cases) {
-        notes += "<Note>" + c.inFile + "</Note>";
+        notes += c.inFile + " | ";
         writeTake(folder + QLatin1Char('/') + c.onDisk);
     }
+    notes += "-->";
     writeTake(folder + QStringLiteral("/unused.wav"));
     // Near misses: another code page's letter, another number.
     writeTake(folder + QStringLiteral("/\u010daj 2.wav"));

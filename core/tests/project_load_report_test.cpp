@@ -92,7 +92,7 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
     struct Case {
         const char *what;
         std::function<void(QString &)> damage;
-        QStringList told; // each in the one box the open shows
+        QStringList told; // each in the one box the open shows; none: the open shows no box
         bool whole;       // the open counts as whole: the sweep runs, a save keeps no copy
         int32_t events;   // the events the open holds (the file holds 2)
         bool namesHidden; // the damage names the hidden take
@@ -180,6 +180,61 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
              replaceAfter(t, kVoice0, QStringLiteral("<ChannelMode>int: 1</ChannelMode>"), QString());
          },
          {QStringLiteral("Error loading 1 of 5 channel(s):\r\nVoice channel 1, 2 event(s)")}, false, 0, false},
+        {"a second event document element in one record",
+         [](QString &t) {
+             const QString object = elementAfter(t, kSecondEvent, QStringLiteral("<EventOBJData>"), QStringLiteral("</EventOBJData>"));
+             replaceAfter(t, kSecondEvent, QStringLiteral("</EventOBJData>"),
+                          QStringLiteral("</EventOBJData>") + QString(object).replace(kTake2, kHidden));
+         },
+         {QStringLiteral("Elements written twice in one place, of which only the first was read: EventOBJData in EventData")}, false, 2, true},
+        {"a second path in one event",
+         [](QString &t) {
+             replaceAfter(t, kSecondEvent, QStringLiteral("</FilePath>"), QStringLiteral("</FilePath><FilePath>str: ") + kHidden + QStringLiteral("</FilePath>"));
+         },
+         {QStringLiteral("Elements written twice in one place, of which only the first was read: FilePath in Event_Wave_Class")}, false, 2, true},
+        {"an unknown element in an event",
+         [](QString &t) {
+             replaceAfter(t, kSecondEvent, QStringLiteral("</FilePath>"), QStringLiteral("</FilePath><OtherPath>str: ") + kHidden + QStringLiteral("</OtherPath>"));
+         },
+         {QStringLiteral("Elements that were not read: OtherPath in Event_Wave_Class")}, false, 2, true},
+        {"an unknown element in an event record",
+         [](QString &t) { replaceAfter(t, kSecondEvent, QStringLiteral("<TimePos>"), QStringLiteral("<Colour>int: 3</Colour><TimePos>")); },
+         {QStringLiteral("Elements that were not read: Colour in EventData")}, false, 2, false},
+        {"a second title in a channel",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("</Title>"), QStringLiteral("</Title><Title>str: Old name</Title>")); },
+         {QStringLiteral("Elements written twice in one place, of which only the first was read: Title in Channel_Class")}, false, 2, false},
+        {"an unknown element in an effect chain",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("<TotalFx>"), QStringLiteral("<Mix>int: 50</Mix><TotalFx>")); },
+         {QStringLiteral("Elements that were not read: Mix in FX_Chain_Class")}, false, 2, false},
+        {"an unknown element in a mark",
+         [](QString &t) { replaceAfter(t, QStringLiteral("<Marks>"), QStringLiteral("</Title>"), QStringLiteral("</Title><Colour>int: 3</Colour>")); },
+         {QStringLiteral("Elements that were not read: Colour in List")}, false, 2, false},
+        {"an unknown element in the project",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("<Marks>"), QStringLiteral("<Tempo>int: 120</Tempo><Marks>")); },
+         {QStringLiteral("Elements that were not read: Tempo in ProjectFile_Class")}, false, 2, false},
+        {"an unknown element in the file's root",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("<Data>"), QStringLiteral("<Author>me</Author><Data>")); },
+         {QStringLiteral("Elements that were not read: Author in AudioProject")}, false, 2, false},
+        {"a channel whose item never closes",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("</VoiceChannel>"), QString()); },
+         {QStringLiteral("Error loading 1 of 5 channel(s):\r\nVoice channel 1 \"Voice 1\", 2 event(s)")}, false, 0, false},
+        {"a channel whose events never close",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("</Events>"), QString()); },
+         {QStringLiteral("Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its events")}, false, 2,
+         false},
+        {"a channel whose effects never close",
+         [](QString &t) { replaceAfter(t, kVoice0, QStringLiteral("</FX>"), QString()); },
+         {QStringLiteral("Damaged data in 1 of 5 channel(s), parts of which could not be read:\r\nVoice channel 1 \"Voice 1\": its effects"),
+          QStringLiteral("Error loading 2 of 2 event(s)")},
+         false, 0, false},
+        {"the marks that never close",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("</Marks>"), QString()); },
+         {QStringLiteral("Damaged data in the project:\r\nparts of it could not be read:\r\nmarks")}, false, 2, false},
+        // Editors that wrap long lines may break the last tag too; the file is whole.
+        {"the project's closing tag broken over lines",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("</AudioProject>"), QStringLiteral("</AudioProject\r\n>")); }, {}, true, 2, false},
+        {"the project's closing tag broken over an indented line",
+         [](QString &t) { replaceAfter(t, QString(), QStringLiteral("</AudioProject>"), QStringLiteral("</AudioProject\n  >")); }, {}, true, 2, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +274,7 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
         bed.ui.messageBoxes->shown.clear();
         auto opened = bed.openedProject(file);
         ASSERT_TRUE(opened);
-        ASSERT_EQ(messages().size(), 1) << messages().join(QStringLiteral("|")).toStdString();
+        ASSERT_EQ(messages().size(), c.told.isEmpty() ? 0 : 1) << messages().join(QStringLiteral("|")).toStdString();
         for (const QString &told : c.told)
             EXPECT_TRUE(messages().front().contains(told)) << messages().front().toStdString();
         EXPECT_EQ(eventsHeld(*opened), c.events);
@@ -241,7 +296,7 @@ TEST_F(ProjectLoadReportTest, EveryDropIsToldAndNoTakeTheFileNamesIsLost)
         ASSERT_TRUE(again);
         EXPECT_EQ(eventsHeld(*again), c.events);
         // What the first open read comes back without a word; what was kept as it was is told again.
-        EXPECT_EQ(messages().size(), c.whole ? 1 : 0) << messages().join(QStringLiteral("|")).toStdString();
+        EXPECT_EQ(messages().size(), c.whole && !c.told.isEmpty() ? 1 : 0) << messages().join(QStringLiteral("|")).toStdString();
         expectTakesKept();
         // An undo's restore of the project's own state has nothing to tell, and keeps what it holds.
         bed.ui.messageBoxes->shown.clear();

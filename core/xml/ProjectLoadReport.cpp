@@ -25,6 +25,12 @@ QString namesListed(const QStringList &names)
     return names.mid(0, kNamed).join(QStringLiteral(", ")) + (names.size() > kNamed ? QStringLiteral(", ...") : QString());
 }
 
+// An element by its name and the one it stands in.
+QString placed(QStringView elementName, QStringView where)
+{
+    return Util_TrimBlanks(elementName).toString() + QStringLiteral(" in ") + Util_TrimBlanks(where).toString();
+}
+
 } // namespace
 
 void ProjectLoadReport::NoteValue(QStringView elementName)
@@ -40,6 +46,16 @@ void ProjectLoadReport::NoteReadByName(QStringView elementName)
 void ProjectLoadReport::NoteSecondRoot(QStringView masterName)
 {
     notes_.push_back(Note{Kind::SecondRoot, Util_TrimBlanks(masterName).toString(), 0, 0, {}});
+}
+
+void ProjectLoadReport::NoteUnread(QStringView elementName, QStringView where)
+{
+    notes_.push_back(Note{Kind::Unread, placed(elementName, where), 0, 0, {}});
+}
+
+void ProjectLoadReport::NoteRepeated(QStringView elementName, QStringView where)
+{
+    notes_.push_back(Note{Kind::Repeated, placed(elementName, where), 0, 0, {}});
 }
 
 void ProjectLoadReport::NoteLost(const QString &what, int64_t lost, int64_t stored, const QStringList &names)
@@ -101,13 +117,15 @@ QString ProjectLoadReport::Told() const
     };
     QHash<Kind, QStringList> kinds;
     QHash<Kind, QHash<QString, Sum>> sums;
-    QHash<Kind, QStringList> named; // Value, ReadByName, SecondRoot: the names, each once
+    QHash<Kind, QStringList> named; // Value, ReadByName, SecondRoot, Unread, Repeated: the names, each once
     QStringList lines;
     for (const Note &note : notes_) {
         switch (note.kind) {
         case Kind::Value:
         case Kind::ReadByName:
         case Kind::SecondRoot:
+        case Kind::Unread:
+        case Kind::Repeated:
             if (!named[note.kind].contains(note.what, Qt::CaseInsensitive))
                 named[note.kind] << note.what;
             break;
@@ -155,6 +173,10 @@ QString ProjectLoadReport::Told() const
         told << QStringLiteral("Elements written with attributes were read by their names: ") + namesListed(named[Kind::ReadByName]);
     if (named.contains(Kind::SecondRoot))
         told << QStringLiteral("A second document written in the same element was not read as a whole: ") + namesListed(named[Kind::SecondRoot]);
+    if (named.contains(Kind::Unread))
+        told << QStringLiteral("Elements that were not read: ") + namesListed(named[Kind::Unread]);
+    if (named.contains(Kind::Repeated))
+        told << QStringLiteral("Elements written twice in one place, of which only the first was read: ") + namesListed(named[Kind::Repeated]);
     told << lines;
     return told.join(QStringLiteral("\r\n\r\n"));
 }

@@ -27,6 +27,13 @@ public:
         // A second document of the master element's name written after the first in the same element:
         // lookups read the first, and items of lists found anywhere. `what` is the master's name.
         SecondRoot,
+        // An element its loader does not read: one no loader knows, or one a loader reads by name
+        // written after a self-closing tag (which ends the lookups) or closing itself. `what` is its
+        // name and where it stands ("Gain in Event_Wave_Class").
+        Unread,
+        // A second element of a name its loader reads once, in the same place: the first is read.
+        // `what` as for Unread.
+        Repeated,
         // Items not read: `what` names the items ("effect(s)"), `count` how many of `total` stored,
         // `names` describes the ones that can be named (a channel by its number and title). Noted with
         // none lost as well, so that a loss is told against all the items of its kind.
@@ -56,6 +63,9 @@ public:
     void NoteValue(QStringView elementName);
     void NoteReadByName(QStringView elementName);
     void NoteSecondRoot(QStringView masterName);
+    // `where`: the name of the element it stands in.
+    void NoteUnread(QStringView elementName, QStringView where);
+    void NoteRepeated(QStringView elementName, QStringView where);
     void NoteLost(const QString &what, int64_t lost, int64_t stored, const QStringList &names = {});
     void NoteCount(const QString &what, int64_t stored, int64_t found);
     void NoteNumbering(const QString &what);

@@ -335,6 +335,71 @@ std::optional<std::vector<UTIL_XMLRead::LevelChild>> UTIL_XMLRead::ChildrenOfHan
     return children;
 }
 
+std::optional<std::vector<QStringView>> UTIL_XMLRead::OwnLevelNames()
+{
+    if (!documentSet_)
+        return std::nullopt;
+    if (hasMasterTag_ && !masterStripped_)
+        stripMasterTag();
+    prepareIndex();
+    const Index &index = *index_;
+    if (!index.balanced || !index.closingsByNameOnly)
+        return std::nullopt;
+    const QString master = Util_FirstWord(masterTag_);
+    const auto textOf = [&](int32_t at) {
+        const Index::Tag &tag = index.tags[static_cast<size_t>(at)];
+        return QStringView(doc_).mid(tag.lt - base_ + 1, tag.afterGt - tag.lt - 2);
+    };
+    std::vector<QStringView> names;
+    std::u16string key;
+    for (int32_t at = firstTag_; at < endTag_; ++at) {
+        const QStringView inner = textOf(at);
+        if (inner.startsWith(QLatin1Char('?')) || inner.startsWith(QLatin1Char('!')))
+            continue;
+        if (inner.startsWith(QLatin1Char('/'))) {
+            // The master's own closing ends its level; what follows is a second document.
+            if (masterStripped_ && Util_TrimBlanks(inner.mid(1)).compare(master, Qt::CaseInsensitive) == 0)
+                break;
+            return std::nullopt;
+        }
+        QStringView name = Util_TrimBlanks(inner);
+        const bool selfClosing = name.endsWith(QLatin1Char('/'));
+        if (selfClosing)
+            name = Util_TrimBlanks(name.chopped(1));
+        if (const qsizetype blank = name.indexOf(QLatin1Char(' ')); blank >= 0)
+            name = name.left(blank);
+        names.push_back(name);
+        if (selfClosing)
+            continue;
+        // On past its content. A value's closing is the next tag, written as the writer writes it;
+        // anything else is balanced among the tags of its name.
+        if (at + 1 < endTag_) {
+            const QStringView next = textOf(at + 1);
+            if (next.size() == name.size() + 1 && next.startsWith(QLatin1Char('/')) && next.mid(1) == name) {
+                ++at;
+                continue;
+            }
+        }
+        normaliseTagText(inner, key);
+        const auto nameID = index.nameIDs.find(firstWordOf(key));
+        if (nameID == index.nameIDs.end())
+            return std::nullopt;
+        const std::vector<int32_t> &named = index.nameTags[static_cast<size_t>(nameID->second)];
+        int depth = 0;
+        auto closing = std::lower_bound(named.begin(), named.end(), at);
+        for (; closing != named.end() && *closing < endTag_; ++closing) {
+            if (doc_.at(index.tags[static_cast<size_t>(*closing)].lt - base_ + 1) != QLatin1Char('/'))
+                ++depth;
+            else if (--depth == 0)
+                break;
+        }
+        if (closing == named.end() || *closing >= endTag_)
+            return std::nullopt;
+        at = *closing;
+    }
+    return names;
+}
+
 bool UTIL_XMLRead::adoptNested(const QString &wString)
 {
     if (wString.isEmpty())

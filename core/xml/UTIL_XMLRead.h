@@ -83,6 +83,13 @@ public:
     };
     static std::optional<std::vector<LevelChild>> ChildrenOfHandedOut(const QString &nested);
 
+    // The names (first word of the opening tag, as written) of the elements directly inside the
+    // document, or inside its master element when it has one, in document order, up to the master's
+    // closing tag: found through the index, jumping over each element's content. The views are into
+    // the reader's document and last as long as it does. Nothing when the index cannot tell for sure
+    // (tags that do not pair up), for the caller to walk the text instead.
+    std::optional<std::vector<QStringView>> OwnLevelNames();
+
     bool HasMasterTag() const { return hasMasterTag_; }
     // Refused (with a message) once the master tag was stripped.
     void SetHasMasterTag(bool hasMasterTag);

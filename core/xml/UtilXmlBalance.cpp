@@ -8,11 +8,18 @@
 
 namespace {
 
+// The reader drops line breaks, so a name ends at one as at a blank: an editor that wraps long lines
+// may break a tag after its name ("</AudioProject" CR LF ">").
 QStringView nameOf(QStringView tagText)
 {
-    const QStringView trimmed = Util_TrimBlanks(tagText);
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    return blank < 0 ? trimmed : trimmed.left(blank);
+    const auto separates = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    qsizetype from = 0;
+    while (from < tagText.size() && separates(tagText[from]))
+        ++from;
+    qsizetype to = from;
+    while (to < tagText.size() && !separates(tagText[to]))
+        ++to;
+    return tagText.mid(from, to - from);
 }
 
 // Names compared ignoring case, as Qt compares them; tag names are nearly always ASCII, which is done
