@@ -107,7 +107,9 @@ inline int16_t keyCode(const QKeyEvent *event)
         if (const int digit = detail::keypadDigit(event->nativeScanCode()); digit >= 0)
             return static_cast<int16_t>(vbKeyNumpad0 + digit);
     }
-    if (!keypad) {
+    // AltGr types a third symbol on the key (German AltGr+2 is "²"): Windows counts it as Ctrl+Alt, so it
+    // is no bare digit.
+    if (!keypad && !(event->modifiers() & Qt::GroupSwitchModifier)) {
         if (const int digit = detail::digitRowDigit(event->nativeScanCode()); digit >= 0)
             return static_cast<int16_t>(vbKey0 + digit);
     }
