@@ -1,7 +1,7 @@
 // Key arguments of the controls' events as the holders expect them: KeyCode a Windows virtual-key
 // code, named below as VB names them (vbKeyA = 65, vbKeyF1 = 112...; letters and digits equal Qt's
 // codes; keypad keys carry Qt's keypad modifier), KeyAscii the character typed, Shift as in VbMouse.h.
-// Keys without a code give 0.
+// Keys without a code give 0. The digit keys are known by where they sit, as Windows knows them.
 #pragma once
 
 #include <QKeyEvent>
@@ -59,12 +59,60 @@ enum VbKeyCode : int16_t {
     vbKeyScrollLock = 145,
 };
 
+namespace detail {
+
+// The key's place on the keyboard, from the native scan code that Qt's xcb and Wayland platforms fill
+// in: the xkb key code, which is the kernel's key number + 8 whatever the layout. Events a program
+// makes carry 0.
+// Windows gives the keys of the digit row the digits' codes in every layout, whatever they type:
+// "@" for Shift+2 on a US keyboard, "é" for the 2 key on a French one, "§" for Shift+3 on a German
+// one. X11 names the symbol typed instead, so the digit comes from the key's place.
+inline int digitRowDigit(quint32 scanCode)
+{
+    constexpr quint32 key1 = 10, key0 = 19; // KEY_1 (2) to KEY_0 (11), + 8
+    if (scanCode < key1 || scanCode > key0)
+        return -1;
+    return static_cast<int>(scanCode - key1 + 1) % 10;
+}
+
+// The keypad's digit keys, KEY_KP7 (71) to KEY_KP0 (82) without the "-" and "+" between, + 8.
+inline int keypadDigit(quint32 scanCode)
+{
+    switch (scanCode) {
+    case 79: return 7;
+    case 80: return 8;
+    case 81: return 9;
+    case 83: return 4;
+    case 84: return 5;
+    case 85: return 6;
+    case 87: return 1;
+    case 88: return 2;
+    case 89: return 3;
+    case 90: return 0;
+    default: return -1;
+    }
+}
+
+} // namespace detail
+
 inline int16_t keyCode(const QKeyEvent *event)
 {
     const int key = event->key();
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
         return static_cast<int16_t>(vbKeyNumpad0 + key - Qt::Key_0);
+    // With Num Lock on, Shift turns X11's keypad digits into the arrows and Home, End... printed beside
+    // them; Shift with a keypad digit still means the digit (without Num Lock the bare keys stay arrows).
+    if (keypad && (event->modifiers() & Qt::ShiftModifier)) {
+        if (const int digit = detail::keypadDigit(event->nativeScanCode()); digit >= 0)
+            return static_cast<int16_t>(vbKeyNumpad0 + digit);
+    }
+    // AltGr types a third symbol on the key (German AltGr+2 is "²"): Windows counts it as Ctrl+Alt, so it
+    // is no bare digit.
+    if (!keypad && !(event->modifiers() & Qt::GroupSwitchModifier)) {
+        if (const int digit = detail::digitRowDigit(event->nativeScanCode()); digit >= 0)
+            return static_cast<int16_t>(vbKey0 + digit);
+    }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<int16_t>(key);
     // Windows numbers F1 to F24 in one run; VB names the first sixteen.

@@ -18,6 +18,8 @@
 #include "tambrel/TambrelBinding.h"
 #include "util/NoneValue.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -179,6 +181,59 @@ TEST_F(Transport, DigitZeroIsTheEleventhChannelAndOneTheFirst)
         ASSERT_EQ(requests->count(Msg_SelectVoiceChannel), 1);
         EXPECT_EQ(requests->last(Msg_SelectVoiceChannel)->record.selectNewChannelID,
                   project->Chn_GetVoiceChannelObj_by_Index(row.index)->ClassID());
+    }
+}
+
+// The digit keys as X11 delivers them on a real keyboard: Qt's key is the symbol the layout types
+// (Shift+2 is "@" on a US keyboard), the native scan code the key's place, the native virtual key the
+// symbol's keysym, the native modifiers X11's state. The digit key is let go while Shift is still down.
+TEST_F(Transport, DigitKeysSelectByTheKeyWhateverTheLayoutTypes)
+{
+    for (int i = project->Chn_GetMusicChannel_TotalN(); i < 3; ++i) {
+        MsgParametersClass p;
+        project->MsgSender()->SendMsg(Msg_AnonymousSender, Msg_AddChannel_Music, p);
+    }
+    ASSERT_GE(project->Chn_GetVoiceChannel_TotalN(), 2);
+    const auto Shift = Qt::ShiftModifier;
+    constexpr quint32 XShift = 0x1, XNumLock = 0x10;
+    const struct {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        quint32 keysym;
+        quint32 xState;
+        const char *text;
+        int32_t expected;
+        int32_t index;
+    } rows[] = {
+        {"US Shift+1 types !", Qt::Key_Exclam, Shift, 10, 0x21, XShift, "!", Msg_SelectMusicChannel, 0},
+        {"US Shift+2 types @", Qt::Key_At, Shift, 11, 0x40, XShift, "@", Msg_SelectMusicChannel, 1},
+        {"German Shift+2 types \"", Qt::Key_QuoteDbl, Shift, 11, 0x22, XShift, "\"", Msg_SelectMusicChannel, 1},
+        {"German Shift+3 types §", Qt::Key_section, Shift, 12, 0xa7, XShift, "\u00a7", Msg_SelectMusicChannel, 2},
+        {"French 1 key types &", Qt::Key_Ampersand, {}, 10, 0x26, 0, "&", Msg_SelectVoiceChannel, 0},
+        {"French 2 key types é", Qt::Key_Eacute, {}, 11, 0xe9, 0, "\u00e9", Msg_SelectVoiceChannel, 1},
+        {"Shift+keypad 2 with Num Lock is the down arrow", Qt::Key_Down, Shift | Qt::KeypadModifier, 88, 0xff99,
+         XShift | XNumLock, "", Msg_SelectMusicChannel, 1},
+        {"Shift+keypad 3 with Num Lock is Page Down", Qt::Key_PageDown, Shift | Qt::KeypadModifier, 89, 0xff9b,
+         XShift | XNumLock, "", Msg_SelectMusicChannel, 2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        requests->seen.clear();
+        const QString text = QString::fromUtf8(row.text);
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, row.scanCode, row.keysym, row.xState, text);
+        QKeyEvent release(QEvent::KeyRelease, row.key, row.modifiers, row.scanCode, row.keysym, row.xState, text);
+        QApplication::sendEvent(bed.window.get(), &press);
+        QApplication::sendEvent(bed.window.get(), &release);
+        const std::vector<int32_t> got = sent(1);
+        EXPECT_EQ(got, std::vector<int32_t>{row.expected});
+        if (got.empty())
+            continue;
+        const bool music = row.expected == Msg_SelectMusicChannel;
+        EXPECT_EQ(requests->seen[0].record.selectNewChannelID,
+                  (music ? project->Chn_GetMusicChannelObj_by_Index(row.index) : project->Chn_GetVoiceChannelObj_by_Index(row.index))
+                      ->ClassID());
     }
 }
 
