@@ -228,6 +228,16 @@ AUL_API bool aul_mixer_get_clock(aul_handle mixer, aul_mixer_clock *clock);
 /* Tests: the monotonic clock (nanoseconds) mixers' clocks are read on, so that a test pulling mixers
  * by hand can run them on its own time; NULL restores the system's. Set it while no mixer is pulled. */
 AUL_API void aul_mixer_set_time_source(int64_t (*now_ns)(void));
+/* Tests: the "no sound" output held (true) consumes nothing by itself and runs no update round; let go
+ * (false) it runs on the monotonic clock again from that moment, without replaying the held time. The
+ * call returns once the device's thread has taken the change in. While held, aul_output_step consumes
+ * `frames` frames of the playing channels on the calling thread, exactly as the device's own read
+ * would, its first frame consumed at the mixers' time source's present moment, and then runs the round
+ * that tops every playback buffer up (waiting for one the update thread may still be in). So a test
+ * that also sets the time source runs the whole output on its own time. Errors: AUL_ERROR_INIT not
+ * initialised, AUL_ERROR_NOTAVAIL the output is a real device, or (step) it is not held. */
+AUL_API bool aul_output_hold(bool held);
+AUL_API bool aul_output_step(uint32_t frames);
 
 /* ---- Attributes and slides -------------------------------------------------------------------- */
 AUL_API bool aul_attr_set(aul_handle h, uint32_t attr, float value);

@@ -86,6 +86,36 @@ TEST_F(PlaybackTest, NoSoundConsumesAPlayingMixerInRealTime) {
     EXPECT_EQ(counter.bytes.load(), b2);
 }
 
+// Held, the device takes nothing by itself; each step reads just what it is told, and the round after
+// it tops the playing buffer up by exactly that. Let go, it runs on the clock again.
+TEST_F(PlaybackTest, AHeldNoSoundOutputTakesOnlyWhatEachStepReads) {
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 40));
+    ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 20));
+    EXPECT_FALSE(aul_output_step(441));
+    EXPECT_EQ(aul_get_last_error(), AUL_ERROR_NOTAVAIL);
+    ASSERT_TRUE(aul_output_hold(true));
+    const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
+    Counter counter;
+    ASSERT_NE(aul_dsp_set(mixer, countingDsp, &counter, 0), 0u);
+    ASSERT_TRUE(aul_channel_play(mixer, false));
+    const uint64_t full = counter.bytes;
+    EXPECT_EQ(full, 1764u * 4) << "40 ms filled by the play";
+    // A device or update thread that still ran would take some of it within a few of its periods.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(counter.bytes.load(), full);
+
+    for (const uint32_t frames : {441u, 1u, 882u, 1764u}) {
+        const uint64_t before = counter.bytes;
+        ASSERT_TRUE(aul_output_step(frames));
+        EXPECT_EQ(counter.bytes.load() - before, uint64_t{frames} * 4) << "a step of " << frames;
+    }
+
+    ASSERT_TRUE(aul_output_hold(false));
+    EXPECT_FALSE(aul_output_step(441));
+    const uint64_t released = counter.bytes;
+    EXPECT_TRUE(waitForBytes(counter, released + 44100 * 4)) << "the device did not run again";
+}
+
 TEST_F(PlaybackTest, BufferLengthReachesOnlyChannelsCreatedAfterwards) {
     ASSERT_TRUE(aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10));
     ASSERT_TRUE(aul_set_config(AUL_CONFIG_BUFFER_MS, 100));

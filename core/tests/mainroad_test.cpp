@@ -1,8 +1,13 @@
 // The main road: a project file made here (two channels, three events from generated files, one with a
 // gain and fades, a mark) is opened and played from 0 on the "no sound" output through the real engine,
-// with the real position timer on the Qt event loop, while a DSP on the master decode mixer keeps what
-// would be heard. The reported positions rise every 50 ms, each event sounds at its time with its gain
-// and fades, and playing stops at the project's end and rests there.
+// with the program's position timer, while a DSP on the master decode mixer keeps what would be heard.
+// The reported positions rise every 50 ms, each event sounds at its time with its gain and fades, and
+// playing stops at the project's end and rests there.
+//
+// Time is the test's own: the player runs on a stepped clock, one 5 ms pass at a time; the "no sound"
+// output is held and reads what each stretch of that clock makes due (a seek's wait included) as the
+// stretch begins, with the layer's mixers on the same clock; the timer ticks every 50 ms of it. Every
+// position below is then exact however busy the machine is.
 #include "BusProbe.h"
 #include "ProjectTestBed.h"
 #include "QtPrinters.h"
@@ -18,14 +23,10 @@
 #include "project/PositionTimer.h"
 #include "project/ProjectFile_Class.h"
 #include "project/Tambrel_Class.h"
-#include "seams/UiSeams.h"
-#include "util/QtEventPump.h"
 
+#include "tambrel/EngineSeams.h"
 #include "tambrel/TambrelBinding.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
+#include "tambrel/testing/SteppedPlayerClock.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,10 @@ constexpr uint32_t kRateHz = 44100;
 constexpr double kFramesPerMs = kRateHz / 1000.0;
 constexpr int32_t kBufferMs = 40;
 constexpr uint32_t kUpdatePeriodMs = 20;
-// How late an event may sound, or how far from the clock a frame may be labelled, on a machine busy
-// enough to hold the player and update threads up: less than the gaps between the events.
-constexpr double kLoadedLateMs = 250;
-constexpr double kPulledEarlyMs = 5;
+constexpr uint32_t kPassMs = 5;
+// How far from its time an event's first frame may be labelled: the engine places it to the frame on
+// the mixers' clock, and a millisecond holds 44.1 frames, so rounding to whole frames stays within one.
+constexpr double kFrameSlackMs = 1;
 
 constexpr int32_t kAAtMs = 300, kBAtMs = 1000, kCAtMs = 1700, kEndMs = 2300;
 
@@ -55,27 +56,70 @@ uint64_t framesOfMs(double ms)
     return static_cast<uint64_t>(std::llround(ms * kFramesPerMs));
 }
 
+// The player's clock with the held "no sound" output kept to it: each stretch the clock moves on, by a
+// pass or by a seek's wait, the device reads first, as a device reads ahead, and the update round tops
+// the playback buffers up after it.
+class RoadClock final : public tambrel::PlayerClock {
+public:
+    uint32_t tickCountMs() override { return stepped.tickCountMs(); }
+    void waitBetweenPasses(uint32_t ms) override { stepped.waitBetweenPasses(ms); }
+    // The UI thread in a seek's wait.
+    void sleepMs(uint32_t ms) override { advanceMs(ms); }
+
+    void advanceMs(uint32_t ms)
+    {
+        const uint64_t until = framesOfMs(static_cast<double>(elapsedMs + ms));
+        if (!aul_output_step(static_cast<uint32_t>(until - framesRead)))
+            ADD_FAILURE() << "the output did not step: " << aul_get_last_error();
+        framesRead = until;
+        elapsedMs += ms;
+        stepped.advanceMs(ms);
+    }
+    // The layer's mixers read the clock in nanoseconds, a second in so that no block begins at 0.
+    static int64_t nowNs() { return (int64_t{1000} + current->elapsedMs) * 1000000; }
+
+    tambrel::SteppedPlayerClock stepped;
+    uint64_t elapsedMs = 0;
+    uint64_t framesRead = 0;
+    static inline RoadClock *current = nullptr;
+};
+
 class MainRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(aul_init(-1, kRateHz, 0, nullptr)) << aul_get_last_error();
+        layerStarted = true;
         aul_set_config(AUL_CONFIG_BUFFER_MS, kBufferMs);
         aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, kUpdatePeriodMs);
+        RoadClock::current = &clock;
+        aul_mixer_set_time_source(RoadClock::nowNs);
+        ASSERT_TRUE(aul_output_hold(true)) << aul_get_last_error();
         corvanta::resetSettings();
         BassBuffer_LengthMS = kBufferMs;
+        tambrel::testingSeams()->setPlayerClock(&clock);
         tambrel::initdata();
+        engineStarted = true;
+        ASSERT_TRUE(clock.stepped.waitUntilParked());
         PositionTimer::instance().Reset();
         folder = testing_fixtures::makeTempDir("mainroad");
         bed = std::make_unique<ProjectTestBed>();
-        // Timer ticks and everything else pending run in the middle of deliveries, as in the program.
-        corvanta::Ui().setEventPump(std::make_shared<corvanta::QtEventPump>());
     }
     void TearDown() override
     {
         bed.reset();
-        tambrel::freedata();
-        aul_free();
+        if (engineStarted) {
+            // The player thread must not stay parked while freedata waits for it to end.
+            clock.stepped.runFree();
+            tambrel::freedata();
+            tambrel::testingSeams()->setPlayerClock(nullptr);
+        }
+        if (layerStarted) {
+            aul_output_hold(false);
+            aul_mixer_set_time_source(nullptr);
+            aul_free();
+        }
+        RoadClock::current = nullptr;
         PositionTimer::instance().Reset();
         corvanta::resetSettings();
         testing_fixtures::removeTree(folder);
@@ -155,17 +199,15 @@ protected:
         return path;
     }
 
+    RoadClock clock;
     std::string folder;
     std::unique_ptr<ProjectTestBed> bed;
+    bool layerStarted = false;
+    bool engineStarted = false;
 };
 
 TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
 {
-    static int argc = 1;
-    static char name[] = "mainroad_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-
     const QString file = makeProjectFile();
     const std::shared_ptr<ProjectFile_Class> project = bed->openedProject(file);
     ASSERT_TRUE(project);
@@ -187,16 +229,24 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
     const aul_fxh dsp = aul_dsp_set(master, MasterTape::record, tape.get(), 0);
     ASSERT_NE(dsp, 0u);
 
+    // A pass, then the clock's next 5 ms; the timer's tick every 50 ms of them while it is on. The
+    // player bridge switches the timer on with playing; with no Qt event loop here, only the test ticks it.
     send(*project, Msg_Player_Play);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    ASSERT_TRUE(PositionTimer::instance().IsOn());
+    std::vector<int32_t> tickedAtMs;
+    uint32_t sinceTickMs = 0;
+    for (int pass = 0; pass < 20000 / static_cast<int>(kPassMs); ++pass) {
         if (!player->isPlaying() && !PositionTimer::instance().IsOn())
-            loop.quit();
-    });
-    poll.start(10);
-    QTimer::singleShot(20000, &loop, [&] { loop.quit(); });
-    loop.exec();
+            break;
+        ASSERT_TRUE(clock.stepped.runPass()) << "the player thread ended";
+        clock.advanceMs(kPassMs);
+        sinceTickMs += kPassMs;
+        if (sinceTickMs == PositionTimer::IntervalMs && PositionTimer::instance().IsOn()) {
+            sinceTickMs = 0;
+            tickedAtMs.push_back(player->GetTimePos());
+            PositionTimer::instance().playerUpdateCursor_Timer_Timer();
+        }
+    }
     aul_dsp_remove(master, dsp);
     const MasterTape &t = *tape;
 
@@ -213,57 +263,47 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
     ASSERT_NE(windows.last(Msg_Player_TimePos), nullptr);
     EXPECT_EQ(windows.last(Msg_Player_TimePos)->record.Player_TimePos, kEndMs);
 
-    // The timer's reports (what is heard, 40 ms behind the clock) rise tick by tick, 50 ms apart as a
-    // rule; a tick delayed by a busy machine makes one longer gap, not a different period.
+    // Every tick up to the end reports what is heard then, 40 ms behind the clock (never below 0), so
+    // the reports rise 50 ms a tick; the tick that finds the clock past the end stops instead. The
+    // stop's seek reports the end last.
     std::vector<int32_t> reports;
     for (const auto *d : windows.all(Msg_Player_TimePos))
         if (d->sender == Msg_AnonymousSender)
             reports.push_back(d->record.Player_TimePos);
-    ASSERT_GE(reports.size(), 10u);
-    std::vector<int32_t> gaps;
-    for (size_t i = 1; i < reports.size(); ++i) {
-        EXPECT_GT(reports[i], reports[i - 1]) << "report " << i;
-        gaps.push_back(reports[i] - reports[i - 1]);
-    }
-    std::nth_element(gaps.begin(), gaps.begin() + static_cast<ptrdiff_t>(gaps.size() / 2), gaps.end());
-    const int32_t medianGapMs = gaps[gaps.size() / 2];
-    EXPECT_GE(medianGapMs, PositionTimer::IntervalMs - 5);
-    EXPECT_LE(medianGapMs, PositionTimer::IntervalMs * 3);
-    EXPECT_LE(reports.back(), kEndMs);
+    ASSERT_GE(tickedAtMs.size(), 2u);
+    EXPECT_GT(tickedAtMs.back(), kEndMs);
+    EXPECT_LE(tickedAtMs[tickedAtMs.size() - 2], kEndMs);
+    std::vector<int32_t> expected;
+    for (size_t i = 0; i + 1 < tickedAtMs.size(); ++i)
+        expected.push_back(std::max(0, tickedAtMs[i] - kBufferMs));
+    EXPECT_EQ(reports, expected);
+    for (size_t i = 1; i < tickedAtMs.size(); ++i)
+        EXPECT_EQ(tickedAtMs[i] - tickedAtMs[i - 1], PositionTimer::IntervalMs) << "tick " << i;
 
     // Each event starts at its time: the engine hands it to its mixer ahead, placed at its own frame.
-    // The position a frame was pulled at comes a little early or late when the update thread's pulls
-    // fall unevenly on a busy machine, hence a few ms of slack before; a loaded machine may hold the
-    // player and update threads up, so the bound on lateness only keeps the events apart.
     for (const double atMs : {kAAtMs, kBAtMs, kCAtMs}) {
         const double onsetMs = t.pulledAtMs(t.firstSoundFrom(t.frameAt(atMs - 150)));
-        EXPECT_GE(onsetMs, atMs - kPulledEarlyMs) << "event at " << atMs;
-        EXPECT_LE(onsetMs, atMs + kLoadedLateMs) << "event at " << atMs;
+        EXPECT_NEAR(onsetMs, atMs, kFrameSlackMs) << "event at " << atMs;
     }
 
-    // A: its first sample is the file frame that puts the event's start at 300 ms (a late start starts
-    // that much further in), and the ramp runs on frame by frame at gain 1 to about the file's end;
-    // then silence until B.
+    // A: its first sample is the file frame 50 ms in, where the event starts its file, and the ramp
+    // runs on frame by frame at gain 1 to the file's last frame; then silence until B.
     const uint64_t aStart = t.firstSoundFrom(t.frameAt(kAAtMs - 150));
     ASSERT_LT(aStart, t.frames());
     const int fileFrame = t.left(aStart);
     EXPECT_EQ(t.right(aStart), fileFrame + 1);
-    EXPECT_GE(fileFrame, static_cast<int>(framesOfMs(50)));
-    EXPECT_NEAR(t.pulledAtMs(aStart) - (fileFrame - 50 * kFramesPerMs) / kFramesPerMs, kAAtMs, kLoadedLateMs);
+    EXPECT_EQ(fileFrame, static_cast<int>(framesOfMs(50)));
     uint64_t aEnd = aStart;
     while (aEnd < t.frames() && (t.left(aEnd) != 0 || t.right(aEnd) != 0)) {
         ASSERT_EQ(t.left(aEnd), fileFrame + static_cast<int>(aEnd - aStart)) << "frame " << aEnd - aStart << " of A";
         ++aEnd;
     }
-    // The player ends it on its clock, which frames pulled by a held-up update thread lag behind: how
-    // much of it sounds before the end depends on how busy the machine is, so only the end is bounded.
-    EXPECT_LE(t.left(aEnd - 1), static_cast<int>(framesOfMs(550)) - 1);
+    EXPECT_EQ(t.left(aEnd - 1), static_cast<int>(framesOfMs(550)) - 1) << "A does not sound to its file's end";
     const uint64_t bStart = t.firstSoundFrom(aEnd);
-    EXPECT_GE(t.pulledAtMs(bStart), kBAtMs - kPulledEarlyMs);
+    EXPECT_NEAR(t.pulledAtMs(bStart), kBAtMs, kFrameSlackMs);
 
-    // B: 20000 x 0.5, rising to 10000 and falling from it again, never above it. The fades are slides
-    // on the clock, so where they turn is not checked: a held-up update thread renders a slide's later
-    // value into earlier frames.
+    // B: 20000 x 0.5, rising to 10000 over its first 200 ms and falling from it again from 300 ms on,
+    // never above it.
     uint64_t bEnd = bStart;
     while (bEnd < t.frames() && (t.left(bEnd) != 0 || t.right(bEnd) != 0))
         ++bEnd;
@@ -281,19 +321,20 @@ TEST_F(MainRoad, AProjectFilePlaysFromZeroToItsEnd)
     while (fall < bEnd && t.left(fall) == 10000)
         ++fall;
     EXPECT_GT(fall, top) << "B never holds its level";
+    EXPECT_NEAR(t.pulledAtMs(top), kBAtMs + 200, kFrameSlackMs) << "fade-in's end";
+    EXPECT_NEAR(t.pulledAtMs(fall), kBAtMs + 300, kFrameSlackMs) << "fade-out's start";
     for (uint64_t f = fall; f < bEnd; ++f)
         ASSERT_LE(t.left(f), t.left(f - 1)) << "fade-out rises at frame " << f - bStart;
     EXPECT_LT(t.left(bEnd - 1), 10000) << "no fade-out";
 
-    // C at full level from its first frame to about its file's end, and nothing after the stop.
+    // C at full level from its first frame to its file's end, and nothing after the stop.
     const uint64_t cStart = t.firstSoundFrom(bEnd);
     uint64_t cEnd = cStart;
     while (cEnd < t.frames() && t.left(cEnd) != 0) {
         ASSERT_EQ(t.left(cEnd), 15000) << "frame " << cEnd - cStart << " of C";
         ++cEnd;
     }
-    EXPECT_GT(cEnd - cStart, framesOfMs(300));
-    EXPECT_LE(cEnd - cStart, framesOfMs(600));
+    EXPECT_EQ(cEnd - cStart, framesOfMs(600));
     EXPECT_EQ(t.firstSoundFrom(cEnd), t.frames()) << "sound after the project's end";
 }
 

@@ -25,6 +25,10 @@ AUL_API int aul_get_device(void) {
 
 AUL_API bool aul_get_output_info(aul_output_info *info) { return AudioSystem::instance().outputInfo(info); }
 
+AUL_API bool aul_output_hold(bool held) { return AudioSystem::instance().holdOutput(held); }
+
+AUL_API bool aul_output_step(uint32_t frames) { return AudioSystem::instance().stepOutput(frames); }
+
 AUL_API bool aul_set_config(uint32_t option, uint32_t value) { return AudioSystem::instance().setConfig(option, value); }
 
 AUL_API uint32_t aul_get_config(uint32_t option) { return AudioSystem::instance().getConfig(option); }

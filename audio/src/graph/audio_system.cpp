@@ -57,6 +57,7 @@ bool AudioSystem::openOutput(int device, uint32_t rateHz, int *opened) {
     deviceMixer_ = std::make_unique<DeviceMixer>(playList_, rateHz);
     auto out = std::make_unique<NullOutput>(*deviceMixer_, periodMs_, update_.get());
     out->start();
+    nullOutput_ = out.get();
     output_ = std::move(out);
     deviceRateHz_ = rateHz;
     *opened = 0;
@@ -100,11 +101,29 @@ bool AudioSystem::shutdown() {
     diskReader_.stop();
     freeAllChannels();
     playList_.clear();
+    nullOutput_ = nullptr;
     output_.reset();
     update_.reset();
     deviceMixer_.reset();
     initialised_.store(false, std::memory_order_release);
     device_ = -1;
+    setError(AUL_OK);
+    return true;
+}
+
+bool AudioSystem::holdOutput(bool held) {
+    std::lock_guard lk(mutex_);
+    if (!initialised()) return fail(AUL_ERROR_INIT, false);
+    if (!nullOutput_) return fail(AUL_ERROR_NOTAVAIL, false);
+    nullOutput_->hold(held);
+    setError(AUL_OK);
+    return true;
+}
+
+bool AudioSystem::stepOutput(uint32_t frames) {
+    std::lock_guard lk(mutex_);
+    if (!initialised()) return fail(AUL_ERROR_INIT, false);
+    if (!nullOutput_ || !nullOutput_->step(frames)) return fail(AUL_ERROR_NOTAVAIL, false);
     setError(AUL_OK);
     return true;
 }

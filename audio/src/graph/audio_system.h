@@ -16,6 +16,7 @@ namespace aul {
 
 class Channel;
 class DeviceMixer;
+class NullOutput;
 class OutputDevice;
 class UpdateThread;
 
@@ -41,6 +42,10 @@ public:
     DiskReader &diskReader() { return diskReader_; }
     DeviceMixer *deviceMixer() { return deviceMixer_.get(); }
 
+    // aul_output_hold / aul_output_step semantics, last error included.
+    bool holdOutput(bool held);
+    bool stepOutput(uint32_t frames);
+
     // API thread: gives a channel made without AUL_STREAM_DECODE its playback buffer (the buffer length
     // configured now) and puts it on the playing list. False with the last error set.
     bool makePlaying(const std::shared_ptr<Channel> &channel);
@@ -64,6 +69,7 @@ private:
     DiskReader diskReader_;
     std::unique_ptr<DeviceMixer> deviceMixer_;
     std::unique_ptr<OutputDevice> output_;
+    NullOutput *nullOutput_ = nullptr; // output_, when it is "no sound"
     std::unique_ptr<UpdateThread> update_;
 };
 

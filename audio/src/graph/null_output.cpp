@@ -7,6 +7,7 @@
 #include "common/realtime_thread.h"
 #include "graph/device_mixer.h"
 #include "graph/graph_limits.h"
+#include "graph/mixer_clock.h"
 #include "graph/period_grid.h"
 #include "graph/update_thread.h"
 
@@ -47,6 +48,25 @@ void NullOutput::run() {
     uint64_t consumed = 0;
     bool runningRounds = false;
     for (;;) {
+        {
+            std::unique_lock lk(wakeMutex_);
+            if (held_ && !stopping_) {
+                // The test reads and runs the rounds in step(), so the update thread keeps out meanwhile.
+                if (update_ && !runningRounds) update_->setRunByOutput(runningRounds = true);
+                parked_ = true;
+                parkedChanged_.notify_all();
+                wake_.wait(lk, [this] { return stopping_ || !held_; });
+                parked_ = false;
+                parkedChanged_.notify_all();
+                // The held time is not replayed: the clock starts afresh.
+                origin = Clock::now();
+                consumed = 0;
+            }
+            if (stopping_) {
+                if (runningRounds) update_->setRunByOutput(false);
+                return;
+            }
+        }
         // Frames due by now, from the monotonic clock: rounding never accumulates because the count is
         // recomputed from the origin every time.
         const auto now = Clock::now();
@@ -76,11 +96,30 @@ void NullOutput::run() {
         if (runningRounds) update_->roundByOutput();
         std::unique_lock lk(wakeMutex_);
         const auto wakeAt = nextOnGrid(Clock::now(), periodMs(), GridPhase::DeviceRead);
-        if (wake_.wait_until(lk, wakeAt, [this] { return stopping_; })) {
-            if (runningRounds) update_->setRunByOutput(false);
-            return;
-        }
+        wake_.wait_until(lk, wakeAt, [this] { return stopping_ || held_; });
     }
+}
+
+void NullOutput::hold(bool held) {
+    std::unique_lock lk(wakeMutex_);
+    held_ = held;
+    wake_.notify_all();
+    if (!thread_.joinable()) return;
+    parkedChanged_.wait(lk, [&] { return parked_ == held || stopping_; });
+}
+
+bool NullOutput::step(uint32_t frames) {
+    std::lock_guard lk(wakeMutex_);
+    if (!held_ || !parked_) return false;
+    const uint64_t rate = mixer_.rateHz();
+    const int64_t firstNs = MixerClock::nowNs();
+    for (uint64_t done = 0; done < frames;) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - done, kMaxBlockFrames));
+        mixer_.render(block_.data(), n, 2, firstNs + static_cast<int64_t>(done * 1000000000ull / rate));
+        done += n;
+    }
+    if (update_) update_->roundAfterAnyOther();
+    return true;
 }
 
 } // namespace aul

@@ -3,7 +3,8 @@
 // and throws the result away, so DSPs, meters, capture pipelines and encoders run
 // exactly as with a sound card on machines that have none. Waking more often than the update thread
 // fills the buffers would only cost wake-ups: the frames it takes are never more than real time has
-// made due, so taking them later never runs a buffer dry sooner.
+// made due, so taking them later never runs a buffer dry sooner. A test may hold it and step it by hand
+// on a time of its own (aul_output_hold, aul_output_step).
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,12 @@ public:
     uint32_t periodMs() const override;
     uint32_t latencyMs() const override { return 0; }
 
+    // API thread (tests). Returns once the device's thread has parked (held) or left its park.
+    void hold(bool held);
+    // API thread, while held: the read of `frames` frames stamped at the mixers' present moment, then an
+    // update round. False when not held.
+    bool step(uint32_t frames);
+
 private:
     void run();
 
@@ -49,6 +56,10 @@ private:
     std::mutex wakeMutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    // Under wakeMutex_: held by a test, and whether the device's thread is parked for it.
+    bool held_ = false;
+    bool parked_ = false;
+    std::condition_variable parkedChanged_;
 };
 
 } // namespace aul

@@ -45,8 +45,13 @@ void UpdateThread::setRunByOutput(bool byOutput) noexcept {
     wake_.give();
 }
 
-void UpdateThread::round() {
-    if (inRound_.exchange(true, std::memory_order_acquire)) return;
+void UpdateThread::roundAfterAnyOther() {
+    while (!tryRound())
+        std::this_thread::yield();
+}
+
+bool UpdateThread::tryRound() {
+    if (inRound_.exchange(true, std::memory_order_acquire)) return false;
     const uint32_t periodMs = periodMs_.load(std::memory_order_relaxed);
     const uint32_t n = list_.begin(PlayList::kUpdateReader, snapshot_.data());
     for (uint32_t i = 0; i < n; ++i) {
@@ -57,6 +62,7 @@ void UpdateThread::round() {
     }
     list_.end(PlayList::kUpdateReader);
     inRound_.store(false, std::memory_order_release);
+    return true;
 }
 
 void UpdateThread::run() {

@@ -37,6 +37,9 @@ public:
     void setRunByOutput(bool byOutput) noexcept;
     // The output's thread, after a read, while it runs the rounds.
     void roundByOutput() { round(); }
+    // A test stepping the held "no sound" output, while the output runs the rounds: a round of its own
+    // after any the update thread is still finishing, so that every step tops the buffers up.
+    void roundAfterAnyOther();
 
     // Processing lock of `channel` held: the top-up the update thread does.
     static void topUpLocked(Channel &channel, uint32_t periodMs);
@@ -48,7 +51,9 @@ private:
     void run();
     // One round over every playing channel, unless another thread is in one (the hand-over between
     // this thread and the output): that round tops the buffers up.
-    void round();
+    void round() { tryRound(); }
+    // False, with nothing done, when another thread is in a round.
+    bool tryRound();
 
     PlayList &list_;
     const std::atomic<uint32_t> &periodMs_;
