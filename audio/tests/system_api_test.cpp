@@ -1,7 +1,18 @@
 // Initialisation, devices, configuration and handles of the audio layer, through its C API.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_set>
 
 #include "aul.h"
@@ -137,6 +148,79 @@ TEST(AudioSystem, FreeReleasesEveryHandle) {
         EXPECT_EQ(aul_get_last_error(), AUL_ERROR_HANDLE);
     }
     ASSERT_TRUE(aul_free());
+}
+
+// A process that ends with the layer still initialised (a program that returns from main, a test
+// program without aul_free): the device thread, which runs the update rounds, may be in a round while
+// the statics go. The DSP below holds it there once the process is ending, until the update thread has
+// ended or a second has passed, and then reads its channel's format as the engine's DSPs do.
+namespace exiting {
+
+std::mutex g_mutex;
+std::condition_variable g_changed;
+bool g_ending = false;
+bool g_parked = false;
+
+bool updateThreadRunning() {
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks) return false;
+    bool found = false;
+    while (const dirent *task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        char comm[64] = {};
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/comm";
+        if (FILE *f = std::fopen(path.c_str(), "r")) {
+            found = std::fgets(comm, sizeof comm, f) && std::strncmp(comm, "aul-update", 10) == 0;
+            std::fclose(f);
+        }
+        if (found) break;
+    }
+    closedir(tasks);
+    return found;
+}
+
+void parkWhileEnding(aul_fxh, aul_handle channel, void *, uint32_t, void *) {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    {
+        std::lock_guard lk(g_mutex);
+        if (!g_ending || g_parked || std::strcmp(name, "aul-device") != 0) return;
+        g_parked = true;
+    }
+    g_changed.notify_all();
+    // Whichever comes first: the update thread gone (and its object with it), or a second, when the
+    // process ends in the right order and waits for this thread before stopping it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (updateThreadRunning() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    aul_channel_info info{};
+    aul_channel_get_info(channel, &info);
+}
+
+void waitUntilParked() {
+    std::unique_lock lk(g_mutex);
+    g_ending = true;
+    g_changed.wait_for(lk, std::chrono::seconds(10), [] { return g_parked; });
+}
+
+[[noreturn]] void endWithTheLayerRunning() {
+    if (!aul_init(0, 44100, 0, nullptr)) std::_Exit(2);
+    // An update period the "no sound" device follows, so that it runs the rounds itself.
+    aul_set_config(AUL_CONFIG_UPDATE_PERIOD_MS, 10);
+    const aul_handle stream = aul_stream_create(44100, 2, 0, silenceProc, nullptr);
+    if (stream == 0 || aul_dsp_set(stream, parkWhileEnding, nullptr, 0) == 0 || !aul_channel_play(stream, false))
+        std::_Exit(3);
+    // Registered after the layer's statics, so it runs before they are destroyed.
+    std::atexit(waitUntilParked);
+    std::exit(0);
+}
+
+} // namespace exiting
+
+TEST(AudioSystemDeathTest, AProcessEndingWithTheLayerInitialisedEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exiting::endWithTheLayerRunning(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

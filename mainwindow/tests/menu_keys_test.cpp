@@ -100,8 +100,10 @@ protected:
     }
     void TearDown() override
     {
-        endTransportTest(project, requests);
+        // First: the engine's calls below throw when its library cannot be loaded, and a handler left
+        // installed would become its own "previous" one in the next test's SetUp, recursing for ever.
         qInstallMessageHandler(printingHandler());
+        endTransportTest(project, requests);
     }
 
     // Watches the project that is now open, with a channel of each kind selected.

@@ -32,7 +32,18 @@ AudioSystem &AudioSystem::instance() {
     return system;
 }
 
-AudioSystem::AudioSystem() = default;
+// The registry is made first so that it is destroyed last: the device thread reaches it (a DSP asking
+// for its channel's format) until the destructor has stopped the threads.
+AudioSystem::AudioSystem() { Registry::instance(); }
+
+// A process may end with the layer initialised. Its threads go first, the output before the update
+// thread: the "no sound" device runs the update rounds itself, and the members would otherwise be
+// destroyed in the other order, the update thread's object under a round in progress.
+AudioSystem::~AudioSystem() {
+    if (output_) output_->stop();
+    if (update_) update_->stop();
+    diskReader_.stop();
+}
 
 bool AudioSystem::openOutput(int device, uint32_t rateHz, int *opened) {
     // The real default output when there is one and it opens; otherwise "no sound", so a machine

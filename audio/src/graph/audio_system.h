@@ -52,6 +52,7 @@ public:
 
 private:
     AudioSystem();
+    ~AudioSystem();
     bool openOutput(int device, uint32_t rateHz, int *opened);
     uint32_t bufferLengthMs() const;
     // API thread: every mixer's working buffers made to hold a block of `periodMs`.
