@@ -104,17 +104,24 @@ protected:
 };
 
 TEST_F(DeviceLatency, ASourceAddedToAPlayingMixerIsTakenAfterTheBufferLength) {
+    // The device is stepped by the test, a period at a time with the top-up after each, so a machine
+    // that holds the update thread up while the device goes on cannot shorten what is buffered.
+    ASSERT_TRUE(aul_output_hold(true));
+    constexpr uint32_t kPeriodFrames = 882; // 20 ms
     const aul_handle mixer = aul_mixer_create(44100, 2, AUL_MIXER_NONSTOP);
     ASSERT_TRUE(aul_channel_play(mixer, false));
-    waitTaken(400);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(aul_output_step(kPeriodFrames));
     ASSERT_FALSE(heard_);
     const aul_handle source = aul_stream_create(44100, 2, AUL_STREAM_DECODE, dcProc, nullptr);
     const uint64_t t0 = taken();
     ASSERT_TRUE(aul_mixer_add(mixer, source, 0));
-    // Behind the 300 ms already buffered, less what the update thread had not topped up yet (a
-    // period, or more on a machine that holds it up while the device goes on).
-    const double ms = waitHeard(t0);
-    EXPECT_GT(ms, 200.0);
+    for (int i = 0; i < 100 && !heard_; ++i) ASSERT_TRUE(aul_output_step(kPeriodFrames));
+    ASSERT_TRUE(heard_);
+    ASSERT_TRUE(aul_output_hold(false));
+    // Behind the 300 ms already buffered, less at most the period the last top-up left unfilled.
+    const double ms = (static_cast<double>(heardAtFrame_.load()) - static_cast<double>(t0)) / 44.1;
+    EXPECT_GE(ms, 280.0);
+    EXPECT_LE(ms, 300.0);
 }
 
 TEST_F(DeviceLatency, ARestartedStreamIsTakenAtOnceAtTheDeviceRate) {
