@@ -36,15 +36,7 @@ bool listsProjects(const QList<corvanta::FileType> &types)
 QString projectsFolder(bool forSave)
 {
     const std::shared_ptr<ProjectFile_Class> project = CurrentProject();
-    QStringList recent;
-    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
-        QString path;
-        int32_t id = 0;
-        LRU().GetFile_ByIndex(index, path, id);
-        if (!path.isEmpty())
-            recent << path;
-    }
-    return QtFileDialogs::ProjectsFolder(project ? project->ProjectPath() : QString(), recent,
+    return QtFileDialogs::ProjectsFolder(project ? project->ProjectPath() : QString(), LRU().Files(),
                                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                                          corvanta::programFolder(), forSave);
 }

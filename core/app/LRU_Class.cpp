@@ -58,6 +58,15 @@ void LRU_Class::GetFile_ByIndex(int32_t Index, QString &FilePath, int32_t &ID) c
     ID = e.id;
 }
 
+QStringList LRU_Class::Files() const
+{
+    QStringList files;
+    for (const Entry &e : entries_)
+        if (!e.path.isEmpty())
+            files << e.path;
+    return files;
+}
+
 QString LRU_Class::GetFile_ByID(int32_t ID) const
 {
     for (const Entry &e : entries_)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     void GetFile_ByIndex(int32_t Index, QString &FilePath, int32_t &ID) const;
     // The path of the first entry with that identifier; empty when none has it.
     QString GetFile_ByID(int32_t ID) const;
+    // The paths of the entries in use, most recent first.
+    QStringList Files() const;
 
     // Untyped document, master tag "LRU", elements File1..File8 (empty for a free entry).
     QString GetXMLData() const;

@@ -90,12 +90,7 @@ bool savedElsewhere(const QString &folder, const QFileInfoList &recordings)
     QFile note(folder + QLatin1Char('/') + QLatin1String(ProjectFile_Class::SavedAsFileName));
     if (note.open(QIODevice::ReadOnly))
         projects << QString::fromUtf8(note.readAll()).trimmed();
-    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
-        QString project;
-        int32_t id = 0;
-        LRU().GetFile_ByIndex(index, project, id);
-        projects << project;
-    }
+    projects << LRU().Files();
     return std::any_of(projects.begin(), projects.end(), [&](const QString &project) {
         if (project.isEmpty() || !QFileInfo(corvanta::toOsPath(project)).isFile())
             return false;

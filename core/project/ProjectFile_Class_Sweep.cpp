@@ -72,12 +72,7 @@ std::vector<bool> namedByRecentProjects(const QString &ownProject, const QString
     // The folder's name before the take's, in either separator: a Windows path names it with a backslash.
     const QString folderName = QFileInfo(folder).fileName();
     QSet<QString> read;
-    for (int32_t index = 1; index <= LRU().TotalItems(); ++index) {
-        QString recent;
-        int32_t id = 0;
-        LRU().GetFile_ByIndex(index, recent, id);
-        if (recent.isEmpty())
-            continue;
+    for (const QString &recent : LRU().Files()) {
         const QString comparable = comparablePath(recent);
         if (comparable == ownFile || read.contains(comparable))
             continue;

@@ -271,20 +271,6 @@ QByteArray entryText(const Target &target, const QByteArray &original)
            + "\nDeletionDate=" + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
 
-// One rename, never over a file already there; within one file system only (a file on another comes
-// back with EXDEV, and stays).
-bool renameNoReplace(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: the name was found free a moment ago.
-    if (exists(to))
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
-}
-
 } // namespace trashfs
 } // namespace
 
@@ -305,7 +291,7 @@ bool DesktopTrash::Move(const QString &path, const QString &recordedAs)
     const std::optional<Entry> entry = writeEntry(*target, nameOf(original), entryText(*target, original));
     if (!entry)
         return false;
-    if (renameNoReplace(target->source, joined(target->files, entry->name)))
+    if (RenameNoReplace(target->source, joined(target->files, entry->name)))
         return true;
     ::unlink(entry->infoPath.constData());
     return false;
@@ -322,4 +308,16 @@ bool DesktopTrash::Takes(const QString &path)
         return false;
     ::unlink(trial->infoPath.constData());
     return true;
+}
+
+bool DesktopTrash::RenameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the name is checked free first.
+    if (trashfs::exists(to))
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
 }

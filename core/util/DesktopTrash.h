@@ -11,6 +11,7 @@
 // $topdir/.Trash-<uid>, where $topdir is the top of the file's own file system.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class DesktopTrash {
@@ -24,4 +25,9 @@ public:
     // Whether a file at `path` would be taken now: its trash folder is there or could be made, and an
     // info entry can be written and flushed in it (a trial entry is made and removed). Moves nothing.
     static bool Takes(const QString &path);
+
+    // One rename (native paths) that never replaces what stands at `to`; within one file system only (a
+    // file on another comes back with EXDEV, and stays). On a file system without the no-replace flag,
+    // the name is checked free a moment before.
+    static bool RenameNoReplace(const QByteArray &from, const QByteArray &to);
 };

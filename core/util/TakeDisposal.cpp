@@ -12,9 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int kAsideNameTries = 8;
@@ -60,14 +57,10 @@ bool TakeDisposal::SetAside(const QString &path)
     const QByteArray from = QFile::encodeName(path);
     for (int attempt = 0; attempt < kAsideNameTries; ++attempt) {
         const QString aside = asideNameFor(path);
-        const QByteArray to = QFile::encodeName(aside);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        if (!DesktopTrash::RenameNoReplace(from, QFile::encodeName(aside))) {
             if (errno == EEXIST)
                 continue;
-            // A file system without the flag: the tagged name is checked free, then taken.
-            struct stat st {};
-            if ((errno != EINVAL && errno != ENOSYS) || ::lstat(to.constData(), &st) == 0 || std::rename(from.constData(), to.constData()) != 0)
-                return false;
+            return false;
         }
         setAside_.push_back({path, aside});
         return true;
