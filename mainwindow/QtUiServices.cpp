@@ -97,7 +97,10 @@ QMessageBox::Icon iconOf(corvanta::MsgIcon icon)
 }
 
 // The texts carry their own line breaks; a box narrower than its longest line wraps that line again
-// mid-sentence. The box grows to the longest line instead, as long as that fits well on the screen.
+// mid-sentence. The box grows to the longest line instead, as long as that fits well on the screen and
+// within the width QMessageBox allows itself: past that width it does not wrap a label held wider, it
+// cuts the lines off (on a 1400-pixel desktop at 120 dpi, 640 of its 1120 pixels). Its icon and frame
+// are counted, so this is called once they are set.
 void keepOwnLineBreaks(QMessageBox &box, const QString &text)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -108,8 +111,12 @@ void keepOwnLineBreaks(QMessageBox &box, const QString &text)
     for (const QString &line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     const QScreen *screen = box.screen();
-    const int room = screen ? screen->availableGeometry().width() - 160 : 640;
-    if (widest <= room)
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    // QMessageBox's own limit, from the same screen.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int besideLabel = std::max(0, box.sizeHint().width() - label->sizeHint().width());
+    const int room = std::min(screenWidth - 160, boxLimit - besideLabel);
+    if (widest + metrics.averageCharWidth() <= room)
         label->setMinimumWidth(widest + metrics.averageCharWidth());
 }
 
@@ -123,8 +130,8 @@ corvanta::MsgAnswer QtMessageBoxes::show(const corvanta::MessageBoxRequest &requ
     QString text = request.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
-    keepOwnLineBreaks(box, text);
     box.setIcon(iconOf(request.icon));
+    keepOwnLineBreaks(box, text);
     const auto buttons = buttonsOf(request.buttons);
     QMessageBox::StandardButtons set;
     for (const auto &b : buttons)

@@ -6,6 +6,7 @@
 
 #include "CDPI_Class.h"
 #include "CoolToolBar.h"
+#include "QtUiServices.h"
 #include "desktop/DesktopScaling.h"
 #include "imgButton.h"
 
@@ -13,8 +14,11 @@
 #include "bus/MsgSenderClass.h"
 #include "project/ProjectFile_Class.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +125,39 @@ TEST_F(DesktopDpi, StripTextsFitTheirButtonsAndLabels)
     // Mute, Solo, Live, the number buttons, volume and pan steps, Save, FX, "..."
     EXPECT_GE(buttons, 15);
     EXPECT_GE(labels, 5);
+}
+
+// A message whose longest line is wider than QMessageBox lets itself grow on this desktop (a 1400-pixel
+// screen, 1120 at 120 dpi): every line is shown whole, wrapped where it must be, none cut off at the
+// box's edge.
+TEST(DesktopDpiBoxes, ALongMessageIsShownWholeInItsBox)
+{
+    mainwindow_testing::application();
+    const QString text = QStringLiteral("The audio folder holds takes recorded after the project was last saved, which the project does not use:\r\n"
+                                        "a0- Record 2.wav\r\n\r\n"
+                                        "If the project is saved without them, the next open moves them to the desktop's trash.");
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        looked = true;
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right()) << "the label runs past the box";
+        const int needed = label->wordWrap() ? label->heightForWidth(label->contentsRect().width()) : label->sizeHint().height();
+        EXPECT_LE(needed, label->height());
+        if (!label->wordWrap()) {
+            for (const QString &line : text.split(QStringLiteral("\r\n")))
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width());
+        }
+        box->reject();
+    });
+    QtMessageBoxes boxes;
+    corvanta::MessageBoxRequest request;
+    request.text = text;
+    request.icon = corvanta::MsgIcon::Information;
+    boxes.show(request);
+    EXPECT_TRUE(looked);
 }
 
 } // namespace
